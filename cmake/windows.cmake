@@ -1,0 +1,32 @@
+# Windows target: the static Zeplar.exe and the platform test program run under Wine.
+enable_language(RC)
+
+set(ZEPLAR_WIN_LIBS d2d1 dwrite ole32 oleaut32 uuid user32 gdi32 shell32 advapi32 comdlg32
+    winhttp shcore)
+set(ZEPLAR_STATIC_LINK -static -static-libgcc -static-libstdc++)
+add_compile_definitions(UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0A00
+    WINVER=0x0A00)
+
+add_library(zeplar_platform OBJECT ${ZEPLAR_PLATFORM_SOURCES})
+target_include_directories(zeplar_platform PUBLIC ${CMAKE_SOURCE_DIR}/src)
+target_compile_options(zeplar_platform PRIVATE ${ZEPLAR_WARNINGS})
+
+include(cmake/resources.cmake OPTIONAL)
+
+add_executable(Zeplar WIN32 ${CMAKE_SOURCE_DIR}/src/app/main_win32.cpp ${ZEPLAR_RESOURCES})
+target_compile_options(Zeplar PRIVATE ${ZEPLAR_WARNINGS})
+target_link_libraries(Zeplar PRIVATE zeplar_core zeplar_platform ${ZEPLAR_WIN_LIBS})
+target_link_options(Zeplar PRIVATE ${ZEPLAR_STATIC_LINK} -municode)
+
+# GoogleTest from Debian's sources, cross-compiled.
+set(ZEPLAR_GTEST_SRC /usr/src/googletest/googletest)
+add_library(gtest_cross STATIC ${ZEPLAR_GTEST_SRC}/src/gtest-all.cc)
+target_include_directories(gtest_cross PUBLIC ${ZEPLAR_GTEST_SRC}/include
+    PRIVATE ${ZEPLAR_GTEST_SRC})
+
+file(GLOB ZEPLAR_PLATFORM_TESTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/platform/*.cpp)
+add_executable(platform_tests ${ZEPLAR_PLATFORM_TESTS})
+target_compile_options(platform_tests PRIVATE ${ZEPLAR_WARNINGS})
+target_link_libraries(platform_tests PRIVATE zeplar_core zeplar_platform gtest_cross
+    ${ZEPLAR_WIN_LIBS})
+target_link_options(platform_tests PRIVATE ${ZEPLAR_STATIC_LINK})

@@ -1,0 +1,125 @@
+// Entry point: one instance, DPI and COM set up, leftovers removed, settings loaded, the
+// hidden overlay window with its state, the tray, then the message loop.
+#include "app/overlay_window_win32.h"
+#include "app/tray.h"
+#include "capture/screen.h"
+#include "overlay/state.h"
+#include "render/render_context.h"
+#include "settings/settings.h"
+#include "updater/leftovers.h"
+#include "updater/release_check.h"
+
+#include <objbase.h>
+#include <windows.h>
+
+#include <thread>
+
+namespace zeplar {
+
+namespace {
+
+constexpr wchar_t MUTEX_NAME[] = L"Global\\Zeplar_Vrex_SingleInstance_Mutex";
+constexpr wchar_t ALREADY_RUNNING_TEXT[] =
+    L"A Zeplar m\u00e1r fut a h\u00e1tt\u00e9rben!\n\nA rajzol\u00e1s elind\u00edt\u00e1s\u00e1hoz "
+    L"nyomja meg a Ctrl + 2 billenty\u0171kombin\u00e1ci\u00f3t, vagy kattintson a t\u00e1lca "
+    L"ikonra.";
+constexpr wchar_t WINDOW_ERROR_TEXT[] = L"Nem siker\u00fclt l\u00e9trehozni a Zeplar ablakot.";
+constexpr wchar_t TRAY_ERROR_TEXT[] =
+    L"Nem siker\u00fclt regisztr\u00e1lni a t\u00e1lca ikont vagy a gyorsbillenty\u0171t.";
+
+int error_exit(const wchar_t* text) {
+    MessageBoxW(nullptr, text, L"Zeplar Hiba", MB_OK);
+    CoUninitialize();
+    return 0;
+}
+
+HICON load_program_icon(HINSTANCE instance, int cx_metric, int cy_metric) {
+    return static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(1), IMAGE_ICON,
+                                         GetSystemMetrics(cx_metric), GetSystemMetrics(cy_metric),
+                                         LR_SHARED));
+}
+
+CursorHandle load_cursor(const wchar_t* id) {
+    return reinterpret_cast<CursorHandle>(LoadCursorW(nullptr, id));
+}
+
+int run() {
+    // The mutex is held, never closed, until the process ends.
+    HANDLE mutex = CreateMutexW(nullptr, TRUE, MUTEX_NAME);
+    if (mutex && GetLastError() == ERROR_ALREADY_EXISTS) {
+        MessageBoxW(nullptr, ALREADY_RUNNING_TEXT, L"Zeplar", MB_ICONINFORMATION);
+        return 0;
+    }
+
+    SetProcessDpiAwarenessContext(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2);
+    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+
+    cleanup_update_leftovers();
+
+    const SettingsRecord settings = load_settings();
+    if (settings.check_updates) {
+        std::thread(startup_update_check).detach();
+    }
+
+    HINSTANCE instance = GetModuleHandleW(nullptr);
+    if (!instance) {
+        return error_exit(WINDOW_ERROR_TEXT);
+    }
+
+    HICON large_icon = load_program_icon(instance, SM_CXICON, SM_CYICON);
+    HICON small_icon = load_program_icon(instance, SM_CXSMICON, SM_CYSMICON);
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof(wc);
+    wc.style = CS_HREDRAW | CS_VREDRAW;
+    wc.lpfnWndProc = overlay_window_proc;
+    wc.hInstance = instance;
+    wc.hIcon = large_icon;
+    wc.hIconSm = small_icon;
+    wc.lpszClassName = OVERLAY_CLASS;
+    RegisterClassExW(&wc);
+
+    DesktopCapture capture = capture_desktop();
+
+    HWND overlay = CreateWindowExW(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, OVERLAY_CLASS, OVERLAY_TITLE,
+                                   WS_POPUP, capture.origin_x, capture.origin_y,
+                                   static_cast<int>(capture.width),
+                                   static_cast<int>(capture.height), nullptr, nullptr, instance,
+                                   nullptr);
+    if (!overlay) {
+        capture = DesktopCapture{};
+        return error_exit(WINDOW_ERROR_TEXT);
+    }
+    SendMessageW(overlay, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(large_icon));
+    SendMessageW(overlay, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small_icon));
+
+    Cursors cursors;
+    cursors.cross = load_cursor(IDC_CROSS);
+    cursors.arrow = load_cursor(IDC_ARROW);
+    cursors.ibeam = load_cursor(IDC_IBEAM);
+    cursors.hand = load_cursor(IDC_HAND);
+    cursors.size_all = load_cursor(IDC_SIZEALL);
+
+    // Lives as long as the process; the window procedures reach it through the user data.
+    auto* state = new OverlayState(make_overlay_state(std::move(capture), current_settings(),
+                                                      cursors, overlay, monotonic_now()));
+    state->render = create_render_context(overlay, state->width, state->height);
+    SetWindowLongPtrW(overlay, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(state));
+
+    if (!create_tray_icon(overlay)) {
+        return error_exit(TRAY_ERROR_TEXT);
+    }
+
+    MSG msg;
+    while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+    }
+    CoUninitialize();
+    return 0;
+}
+
+} // namespace
+
+} // namespace zeplar
+
+int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) { return zeplar::run(); }

@@ -1,0 +1,48 @@
+#pragma once
+// Screen captures and the display list.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace zeplar {
+
+struct OverlayState;
+
+// width x height x 4 bytes, rows top to bottom, bytes blue, green, red, alpha (255).
+using PixelBuffer = std::vector<uint8_t>;
+
+struct MonitorInfo {
+    std::string label; // always Hungarian; menus build their English texts themselves
+    uint64_t index = 0;
+    int32_t left = 0;
+    int32_t top = 0;
+    int32_t width = 0;
+    int32_t height = 0;
+    bool primary = false;
+};
+
+struct DesktopCapture {
+    std::vector<MonitorInfo> monitors;
+    PixelBuffer screen_pixels;
+    PixelBuffer blurred_pixels;
+    int32_t origin_x = 0;
+    int32_t origin_y = 0;
+    uint32_t width = 0;
+    uint32_t height = 0;
+};
+
+// "N. Kijelző (W×H)", with " [Főképernyő]" after "Kijelző" for the primary display.
+std::string monitor_label(uint64_t index, int32_t width, int32_t height, bool primary);
+
+// The whole virtual desktop, its displays and the blurred copy. Never fails: a failed copy
+// leaves black pixels.
+DesktopCapture capture_desktop();
+
+// The overlay's area as painted right now without its chrome (toolbar, menus, messages).
+PixelBuffer capture_overlay(OverlayState& state);
+
+// A width x height piece of a picture; whatever the source does not cover is opaque white.
+PixelBuffer crop_pixels(const PixelBuffer& pixels, uint32_t source_width, uint32_t source_height,
+                        uint32_t x, uint32_t y, uint32_t width, uint32_t height);
+
+} // namespace zeplar

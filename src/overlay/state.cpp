@@ -1,0 +1,115 @@
+#include "overlay/state.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace zeplar {
+
+namespace {
+
+struct Names {
+    std::string_view english;
+    std::string_view hungarian;
+};
+
+constexpr std::array<Names, TOOL_COUNT> TOOL_NAMES = {{
+    {"Pen", "Rajz"},
+    {"Line", "Vonal"},
+    {"Rectangle", "Téglalap"},
+    {"Mask", "Takarás"},
+    {"Circle", "Kör"},
+    {"Arrow", "Nyíl"},
+    {"Numbered", "Számozás"},
+    {"Curve", "Ív"},
+    {"Text", "Szöveg"},
+    {"Blur", "Elmosás"},
+    {"Snip", "Kivágás"},
+    {"Picker", "Pipetta"},
+}};
+
+constexpr std::array<Names, 4> CANVAS_NAMES = {{
+    {"Transparent (Screen)", "Átlátszó (Képernyő)"},
+    {"Blurred Screen", "Homályosított képernyő"},
+    {"Whiteboard", "Fehér tábla"},
+    {"Blackboard", "Fekete tábla"},
+}};
+
+std::string_view pick(const Names& names, Language language) {
+    return language == Language::English ? names.english : names.hungarian;
+}
+
+} // namespace
+
+std::string_view tool_name(ToolKind tool, Language language) {
+    const auto i = static_cast<size_t>(tool);
+    return i < TOOL_NAMES.size() ? pick(TOOL_NAMES[i], language) : std::string_view{};
+}
+
+std::string_view canvas_mode_name(CanvasMode mode, Language language) {
+    const auto i = static_cast<size_t>(mode);
+    return i < CANVAS_NAMES.size() ? pick(CANVAS_NAMES[i], language) : std::string_view{};
+}
+
+bool same_item(const MenuItemId& a, const MenuItemId& b) {
+    if (a.kind != b.kind) {
+        return false;
+    }
+    switch (a.kind) {
+    case MenuItemKind::colour_swatch:
+        return a.colour == b.colour;
+    case MenuItemKind::hue_slider:
+    case MenuItemKind::shade_slider:
+    case MenuItemKind::opacity_preset:
+    case MenuItemKind::width_preset:
+    case MenuItemKind::width_step:
+        return a.value == b.value;
+    case MenuItemKind::canvas_mode:
+        return a.canvas == b.canvas;
+    case MenuItemKind::display_png:
+    case MenuItemKind::display_pdf:
+    case MenuItemKind::display_clipboard:
+        return a.display == b.display;
+    default:
+        return true;
+    }
+}
+
+void set_colour(UiState& ui, Rgb colour) {
+    ui.colour = colour;
+    const Hsv hsv = rgb_to_hsv(colour);
+    ui.hue = hsv.hue;
+    ui.saturation = hsv.saturation;
+    ui.value = hsv.value;
+}
+
+float initial_toolbar_x(uint32_t width) {
+    return std::max((static_cast<float>(width) - 1110.0f) * 0.5f, 20.0f);
+}
+
+OverlayState make_overlay_state(DesktopCapture capture, const SettingsRecord& settings,
+                                const Cursors& cursors, WindowHandle hwnd, TimePoint now) {
+    OverlayState s;
+    s.monitors = std::move(capture.monitors);
+    s.screen_pixels = std::move(capture.screen_pixels);
+    s.blurred_pixels = std::move(capture.blurred_pixels);
+    s.origin_x = capture.origin_x;
+    s.origin_y = capture.origin_y;
+    s.width = capture.width;
+    s.height = capture.height;
+
+    s.ui.displays = s.monitors;
+    s.ui.toolbar_x = initial_toolbar_x(s.width);
+    s.ui.toolbar_y = 30.0f;
+    s.ui.stroke_width = settings.last_thickness;
+    s.ui.layout_width = static_cast<float>(s.width);
+    s.ui.language = settings.language;
+    set_colour(s.ui, settings.last_color);
+
+    s.pending_settings = settings;
+    s.toast_expiry = now;
+    s.cursors = cursors;
+    s.hwnd = hwnd;
+    return s;
+}
+
+} // namespace zeplar

@@ -1,0 +1,294 @@
+#pragma once
+// The overlay's one state record and the enumerations shared by input, renderer and toolbar.
+#include "base/clock.h"
+#include "base/colour.h"
+#include "base/geometry.h"
+#include "base/handles.h"
+#include "capture/screen.h"
+#include "render/render_context.h"
+#include "settings/settings.h"
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace zeplar {
+
+// Byte fields whose enumeration has no none of its own hold this for none.
+inline constexpr uint8_t NONE_BYTE = 255;
+
+enum class ToolKind : uint8_t {
+    freehand = 0,
+    line = 1,
+    rectangle = 2,
+    filled_rectangle = 3,
+    circle = 4,
+    arrow = 5,
+    badge = 6,
+    curve = 7,
+    text = 8,
+    blur = 9,
+    snip = 10,
+    pipette = 11,
+};
+inline constexpr int TOOL_COUNT = 12;
+
+enum class ShapeKind : uint8_t {
+    freehand = 0,
+    line = 1,
+    rectangle = 2,
+    ellipse = 3,
+    arrow = 4,
+    badge = 5,
+    curve = 6,
+    text = 7,
+    blur = 8,
+};
+
+enum class CanvasMode : uint8_t { screen = 0, blurred_screen = 1, whiteboard = 2, blackboard = 3 };
+
+enum class DialogKind : uint8_t { none = 0, guide = 1, settings = 2, about = 3 };
+
+enum class MenuKind : uint8_t { none = 0, main = 1, colour = 2, canvas = 3, display = 4 };
+
+// Values 0 to 9 are the tool buttons, identified by their ToolKind.
+enum class ToolbarButton : uint8_t {
+    drag_handle = 12,
+    main_menu = 13,
+    colour = 15,
+    undo = 16,
+    redo = 17,
+    clear = 18,
+    canvas = 19,
+    snip = 20,
+    display = 21,
+    close = 22,
+};
+
+enum class MenuItemKind : uint8_t {
+    guide = 0,
+    settings = 1,
+    check_updates = 2,
+    about = 3,
+    hide = 4,
+    colour_swatch = 5,
+    pipette = 6,
+    hue_slider = 7,
+    shade_slider = 8,
+    opacity_preset = 9,
+    width_preset = 10,
+    width_step = 11,
+    canvas_mode = 12,
+    display_png = 13,
+    display_pdf = 14,
+    display_clipboard = 15,
+};
+
+// Display index that stands for the whole desktop in the display items.
+inline constexpr uint64_t WHOLE_DESKTOP = ~uint64_t{0};
+
+// A menu item's identity: its kind and the payload that kind carries.
+struct MenuItemId {
+    MenuItemKind kind = MenuItemKind::guide;
+    Rgb colour;              // colour_swatch
+    float value = 0.0f;      // sliders, opacity, width preset and step
+    uint64_t display = 0;    // display_png, display_pdf, display_clipboard
+    CanvasMode canvas = CanvasMode::screen; // canvas_mode
+};
+
+// Two items are the same when kind and payload are equal.
+bool same_item(const MenuItemId& a, const MenuItemId& b);
+
+enum class UiHitKind : uint8_t { menu_item, button, menu_dismissed, ui_background, canvas };
+
+// The toolbar-and-menu hit test's answer for a point.
+struct UiHit {
+    UiHitKind kind = UiHitKind::canvas;
+    MenuItemId item;         // menu_item
+    float fraction = 0.0f;   // menu_item on a slider: 0 to 1 of the slider's width
+    uint8_t button = 0;      // button: a ToolbarButton value or a tool's ToolKind value
+};
+
+std::string_view tool_name(ToolKind tool, Language language);
+std::string_view canvas_mode_name(CanvasMode mode, Language language);
+
+// Shape records by kind; widths and opacities are those current when the shape was made.
+struct FreehandShape {
+    float width = 0.0f;
+    float opacity = 1.0f;
+    std::vector<Point> points; // at least two
+};
+struct LineShape {
+    float width = 0.0f;
+    float opacity = 1.0f;
+    Point start;
+    Point end;
+};
+struct RectangleShape {
+    bool filled = false;
+    Point start; // corners as dragged, not normalised
+    Point end;
+    float width = 0.0f;
+    float opacity = 1.0f;
+};
+struct EllipseShape {
+    float width = 0.0f;
+    float opacity = 1.0f;
+    Point start; // opposite corners of the bounding box
+    Point end;
+};
+struct ArrowShape {
+    float width = 0.0f;
+    float opacity = 1.0f;
+    Point tail;
+    Point tip;
+};
+struct BadgeShape {
+    float width = 0.0f;
+    float opacity = 1.0f;
+    Point centre;
+    Point target;
+    uint64_t number = 0;
+};
+struct CurveShape {
+    float width = 0.0f;
+    float opacity = 1.0f;
+    Point start;
+    Point control;
+    Point end;
+};
+struct TextShape {
+    float font_size = 0.0f;
+    Point anchor; // top-left
+    std::string text;
+};
+struct BlurShape {
+    Point start;
+    Point end;
+};
+
+// The alternatives stand in ShapeKind order, so the variant's index is the kind.
+using ShapeData = std::variant<FreehandShape, LineShape, RectangleShape, EllipseShape, ArrowShape,
+                               BadgeShape, CurveShape, TextShape, BlurShape>;
+
+struct Shape {
+    Rgb colour; // unused by blur
+    ShapeData data;
+};
+
+inline ShapeKind shape_kind(const Shape& s) { return static_cast<ShapeKind>(s.data.index()); }
+
+struct UiState {
+    std::vector<MonitorInfo> displays;
+    std::optional<MenuItemId> hovered_menu_item;
+    float toolbar_x = 20.0f;
+    float toolbar_y = 30.0f;
+    float toolbar_width = 1110.0f;
+    float toolbar_height = 48.0f;
+    float stroke_width = 4.0f;
+    float opacity = 1.0f;
+    float hue = 0.0f;
+    float saturation = 0.0f;
+    float value = 0.0f;
+    float layout_width = 0.0f;
+    bool can_undo = false;
+    bool can_redo = false;
+    Language language = Language::Hungarian;
+    CanvasMode canvas_mode = CanvasMode::screen;
+    MenuKind open_menu = MenuKind::none;
+    ToolKind tool = ToolKind::freehand;
+    uint8_t hovered_button = NONE_BYTE; // ToolbarButton value, or none
+    Rgb colour = {255, 59, 48};
+};
+
+struct ShapeHistory {
+    std::vector<Shape> shapes; // drawn in order, first lowest
+    std::vector<Shape> redo;   // most recently undone last
+    uint64_t next_badge = 1;
+};
+
+struct Cursors {
+    CursorHandle cross = nullptr;
+    CursorHandle arrow = nullptr;
+    CursorHandle ibeam = nullptr;
+    CursorHandle hand = nullptr;
+    CursorHandle size_all = nullptr;
+};
+
+struct OverlayState {
+    // Screen and displays
+    std::vector<MonitorInfo> monitors;
+    PixelBuffer screen_pixels;
+    PixelBuffer blurred_pixels;
+    int32_t origin_x = 0;
+    int32_t origin_y = 0;
+    uint32_t width = 0;
+    uint32_t height = 0;
+
+    UiState ui;
+    ShapeHistory history;
+
+    // Work in progress
+    std::vector<Point> stroke_points;
+    std::string text_buffer;
+    bool drawing = false;
+    Point drag_start;
+    Point mouse;
+    bool curve_pending = false;
+    Point curve_start;
+    Point curve_end;
+    bool text_active = false;
+    Point text_anchor;
+    bool snip_dragging = false;
+    Point snip_drag_start;
+    bool snip_rect_valid = false;
+    Rect snip_rect;
+    bool toolbar_dragging = false;
+    Point toolbar_drag_mouse;
+    Point toolbar_drag_origin;
+    bool hue_dragging = false;
+    bool shade_dragging = false;
+    bool capture_in_progress = false;
+
+    // Tools and keys
+    ToolKind selected_tool = ToolKind::freehand;
+    uint8_t temporary_tool = NONE_BYTE; // ToolKind value, or none
+    uint32_t held_key = 0;
+    std::optional<TimePoint> held_since;
+    ToolKind tool_before_pipette = ToolKind::freehand;
+
+    // Dialogs, status message and settings
+    DialogKind dialog = DialogKind::none;
+    uint8_t dialog_hover = 2; // 0 close button, 1 bottom button, 2 none
+    uint64_t settings_page = 0;
+    uint8_t capture_slot = NONE_BYTE; // ToolKind value, or none
+    SettingsRecord pending_settings;
+    std::optional<std::string> toast_text;
+    TimePoint toast_expiry;
+    uint8_t snip_bar_hover = NONE_BYTE;
+    std::optional<PixelBuffer> pipette_pixels;
+
+    // Window and drawing resources
+    WindowHandle hwnd = nullptr;
+    RenderContext render;
+    ID2D1Bitmap* screen_bitmap = nullptr;
+    ID2D1Bitmap* blurred_bitmap = nullptr;
+    Cursors cursors;
+};
+
+// Sets the colour from bytes and recomputes hue, saturation and value from them.
+void set_colour(UiState& ui, Rgb colour);
+
+// The toolbar's first place: centred near the top of a virtual screen of the given width,
+// never closer than 20 pixels to its left edge.
+float initial_toolbar_x(uint32_t width);
+
+// The state start-up builds from the first capture and the settings.
+OverlayState make_overlay_state(DesktopCapture capture, const SettingsRecord& settings,
+                                const Cursors& cursors, WindowHandle hwnd, TimePoint now);
+
+} // namespace zeplar

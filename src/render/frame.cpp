@@ -1,0 +1,12 @@
+#include "render/frame.h"
+
+#include "overlay/state.h"
+
+namespace zeplar {
+
+// Frames are drawn once the renderer is in place; until then the overlay shows nothing.
+void render_frame(OverlayState&) {}
+
+void refresh_capture_bitmaps(OverlayState&) {}
+
+} // namespace zeplar

@@ -1,0 +1,33 @@
+#pragma once
+// The Direct2D and DirectWrite objects of the overlay. The portable core only holds and
+// tests them; every call on them is made by the Direct2D backend.
+#include "base/handles.h"
+
+#include <cstdint>
+
+struct ID2D1Factory;
+struct IDWriteFactory;
+struct ID2D1HwndRenderTarget;
+struct ID2D1SolidColorBrush;
+struct ID2D1StrokeStyle;
+struct ID2D1Bitmap;
+
+namespace zeplar {
+
+struct OverlayState;
+
+// Every field is empty until create_render_context succeeds; all are filled together.
+struct RenderContext {
+    ID2D1Factory* d2d_factory = nullptr;
+    IDWriteFactory* dwrite_factory = nullptr;
+    ID2D1HwndRenderTarget* render_target = nullptr;
+    ID2D1SolidColorBrush* brush = nullptr;
+    ID2D1StrokeStyle* round_stroke = nullptr;
+    uint32_t target_width = 0;
+    uint32_t target_height = 0;
+};
+
+// Creates the render objects for the overlay window, or leaves them all empty.
+RenderContext create_render_context(WindowHandle window, uint32_t width, uint32_t height);
+
+} // namespace zeplar

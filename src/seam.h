@@ -1,0 +1,7 @@
+#pragma once
+// Everything the portable core asks of the platform. Each header below declares free
+// functions that a *_win32.cpp file implements for Windows and tests/fakes records.
+
+#include "base/clock.h"           // monotonic_now
+#include "base/files.h"           // executable_path, delete_file
+#include "render/render_context.h" // create_render_context

@@ -1,0 +1,10 @@
+#pragma once
+// The release check against the release service.
+
+namespace zeplar {
+
+// Runs on its own thread at start-up when the update check is on: waits, asks once and
+// remembers a newer release silently.
+void startup_update_check();
+
+} // namespace zeplar
