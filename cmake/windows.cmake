@@ -20,7 +20,8 @@ target_link_options(Zeplar PRIVATE ${ZEPLAR_STATIC_LINK} -municode)
 
 # GoogleTest from Debian's sources, cross-compiled.
 set(ZEPLAR_GTEST_SRC /usr/src/googletest/googletest)
-add_library(gtest_cross STATIC ${ZEPLAR_GTEST_SRC}/src/gtest-all.cc)
+add_library(gtest_cross STATIC ${ZEPLAR_GTEST_SRC}/src/gtest-all.cc
+    ${ZEPLAR_GTEST_SRC}/src/gtest_main.cc)
 target_include_directories(gtest_cross PUBLIC ${ZEPLAR_GTEST_SRC}/include
     PRIVATE ${ZEPLAR_GTEST_SRC})
 
