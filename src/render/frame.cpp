@@ -9,4 +9,6 @@ void render_frame(OverlayState&) {}
 
 void refresh_capture_bitmaps(OverlayState&) {}
 
+void resize_render_target(OverlayState&) {}
+
 } // namespace zeplar
