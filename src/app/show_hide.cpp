@@ -1,0 +1,135 @@
+#include "app/show_hide.h"
+
+#include "overlay/history.h"
+#include "overlay/keyboard.h"
+#include "overlay/window.h"
+#include "render/frame.h"
+#include "settings/settings.h"
+#include "updater/pending_update.h"
+
+#include <algorithm>
+
+namespace zeplar {
+
+std::atomic<bool> OVERLAY_VISIBLE{false};
+
+namespace {
+
+void close_menu_and_dialog(OverlayState& state) {
+    state.ui.open_menu = MenuKind::none;
+    state.ui.hovered_menu_item.reset();
+    state.dialog = DialogKind::none;
+    state.dialog_hover = 2;
+    state.temporary_tool = NONE_BYTE;
+    state.held_since.reset();
+}
+
+void drop_drawing(OverlayState& state) {
+    clear_shapes(state.history);
+    state.curve_pending = false;
+    state.text_active = false;
+    state.snip_rect_valid = false;
+    state.text_buffer.clear();
+}
+
+bool holds(const MonitorInfo& m, int32_t x, int32_t y) {
+    // Right and bottom edges belong to the next display.
+    return x >= m.left && x < m.left + m.width && y >= m.top && y < m.top + m.height;
+}
+
+} // namespace
+
+Point toolbar_position(const std::vector<MonitorInfo>& monitors, int32_t origin_x,
+                       int32_t origin_y, uint32_t width, float toolbar_width, int32_t cursor_x,
+                       int32_t cursor_y) {
+    if (monitors.empty()) {
+        return {std::max((static_cast<float>(width) - toolbar_width) * 0.5f, 20.0f), 30.0f};
+    }
+    const auto found = std::find_if(monitors.begin(), monitors.end(),
+                                    [&](const MonitorInfo& m) { return holds(m, cursor_x, cursor_y); });
+    const MonitorInfo& m = found != monitors.end() ? *found : monitors.front();
+    const float ml = static_cast<float>(m.left - origin_x);
+    const float mt = static_cast<float>(m.top - origin_y);
+    return {std::max(ml + (static_cast<float>(m.width) - toolbar_width) * 0.5f, ml + 10.0f),
+            mt + 30.0f};
+}
+
+void show_overlay(OverlayState* state) {
+    if (!state) {
+        return;
+    }
+    OverlayState& s = *state;
+
+    DesktopCapture capture = capture_desktop();
+    s.monitors = std::move(capture.monitors);
+    s.screen_pixels = std::move(capture.screen_pixels);
+    s.blurred_pixels = std::move(capture.blurred_pixels);
+    s.origin_x = capture.origin_x;
+    s.origin_y = capture.origin_y;
+    s.width = capture.width;
+    s.height = capture.height;
+
+    s.ui.displays = s.monitors;
+    s.ui.layout_width = static_cast<float>(s.width);
+
+    // Bitmaps first, then the window move; the render target follows the new size after it.
+    if (s.render.d2d_factory) {
+        refresh_capture_bitmaps(s);
+    }
+    place_window_topmost(s.hwnd, s.origin_x, s.origin_y, s.width, s.height);
+    if (s.render.d2d_factory) {
+        resize_render_target(s);
+    }
+
+    drop_drawing(s);
+    s.toast_text.reset();
+
+    const ScreenPoint cursor = cursor_position();
+    s.mouse = {static_cast<float>(cursor.x - s.origin_x), static_cast<float>(cursor.y - s.origin_y)};
+    const Point toolbar = toolbar_position(s.monitors, s.origin_x, s.origin_y, s.width,
+                                           s.ui.toolbar_width, cursor.x, cursor.y);
+    s.ui.toolbar_x = toolbar.x;
+    s.ui.toolbar_y = toolbar.y;
+
+    close_menu_and_dialog(s);
+    s.ui.language = current_settings().language;
+
+    if (const auto release = pending_update()) {
+        const std::string text = s.ui.language == Language::English
+                                     ? "New Zeplar version available: " + release->tag_name + " (Menu)"
+                                     : "Új Zeplar verzió érhető el: " + release->tag_name + " (Logo menü)";
+        show_toast(s, text);
+    }
+
+    OVERLAY_VISIBLE.exchange(true);
+    show_and_focus_window(s.hwnd);
+    register_escape_hotkey(s.hwnd);
+    update_overlay_window(s.hwnd);
+    render_frame(s);
+}
+
+void hide_overlay(OverlayState& state) {
+    SettingsRecord settings = load_settings();
+    settings.last_thickness = state.ui.stroke_width;
+    settings.last_color = state.ui.colour;
+    save_settings(settings);
+
+    unregister_escape_hotkey(state.hwnd);
+    close_menu_and_dialog(state);
+
+    commit_text(state);
+    drop_drawing(state);
+
+    state.toast_text.reset();
+    state.pipette_pixels.reset();
+    state.hue_dragging = false;
+    state.shade_dragging = false;
+    if (state.ui.tool == ToolKind::pipette) {
+        state.ui.tool = state.tool_before_pipette;
+    }
+
+    OVERLAY_VISIBLE.exchange(false);
+    hide_window(state.hwnd);
+}
+
+} // namespace zeplar

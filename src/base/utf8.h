@@ -1,0 +1,19 @@
+#pragma once
+// Small UTF-8 helpers for typed and stored texts.
+#include <string>
+#include <string_view>
+
+namespace zeplar {
+
+// Decodes one code point at i and advances i; malformed bytes decode as U+FFFD, one byte each.
+char32_t next_code_point(std::string_view text, size_t& i);
+
+void append_utf8(std::string& out, char32_t code_point);
+
+// Unicode white space (White_Space property).
+bool is_unicode_space(char32_t c);
+
+// The text without leading and trailing Unicode white space.
+std::string trim_unicode_space(std::string_view text);
+
+} // namespace zeplar

@@ -1,0 +1,70 @@
+#include "overlay/history.h"
+
+#include "overlay/window.h"
+#include "render/frame.h"
+
+#include <string>
+
+namespace zeplar {
+
+namespace {
+bool is_badge(const Shape& s) { return shape_kind(s) == ShapeKind::badge; }
+} // namespace
+
+void push_shape(ShapeHistory& history, Shape shape) {
+    if (is_badge(shape)) {
+        ++history.next_badge;
+    }
+    history.shapes.push_back(std::move(shape));
+    // A new shape ends the redo line; its memory goes at once.
+    history.redo.clear();
+    history.redo.shrink_to_fit();
+}
+
+void undo(ShapeHistory& history) {
+    if (history.shapes.empty()) {
+        return;
+    }
+    Shape shape = std::move(history.shapes.back());
+    history.shapes.pop_back();
+    if (is_badge(shape) && history.next_badge > 1) {
+        --history.next_badge;
+    }
+    history.redo.push_back(std::move(shape));
+}
+
+void redo(ShapeHistory& history) {
+    if (history.redo.empty()) {
+        return;
+    }
+    Shape shape = std::move(history.redo.back());
+    history.redo.pop_back();
+    if (is_badge(shape)) {
+        ++history.next_badge;
+    }
+    history.shapes.push_back(std::move(shape));
+}
+
+void clear_shapes(ShapeHistory& history) {
+    history.shapes = {};
+    history.redo = {};
+    history.next_badge = 1;
+}
+
+void show_toast(OverlayState& state, std::string_view text) {
+    state.toast_text = std::string(text);
+    state.toast_expiry = monotonic_now() + std::chrono::duration_cast<Clock::duration>(TOAST_LIFETIME);
+    set_window_timer(state.hwnd, TOAST_TIMER_ID, TOAST_PERIOD_MS);
+    render_frame(state);
+}
+
+void on_toast_timer(OverlayState& state) {
+    if (monotonic_now() < state.toast_expiry) {
+        return;
+    }
+    state.toast_text.reset();
+    kill_window_timer(state.hwnd, TOAST_TIMER_ID);
+    render_frame(state);
+}
+
+} // namespace zeplar

@@ -1,0 +1,35 @@
+#pragma once
+// Seam: what the overlay asks of its window and of the window manager.
+#include "base/geometry.h"
+#include "base/handles.h"
+
+#include <cstdint>
+
+namespace zeplar {
+
+// Window timer with no callback; setting it again restarts its period.
+void set_window_timer(WindowHandle window, uint32_t id, uint32_t period_ms);
+void kill_window_timer(WindowHandle window, uint32_t id);
+
+// Top-most at the given place and size.
+void place_window_topmost(WindowHandle window, int32_t x, int32_t y, uint32_t width,
+                          uint32_t height);
+// Shown, brought to the foreground, activated and focused.
+void show_and_focus_window(WindowHandle window);
+void hide_window(WindowHandle window);
+
+// Plain Esc as a hotkey of the window, id 9998.
+void register_escape_hotkey(WindowHandle window);
+void unregister_escape_hotkey(WindowHandle window);
+
+// The pointer on the virtual desktop; (0, 0) when it cannot be read.
+struct ScreenPoint {
+    int32_t x = 0;
+    int32_t y = 0;
+};
+ScreenPoint cursor_position();
+
+// Paints the window now if it has anything to paint.
+void update_overlay_window(WindowHandle window);
+
+} // namespace zeplar

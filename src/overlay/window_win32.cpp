@@ -1,0 +1,46 @@
+#include "overlay/window.h"
+
+#include "overlay/history.h"
+
+#include <windows.h>
+
+namespace zeplar {
+
+void set_window_timer(WindowHandle window, uint32_t id, uint32_t period_ms) {
+    SetTimer(window, id, period_ms, nullptr);
+}
+
+void kill_window_timer(WindowHandle window, uint32_t id) { KillTimer(window, id); }
+
+void place_window_topmost(WindowHandle window, int32_t x, int32_t y, uint32_t width,
+                          uint32_t height) {
+    SetWindowPos(window, HWND_TOPMOST, x, y, static_cast<int>(width), static_cast<int>(height),
+                 0);
+}
+
+void show_and_focus_window(WindowHandle window) {
+    ShowWindow(window, SW_SHOW);
+    SetForegroundWindow(window);
+    SetActiveWindow(window);
+    SetFocus(window);
+}
+
+void hide_window(WindowHandle window) { ShowWindow(window, SW_HIDE); }
+
+void register_escape_hotkey(WindowHandle window) {
+    RegisterHotKey(window, ESCAPE_HOTKEY_ID, 0, VK_ESCAPE);
+}
+
+void unregister_escape_hotkey(WindowHandle window) { UnregisterHotKey(window, ESCAPE_HOTKEY_ID); }
+
+ScreenPoint cursor_position() {
+    POINT p{};
+    if (!GetCursorPos(&p)) {
+        return {};
+    }
+    return {p.x, p.y};
+}
+
+void update_overlay_window(WindowHandle window) { UpdateWindow(window); }
+
+} // namespace zeplar
