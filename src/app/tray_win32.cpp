@@ -1,36 +1,220 @@
 #include "app/tray.h"
 
+#include "app/autostart.h"
+#include "app/show_hide.h"
+#include "app/tray_menu.h"
+#include "base/text_win32.h"
+#include "render/frame.h"
+#include "settings/settings.h"
+#include "updater/release_check.h"
+
+#include <shellapi.h>
 #include <windows.h>
+
+#include <cstring>
 
 namespace zeplar {
 
 namespace {
 
+constexpr wchar_t TRAY_CLASS[] = L"ZeplarTrayMessageClass";
+
+struct HotkeyDef {
+    int id;
+    UINT modifiers;
+    UINT key;
+};
+constexpr HotkeyDef GLOBAL_HOTKEYS[] = {
+    {1, MOD_CONTROL | MOD_NOREPEAT, 0x32},
+    {2, MOD_CONTROL | MOD_ALT | MOD_NOREPEAT, 0x44},
+    {3, MOD_ALT | MOD_WIN | MOD_NOREPEAT, 0x44},
+    {4, MOD_NOREPEAT, VK_F8},
+};
+
+// One per process, never freed: the tray window's user data.
+struct TrayData {
+    NOTIFYICONDATAW icon_data;
+    HWND tray_window;
+    HWND overlay_window;
+};
+
+TrayData* tray_data(HWND hwnd) {
+    return reinterpret_cast<TrayData*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+}
+
+OverlayState* overlay_state(HWND overlay) {
+    return reinterpret_cast<OverlayState*>(GetWindowLongPtrW(overlay, GWLP_USERDATA));
+}
+
+HICON load_tray_icon(HINSTANCE instance) {
+    return static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(1), IMAGE_ICON,
+                                         GetSystemMetrics(SM_CXSMICON),
+                                         GetSystemMetrics(SM_CYSMICON), LR_SHARED));
+}
+
+void toggle_overlay(const TrayData& data) {
+    if (OVERLAY_VISIBLE.load()) {
+        if (OverlayState* state = overlay_state(data.overlay_window)) {
+            hide_overlay(*state);
+        }
+    } else {
+        show_overlay(overlay_state(data.overlay_window));
+    }
+}
+
+void show_context_menu(const TrayData& data) {
+    HMENU menu = CreatePopupMenu();
+    if (!menu) {
+        return;
+    }
+    const SettingsRecord settings = current_settings();
+    for (const TrayMenuItem& item : tray_menu_items(settings, autostart_enabled())) {
+        if (item.id == 0) {
+            AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+        } else {
+            AppendMenuW(menu, item.checked ? MF_CHECKED : 0, item.id,
+                        to_wide(item.text).c_str());
+        }
+    }
+    SetMenuDefaultItem(menu, ID_TRAY_START_DRAWING, FALSE);
+    POINT p{};
+    GetCursorPos(&p);
+    SetForegroundWindow(data.tray_window);
+    TrackPopupMenu(menu, TPM_BOTTOMALIGN | TPM_RIGHTBUTTON, p.x, p.y, 0, data.tray_window,
+                   nullptr);
+    DestroyMenu(menu);
+}
+
+// Shows the overlay and opens a dialog on it.
+void open_dialog(const TrayData& data, DialogKind dialog) {
+    show_overlay(overlay_state(data.overlay_window));
+    OverlayState* state = overlay_state(data.overlay_window);
+    if (!state) {
+        return;
+    }
+    if (dialog == DialogKind::settings) {
+        state->pending_settings = load_settings();
+        state->settings_page = 0;
+        state->capture_slot = NONE_BYTE;
+    }
+    state->dialog = dialog;
+    render_frame(*state);
+}
+
+void run_command(TrayData& data, WPARAM command) {
+    switch (command) {
+    case ID_TRAY_START_DRAWING:
+        show_overlay(overlay_state(data.overlay_window));
+        break;
+    case ID_TRAY_SETTINGS:
+        open_dialog(data, DialogKind::settings);
+        break;
+    case ID_TRAY_CHECK_UPDATES:
+        start_update_flow(data.tray_window);
+        break;
+    case ID_TRAY_GUIDE:
+        open_dialog(data, DialogKind::guide);
+        break;
+    case ID_TRAY_ABOUT:
+        open_dialog(data, DialogKind::about);
+        break;
+    case ID_TRAY_AUTOSTART:
+        set_autostart(!autostart_enabled());
+        break;
+    case ID_TRAY_EXIT:
+        // Neither hidden nor saved first: Exit ends the program as it is.
+        Shell_NotifyIconW(NIM_DELETE, &data.icon_data);
+        PostQuitMessage(0);
+        break;
+    default:
+        break;
+    }
+}
+
 LRESULT CALLBACK tray_window_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
-    if (msg == WM_DESTROY) {
+    TrayData* data = tray_data(hwnd);
+    switch (msg) {
+    case WM_TRAYICON_MESSAGE:
+        if (data) {
+            const UINT mouse = LOWORD(lparam);
+            if (mouse == WM_LBUTTONUP || mouse == WM_LBUTTONDBLCLK) {
+                toggle_overlay(*data);
+            } else if (mouse == WM_RBUTTONUP) {
+                show_context_menu(*data);
+            }
+        }
+        return 0;
+    case WM_HOTKEY:
+        if (data) {
+            toggle_overlay(*data);
+        }
+        return 0;
+    case WM_COMMAND:
+        if (data) {
+            run_command(*data, wparam);
+        }
+        return 0;
+    case WM_DESTROY:
+        if (data) {
+            Shell_NotifyIconW(NIM_DELETE, &data->icon_data);
+            for (const HotkeyDef& h : GLOBAL_HOTKEYS) {
+                UnregisterHotKey(hwnd, h.id);
+            }
+        }
         PostQuitMessage(0);
         return 0;
+    default:
+        return DefWindowProcW(hwnd, msg, wparam, lparam);
     }
-    return DefWindowProcW(hwnd, msg, wparam, lparam);
 }
 
 } // namespace
 
-// For now only the hidden tray window; the icon, menu and hotkeys come with the tray.
-bool create_tray_icon(WindowHandle) {
+bool create_tray_icon(WindowHandle overlay) {
     HINSTANCE instance = GetModuleHandleW(nullptr);
     if (!instance) {
         return false;
     }
+    HICON class_icon = load_tray_icon(instance);
     WNDCLASSEXW wc{};
     wc.cbSize = sizeof(wc);
     wc.lpfnWndProc = tray_window_proc;
     wc.hInstance = instance;
-    wc.lpszClassName = L"ZeplarTrayMessageClass";
+    wc.hIcon = class_icon;
+    wc.hIconSm = class_icon;
+    wc.lpszClassName = TRAY_CLASS;
     RegisterClassExW(&wc);
-    HWND tray = CreateWindowExW(0, L"ZeplarTrayMessageClass", L"Zeplar Tray", 0, 0, 0, 0, 0,
+
+    HWND tray = CreateWindowExW(0, TRAY_CLASS, L"Zeplar Tray", WS_OVERLAPPEDWINDOW, 0, 0, 0, 0,
                                 nullptr, nullptr, instance, nullptr);
-    return tray != nullptr;
+    if (!tray) {
+        return false;
+    }
+
+    NOTIFYICONDATAW nid;
+    std::memset(&nid, 0, sizeof(nid));
+    nid.cbSize = sizeof(nid);
+    nid.hWnd = tray;
+    nid.uID = 1;
+    nid.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
+    nid.uCallbackMessage = WM_TRAYICON_MESSAGE;
+    nid.hIcon = load_tray_icon(instance);
+    if (!nid.hIcon) {
+        nid.hIcon = LoadIconW(nullptr, IDI_APPLICATION);
+    }
+    const std::u16string tip = tray_tooltip(current_settings());
+    std::memcpy(nid.szTip, tip.data(), tip.size() * sizeof(char16_t));
+    nid.szTip[tip.size()] = L'\0';
+    // Without a notification area (a bare X display under Wine) this fails; we go on.
+    Shell_NotifyIconW(NIM_ADD, &nid);
+
+    auto* data = new TrayData{nid, tray, overlay};
+    SetWindowLongPtrW(tray, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(data));
+
+    for (const HotkeyDef& h : GLOBAL_HOTKEYS) {
+        RegisterHotKey(tray, h.id, h.modifiers, h.key);
+    }
+    return true;
 }
 
 } // namespace zeplar

@@ -6,3 +6,10 @@ namespace zeplar {
 void startup_update_check() {}
 
 } // namespace zeplar
+
+namespace zeplar {
+
+// The interactive check is not built yet: the command does nothing.
+void start_update_flow(WindowHandle) {}
+
+} // namespace zeplar

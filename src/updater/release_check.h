@@ -8,3 +8,13 @@ namespace zeplar {
 void startup_update_check();
 
 } // namespace zeplar
+
+#include "base/handles.h"
+
+namespace zeplar {
+
+// "Check for Updates...": the interactive check on a thread of its own, with message boxes
+// owned by the given window.
+void start_update_flow(WindowHandle owner);
+
+} // namespace zeplar

@@ -1,0 +1,38 @@
+#pragma once
+// The tray icon's tooltip and context menu, in the settings' language.
+#include "settings/settings.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace zeplar {
+
+inline constexpr uint32_t WM_TRAYICON_MESSAGE = 0x0400 + 100; // WM_USER + 100
+
+enum TrayCommand : uint32_t {
+    ID_TRAY_START_DRAWING = 1001,
+    ID_TRAY_SETTINGS = 1002,
+    ID_TRAY_CHECK_UPDATES = 1003,
+    ID_TRAY_GUIDE = 1004,
+    ID_TRAY_ABOUT = 1005,
+    ID_TRAY_AUTOSTART = 1006,
+    ID_TRAY_EXIT = 1007,
+};
+
+struct TrayMenuItem {
+    uint32_t id = 0; // 0 for a separator
+    std::string text;
+    bool checked = false;
+};
+
+// Title, a blank and the hotkey label in parentheses, in UTF-16 cut to 127 units.
+std::u16string tray_tooltip(const SettingsRecord& settings);
+
+// The context menu from top to bottom; the start-with-Windows item is checked when on.
+std::vector<TrayMenuItem> tray_menu_items(const SettingsRecord& settings, bool autostart_on);
+
+// UTF-8 to UTF-16; malformed bytes become U+FFFD.
+std::u16string utf8_to_utf16(std::string_view text);
+
+} // namespace zeplar
