@@ -1,0 +1,92 @@
+#include "capture/screen_seam.h"
+
+#include <windows.h>
+
+#include <climits>
+
+namespace zeplar {
+
+namespace {
+
+static_assert(sizeof(MONITORINFO) == 40);
+
+BOOL CALLBACK add_display(HMONITOR monitor, HDC, LPRECT, LPARAM data) {
+    auto* displays = reinterpret_cast<std::vector<DisplayEntry>*>(data);
+    MONITORINFO info{};
+    info.cbSize = sizeof(info);
+    DisplayEntry entry;
+    if (GetMonitorInfoW(monitor, &info)) {
+        entry.info_read = true;
+        entry.left = info.rcMonitor.left;
+        entry.top = info.rcMonitor.top;
+        entry.right = info.rcMonitor.right;
+        entry.bottom = info.rcMonitor.bottom;
+        entry.primary = (info.dwFlags & MONITORINFOF_PRIMARY) != 0;
+    }
+    displays->push_back(entry);
+    return TRUE; // always go on to the next display
+}
+
+} // namespace
+
+ScreenRect virtual_screen_rect() {
+    return ScreenRect{GetSystemMetrics(SM_XVIRTUALSCREEN), GetSystemMetrics(SM_YVIRTUALSCREEN),
+                      GetSystemMetrics(SM_CXVIRTUALSCREEN), GetSystemMetrics(SM_CYVIRTUALSCREEN)};
+}
+
+ScreenCopy copy_screen(int32_t x, int32_t y, uint32_t width, uint32_t height) {
+    ScreenCopy copy;
+    copy.pixels.assign(size_t{width} * height * 4, 0);
+    if (width == 0 || height == 0) {
+        copy.copied = true; // nothing to copy
+        return copy;
+    }
+    if (width > INT_MAX || height > INT_MAX) {
+        return copy;
+    }
+    const int w = static_cast<int>(width);
+    const int h = static_cast<int>(height);
+
+    HDC screen = GetDC(nullptr);
+    if (!screen) {
+        return copy;
+    }
+    HDC memory = CreateCompatibleDC(screen);
+    HBITMAP bitmap = memory ? CreateCompatibleBitmap(screen, w, h) : nullptr;
+    if (bitmap) {
+        HGDIOBJ previous = SelectObject(memory, bitmap);
+        // CAPTUREBLT takes layered windows along, the overlay among them.
+        const bool blitted = BitBlt(memory, 0, 0, w, h, screen, x, y, SRCCOPY | CAPTUREBLT) != 0;
+        // GetDIBits wants the bitmap out of any device context.
+        SelectObject(memory, previous);
+
+        BITMAPINFO info{};
+        info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+        info.bmiHeader.biWidth = w;
+        info.bmiHeader.biHeight = -h; // rows top to bottom
+        info.bmiHeader.biPlanes = 1;
+        info.bmiHeader.biBitCount = 32;
+        info.bmiHeader.biCompression = BI_RGB;
+        const int lines =
+            GetDIBits(memory, bitmap, 0, height, copy.pixels.data(), &info, DIB_RGB_COLORS);
+        copy.copied = blitted && lines == h;
+        DeleteObject(bitmap);
+    }
+    if (memory) {
+        DeleteDC(memory);
+    }
+    ReleaseDC(nullptr, screen);
+    return copy;
+}
+
+std::vector<DisplayEntry> enumerate_displays() {
+    std::vector<DisplayEntry> displays;
+    EnumDisplayMonitors(nullptr, nullptr, add_display, reinterpret_cast<LPARAM>(&displays));
+    return displays;
+}
+
+void update_window_now(WindowHandle window) {
+    UpdateWindow(window);
+}
+
+} // namespace zeplar

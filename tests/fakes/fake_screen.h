@@ -1,0 +1,31 @@
+#pragma once
+// A made-up virtual desktop behind the screen seam: its picture, its displays, and a log of
+// the calls in the order they came.
+#include "capture/screen_seam.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace zeplar::fake {
+
+struct Screen {
+    ScreenRect rect{0, 0, 64, 32};
+    // The desktop's picture, rect.width x rect.height x 4 bytes with the fourth byte 0 as GDI
+    // gives it; copies are cut out of it. Empty means a black desktop.
+    PixelBuffer picture;
+    bool copy_fails = false;    // copy_screen reports a failure
+    uint8_t failed_fill = 0x5A; // what a failed copy leaves in its bytes
+    bool copy_all_zero = false; // copy_screen succeeds but gives only zero bytes
+    std::vector<DisplayEntry> displays;
+
+    std::vector<std::string> calls; // "copy x y w h", "update_window", "displays", "rect"
+    std::vector<WindowHandle> updated_windows;
+    std::function<void()> on_update_window; // runs inside update_window_now
+    std::function<void()> on_copy;          // runs inside copy_screen
+};
+
+Screen& screen();
+void reset_screen();
+
+} // namespace zeplar::fake
