@@ -1,14 +1,136 @@
 #include "render/frame.h"
 
+#include "base/clock.h"
 #include "overlay/state.h"
+#include "render/background.h"
+#include "render/canvas.h"
+#include "render/dialogs.h"
+#include "render/shapes.h"
+#include "render/toasts.h"
+#include "ui/menus.h"
+#include "ui/toolbar.h"
 
 namespace zeplar {
 
-// Frames are drawn once the renderer is in place; until then the overlay shows nothing.
-void render_frame(OverlayState&) {}
+namespace {
 
-void refresh_capture_bitmaps(OverlayState&) {}
+bool uses_brush_cursor(ToolKind tool) {
+    switch (tool) {
+    case ToolKind::freehand:
+    case ToolKind::line:
+    case ToolKind::rectangle:
+    case ToolKind::filled_rectangle:
+    case ToolKind::circle:
+    case ToolKind::arrow:
+    case ToolKind::badge:
+    case ToolKind::curve:
+    case ToolKind::blur:
+        return true;
+    case ToolKind::text:
+    case ToolKind::snip:
+    case ToolKind::pipette:
+        return false;
+    }
+    return false;
+}
 
-void resize_render_target(OverlayState&) {}
+// The pointer over the toolbar, the open menu or the snip bar is working the controls, not
+// about to draw.
+bool pointer_on_controls(const OverlayState& state) {
+    const UiState& ui = state.ui;
+    const Rect toolbar{ui.toolbar_x, ui.toolbar_y, ui.toolbar_x + ui.toolbar_width,
+                       ui.toolbar_y + ui.toolbar_height};
+    if (contains(toolbar, state.mouse)) {
+        return true;
+    }
+    if (const auto panel = open_menu_panel(ui); panel && contains(*panel, state.mouse)) {
+        return true;
+    }
+    if (const auto bar = snip_bar_layout(state); bar && contains(bar->bar, state.mouse)) {
+        return true;
+    }
+    return false;
+}
+
+void draw_chrome(RenderContext& context, OverlayState& state) {
+    UiState& ui = state.ui;
+    if (ui.tool == ToolKind::snip) {
+        draw_snip_overlay(context, state);
+    }
+    ui.can_undo = !state.history.shapes.empty();
+    ui.can_redo = !state.history.redo.empty();
+    draw_toolbar(ui, context);
+    if (state.toast_text && monotonic_now() < state.toast_expiry) {
+        draw_toast(context, state);
+    }
+    if (ui.tool == ToolKind::pipette) {
+        draw_pipette_loupe(context, state);
+    } else if (uses_brush_cursor(ui.tool) && !pointer_on_controls(state)) {
+        draw_brush_cursor(context, state);
+    }
+    if (state.dialog != DialogKind::none) {
+        draw_dialog(context, state);
+    }
+}
+
+ID2D1Bitmap* bitmap_from(RenderContext& context, const PixelBuffer& pixels, uint32_t width,
+                         uint32_t height) {
+    // A short buffer would be read past its end; such a capture simply has no bitmap.
+    const uint64_t needed = uint64_t{width} * height * 4;
+    if (width == 0 || height == 0 || pixels.size() != needed) {
+        return nullptr;
+    }
+    return create_bitmap(context, pixels, width, height);
+}
+
+} // namespace
+
+void render_frame(OverlayState& state) {
+    RenderContext& context = state.render;
+    if (!context.d2d_factory) {
+        return;
+    }
+    begin_draw(context);
+    draw_background(context, state);
+    for (const Shape& shape : state.history.shapes) {
+        draw_shape(context, shape, state.blurred_bitmap);
+    }
+    if (state.drawing) {
+        draw_preview(context, state);
+    }
+    if (state.curve_pending) {
+        draw_pending_curve(context, state);
+    }
+    if (state.text_active) {
+        draw_typed_text(context, state);
+    }
+    if (!state.capture_in_progress) {
+        draw_chrome(context, state);
+    }
+    // A failed frame, a lost device included, is dropped; the next one draws with the same
+    // objects.
+    (void)end_draw(context);
+}
+
+void refresh_capture_bitmaps(OverlayState& state) {
+    RenderContext& context = state.render;
+    if (!context.d2d_factory) {
+        return;
+    }
+    release_bitmap(state.screen_bitmap);
+    state.screen_bitmap = bitmap_from(context, state.screen_pixels, state.width, state.height);
+    release_bitmap(state.blurred_bitmap);
+    state.blurred_bitmap = bitmap_from(context, state.blurred_pixels, state.width, state.height);
+}
+
+void resize_render_target(OverlayState& state) {
+    RenderContext& context = state.render;
+    if (!context.d2d_factory) {
+        return;
+    }
+    context.target_width = state.width;
+    context.target_height = state.height;
+    resize_target(context, state.width, state.height);
+}
 
 } // namespace zeplar

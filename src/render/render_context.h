@@ -27,7 +27,8 @@ struct RenderContext {
     uint32_t target_height = 0;
 };
 
-// Creates the render objects for the overlay window, or leaves them all empty.
+// Creates the render objects for the overlay window, or leaves them all empty. The target
+// works at 96 DPI, so one drawing unit is one physical pixel on any display scaling.
 RenderContext create_render_context(WindowHandle window, uint32_t width, uint32_t height);
 
 } // namespace zeplar

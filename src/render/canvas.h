@@ -1,0 +1,85 @@
+#pragma once
+// Seam: the drawing primitives. Each call is one Direct2D call on the overlay's render
+// target and takes its own colour, so the single brush is set before every fill, stroke and
+// text. Windows draws them with Direct2D; the tests record them.
+#include "base/colour.h"
+#include "base/geometry.h"
+#include "capture/screen.h"
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+struct ID2D1Bitmap;
+
+namespace zeplar {
+
+struct RenderContext;
+
+// Lines and outlines take either the context's round_stroke or no stroke style at all.
+enum class Stroke : uint8_t { plain = 0, round = 1 };
+
+enum class SegmentKind : uint8_t { line = 0, quadratic = 1, cubic = 2 };
+
+// line: to p1. quadratic: control p1, to p2. cubic: controls p1 and p2, to p3.
+struct PathSegment {
+    SegmentKind kind = SegmentKind::line;
+    Point p1;
+    Point p2;
+    Point p3;
+};
+
+// One figure of a path geometry: begun filled or hollow, ended closed or open.
+struct PathFigure {
+    Point start;
+    bool filled = false;
+    bool closed = false;
+    std::vector<PathSegment> segments;
+};
+
+// A path geometry, built and released inside the one call that draws it.
+struct Path {
+    std::vector<PathFigure> figures;
+};
+
+// Frame brackets. A failed end is the caller's to ignore.
+void begin_draw(RenderContext& context);
+bool end_draw(RenderContext& context);
+
+void clear_canvas(RenderContext& context, ColourF colour);
+void fill_rectangle(RenderContext& context, const Rect& rect, ColourF colour);
+void draw_rectangle(RenderContext& context, const Rect& rect, ColourF colour, float width);
+void fill_rounded_rectangle(RenderContext& context, const Rect& rect, float radius_x,
+                            float radius_y, ColourF colour);
+void draw_rounded_rectangle(RenderContext& context, const Rect& rect, float radius_x,
+                            float radius_y, ColourF colour, float width);
+void fill_ellipse(RenderContext& context, Point centre, float radius_x, float radius_y,
+                  ColourF colour);
+void draw_ellipse(RenderContext& context, Point centre, float radius_x, float radius_y,
+                  ColourF colour, float width);
+void draw_line(RenderContext& context, Point start, Point end, ColourF colour, float width,
+               Stroke stroke);
+// A path that cannot be created or opened draws nothing.
+void draw_geometry(RenderContext& context, const Path& path, ColourF colour, float width,
+                   Stroke stroke);
+void fill_geometry(RenderContext& context, const Path& path, ColourF colour);
+// Linear interpolation; source is in the bitmap's pixels.
+void draw_bitmap(RenderContext& context, ID2D1Bitmap* bitmap, const Rect& destination,
+                 float opacity, const Rect& source);
+
+// The one text primitive: UTF-8 text in "Segoe UI", centred vertically in the rectangle,
+// centred or leading horizontally, wrapping at words. A format that cannot be made draws
+// nothing.
+void draw_text(RenderContext& context, std::string_view text, float left, float top, float right,
+               float bottom, float size, ColourF colour, bool bold, bool centred);
+
+// A 96-DPI premultiplied BGRA bitmap of width x height pixels from rows of width x 4 bytes,
+// or none. The caller guarantees that pixels holds width x height x 4 bytes.
+ID2D1Bitmap* create_bitmap(RenderContext& context, const PixelBuffer& pixels, uint32_t width,
+                           uint32_t height);
+void release_bitmap(ID2D1Bitmap* bitmap);
+
+// Follows a new overlay size; a failure is ignored.
+void resize_target(RenderContext& context, uint32_t width, uint32_t height);
+
+} // namespace zeplar

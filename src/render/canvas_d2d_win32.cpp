@@ -1,0 +1,191 @@
+// The drawing primitives on Direct2D: each sets the one brush's colour, then makes its call.
+#include "render/canvas.h"
+
+#include "base/text_win32.h"
+#include "render/render_context.h"
+
+#include <d2d1.h>
+#include <dwrite.h>
+#include <windows.h>
+
+namespace zeplar {
+
+namespace {
+
+D2D1_POINT_2F point(Point p) {
+    return D2D1::Point2F(p.x, p.y);
+}
+D2D1_RECT_F rect_f(const Rect& r) {
+    return D2D1::RectF(r.left, r.top, r.right, r.bottom);
+}
+
+// Brush rule: no colour is trusted to survive from an earlier call.
+ID2D1SolidColorBrush* brush(RenderContext& context, ColourF c) {
+    context.brush->SetColor(D2D1::ColorF(c.r, c.g, c.b, c.a));
+    return context.brush;
+}
+
+ID2D1StrokeStyle* style(RenderContext& context, Stroke stroke) {
+    return stroke == Stroke::round ? context.round_stroke : nullptr;
+}
+
+// The path as a fresh geometry, or none when it cannot be made; the caller releases it.
+ID2D1PathGeometry* build_geometry(RenderContext& context, const Path& path) {
+    ID2D1PathGeometry* geometry = nullptr;
+    if (FAILED(context.d2d_factory->CreatePathGeometry(&geometry))) {
+        return nullptr;
+    }
+    ID2D1GeometrySink* sink = nullptr;
+    if (FAILED(geometry->Open(&sink))) {
+        geometry->Release();
+        return nullptr;
+    }
+    for (const PathFigure& figure : path.figures) {
+        sink->BeginFigure(point(figure.start),
+                          figure.filled ? D2D1_FIGURE_BEGIN_FILLED : D2D1_FIGURE_BEGIN_HOLLOW);
+        for (const PathSegment& s : figure.segments) {
+            switch (s.kind) {
+            case SegmentKind::line:
+                sink->AddLine(point(s.p1));
+                break;
+            case SegmentKind::quadratic:
+                sink->AddQuadraticBezier(D2D1::QuadraticBezierSegment(point(s.p1), point(s.p2)));
+                break;
+            case SegmentKind::cubic:
+                sink->AddBezier(D2D1::BezierSegment(point(s.p1), point(s.p2), point(s.p3)));
+                break;
+            }
+        }
+        sink->EndFigure(figure.closed ? D2D1_FIGURE_END_CLOSED : D2D1_FIGURE_END_OPEN);
+    }
+    // A failed close still leaves a geometry worth drawing.
+    (void)sink->Close();
+    sink->Release();
+    return geometry;
+}
+
+} // namespace
+
+void begin_draw(RenderContext& context) {
+    context.render_target->BeginDraw();
+}
+
+bool end_draw(RenderContext& context) {
+    return SUCCEEDED(context.render_target->EndDraw(nullptr, nullptr));
+}
+
+void clear_canvas(RenderContext& context, ColourF c) {
+    context.render_target->Clear(D2D1::ColorF(c.r, c.g, c.b, c.a));
+}
+
+void fill_rectangle(RenderContext& context, const Rect& rect, ColourF colour) {
+    context.render_target->FillRectangle(rect_f(rect), brush(context, colour));
+}
+
+void draw_rectangle(RenderContext& context, const Rect& rect, ColourF colour, float width) {
+    context.render_target->DrawRectangle(rect_f(rect), brush(context, colour), width, nullptr);
+}
+
+void fill_rounded_rectangle(RenderContext& context, const Rect& rect, float radius_x,
+                            float radius_y, ColourF colour) {
+    context.render_target->FillRoundedRectangle(D2D1::RoundedRect(rect_f(rect), radius_x, radius_y),
+                                                brush(context, colour));
+}
+
+void draw_rounded_rectangle(RenderContext& context, const Rect& rect, float radius_x,
+                            float radius_y, ColourF colour, float width) {
+    context.render_target->DrawRoundedRectangle(D2D1::RoundedRect(rect_f(rect), radius_x, radius_y),
+                                                brush(context, colour), width, nullptr);
+}
+
+void fill_ellipse(RenderContext& context, Point centre, float radius_x, float radius_y,
+                  ColourF colour) {
+    context.render_target->FillEllipse(D2D1::Ellipse(point(centre), radius_x, radius_y),
+                                       brush(context, colour));
+}
+
+void draw_ellipse(RenderContext& context, Point centre, float radius_x, float radius_y,
+                  ColourF colour, float width) {
+    context.render_target->DrawEllipse(D2D1::Ellipse(point(centre), radius_x, radius_y),
+                                       brush(context, colour), width, nullptr);
+}
+
+void draw_line(RenderContext& context, Point start, Point end, ColourF colour, float width,
+               Stroke stroke) {
+    context.render_target->DrawLine(point(start), point(end), brush(context, colour), width,
+                                    style(context, stroke));
+}
+
+void draw_geometry(RenderContext& context, const Path& path, ColourF colour, float width,
+                   Stroke stroke) {
+    ID2D1PathGeometry* geometry = build_geometry(context, path);
+    if (!geometry) {
+        return;
+    }
+    context.render_target->DrawGeometry(geometry, brush(context, colour), width,
+                                        style(context, stroke));
+    geometry->Release();
+}
+
+void fill_geometry(RenderContext& context, const Path& path, ColourF colour) {
+    ID2D1PathGeometry* geometry = build_geometry(context, path);
+    if (!geometry) {
+        return;
+    }
+    context.render_target->FillGeometry(geometry, brush(context, colour), nullptr);
+    geometry->Release();
+}
+
+void draw_bitmap(RenderContext& context, ID2D1Bitmap* bitmap, const Rect& destination,
+                 float opacity, const Rect& source) {
+    const D2D1_RECT_F from = rect_f(source);
+    context.render_target->DrawBitmap(bitmap, rect_f(destination), opacity,
+                                      D2D1_BITMAP_INTERPOLATION_MODE_LINEAR, &from);
+}
+
+void draw_text(RenderContext& context, std::string_view text, float left, float top, float right,
+               float bottom, float size, ColourF colour, bool bold, bool centred) {
+    ID2D1SolidColorBrush* b = brush(context, colour);
+    IDWriteTextFormat* format = nullptr;
+    if (FAILED(context.dwrite_factory->CreateTextFormat(
+            L"Segoe UI", nullptr, bold ? DWRITE_FONT_WEIGHT_BOLD : DWRITE_FONT_WEIGHT_NORMAL,
+            DWRITE_FONT_STYLE_NORMAL, DWRITE_FONT_STRETCH_NORMAL, size, L"hu-HU", &format))) {
+        return;
+    }
+    (void)format->SetParagraphAlignment(DWRITE_PARAGRAPH_ALIGNMENT_CENTER);
+    (void)format->SetTextAlignment(centred ? DWRITE_TEXT_ALIGNMENT_CENTER
+                                           : DWRITE_TEXT_ALIGNMENT_LEADING);
+    const std::wstring wide = to_wide(text);
+    const D2D1_RECT_F layout = D2D1::RectF(left, top, right, bottom);
+    context.render_target->DrawText(wide.c_str(), static_cast<UINT32>(wide.size()), format, &layout,
+                                    b, D2D1_DRAW_TEXT_OPTIONS_ENABLE_COLOR_FONT,
+                                    DWRITE_MEASURING_MODE_NATURAL);
+    format->Release();
+}
+
+ID2D1Bitmap* create_bitmap(RenderContext& context, const PixelBuffer& pixels, uint32_t width,
+                           uint32_t height) {
+    if (width == 0 || height == 0 || pixels.size() != size_t{width} * height * 4) {
+        return nullptr;
+    }
+    const D2D1_BITMAP_PROPERTIES properties = D2D1::BitmapProperties(
+        D2D1::PixelFormat(DXGI_FORMAT_B8G8R8A8_UNORM, D2D1_ALPHA_MODE_PREMULTIPLIED), 96.0f, 96.0f);
+    ID2D1Bitmap* bitmap = nullptr;
+    if (FAILED(context.render_target->CreateBitmap(D2D1::SizeU(width, height), pixels.data(),
+                                                   width * 4, properties, &bitmap))) {
+        return nullptr;
+    }
+    return bitmap;
+}
+
+void release_bitmap(ID2D1Bitmap* bitmap) {
+    if (bitmap) {
+        bitmap->Release();
+    }
+}
+
+void resize_target(RenderContext& context, uint32_t width, uint32_t height) {
+    (void)context.render_target->Resize(D2D1::SizeU(width, height));
+}
+
+} // namespace zeplar

@@ -1,0 +1,257 @@
+#include "fakes/canvas_recorder.h"
+
+#include <cstdlib>
+
+namespace zeplar {
+
+namespace {
+
+fake::CanvasRecorder RECORDER;
+
+// Stand-ins for the render objects: never dereferenced, only tested for presence.
+unsigned char FACTORY_STAND_IN;
+unsigned char WRITE_FACTORY_STAND_IN;
+unsigned char TARGET_STAND_IN;
+unsigned char BRUSH_STAND_IN;
+unsigned char STROKE_STAND_IN;
+
+void record(fake::DrawCall call) {
+    ++RECORDER.call_count;
+    if (RECORDER.keep_calls) {
+        RECORDER.calls.push_back(std::move(call));
+    }
+}
+
+fake::DrawCall coloured(fake::CallKind kind, ColourF colour) {
+    fake::DrawCall call;
+    call.kind = kind;
+    call.colour = colour;
+    call.has_colour = true;
+    return call;
+}
+
+} // namespace
+
+fake::CanvasRecorder& fake::canvas() {
+    return RECORDER;
+}
+
+void fake::reset_canvas() {
+    RECORDER = CanvasRecorder{};
+}
+
+const fake::FakeBitmap& fake::fake_bitmap(ID2D1Bitmap* bitmap) {
+    for (const FakeBitmap& b : RECORDER.bitmaps) {
+        if (reinterpret_cast<const void*>(&b) == reinterpret_cast<const void*>(bitmap)) {
+            return b;
+        }
+    }
+    std::abort(); // not one of ours: the test itself is wrong
+}
+
+std::vector<fake::DrawCall> fake::calls_of(CallKind kind) {
+    std::vector<DrawCall> out;
+    for (const DrawCall& c : RECORDER.calls) {
+        if (c.kind == kind) {
+            out.push_back(c);
+        }
+    }
+    return out;
+}
+
+const char* fake::call_name(CallKind kind) {
+    switch (kind) {
+    case CallKind::begin_draw:
+        return "begin_draw";
+    case CallKind::end_draw:
+        return "end_draw";
+    case CallKind::clear:
+        return "clear";
+    case CallKind::fill_rectangle:
+        return "fill_rectangle";
+    case CallKind::draw_rectangle:
+        return "draw_rectangle";
+    case CallKind::fill_rounded_rectangle:
+        return "fill_rounded_rectangle";
+    case CallKind::draw_rounded_rectangle:
+        return "draw_rounded_rectangle";
+    case CallKind::fill_ellipse:
+        return "fill_ellipse";
+    case CallKind::draw_ellipse:
+        return "draw_ellipse";
+    case CallKind::draw_line:
+        return "draw_line";
+    case CallKind::draw_geometry:
+        return "draw_geometry";
+    case CallKind::fill_geometry:
+        return "fill_geometry";
+    case CallKind::draw_bitmap:
+        return "draw_bitmap";
+    case CallKind::draw_text:
+        return "draw_text";
+    }
+    return "?";
+}
+
+RenderContext create_render_context(WindowHandle, uint32_t width, uint32_t height) {
+    RenderContext context;
+    context.d2d_factory = reinterpret_cast<ID2D1Factory*>(&FACTORY_STAND_IN);
+    context.dwrite_factory = reinterpret_cast<IDWriteFactory*>(&WRITE_FACTORY_STAND_IN);
+    context.render_target = reinterpret_cast<ID2D1HwndRenderTarget*>(&TARGET_STAND_IN);
+    context.brush = reinterpret_cast<ID2D1SolidColorBrush*>(&BRUSH_STAND_IN);
+    context.round_stroke = reinterpret_cast<ID2D1StrokeStyle*>(&STROKE_STAND_IN);
+    context.target_width = width;
+    context.target_height = height;
+    return context;
+}
+
+void begin_draw(RenderContext&) {
+    fake::DrawCall call;
+    call.kind = fake::CallKind::begin_draw;
+    record(std::move(call));
+}
+
+bool end_draw(RenderContext&) {
+    fake::DrawCall call;
+    call.kind = fake::CallKind::end_draw;
+    record(std::move(call));
+    return !RECORDER.fail_end_draw;
+}
+
+void clear_canvas(RenderContext&, ColourF colour) {
+    record(coloured(fake::CallKind::clear, colour));
+}
+
+void fill_rectangle(RenderContext&, const Rect& rect, ColourF colour) {
+    fake::DrawCall call = coloured(fake::CallKind::fill_rectangle, colour);
+    call.rect = rect;
+    record(std::move(call));
+}
+
+void draw_rectangle(RenderContext&, const Rect& rect, ColourF colour, float width) {
+    fake::DrawCall call = coloured(fake::CallKind::draw_rectangle, colour);
+    call.rect = rect;
+    call.width = width;
+    record(std::move(call));
+}
+
+void fill_rounded_rectangle(RenderContext&, const Rect& rect, float radius_x, float radius_y,
+                            ColourF colour) {
+    fake::DrawCall call = coloured(fake::CallKind::fill_rounded_rectangle, colour);
+    call.rect = rect;
+    call.radius_x = radius_x;
+    call.radius_y = radius_y;
+    record(std::move(call));
+}
+
+void draw_rounded_rectangle(RenderContext&, const Rect& rect, float radius_x, float radius_y,
+                            ColourF colour, float width) {
+    fake::DrawCall call = coloured(fake::CallKind::draw_rounded_rectangle, colour);
+    call.rect = rect;
+    call.radius_x = radius_x;
+    call.radius_y = radius_y;
+    call.width = width;
+    record(std::move(call));
+}
+
+void fill_ellipse(RenderContext&, Point centre, float radius_x, float radius_y, ColourF colour) {
+    fake::DrawCall call = coloured(fake::CallKind::fill_ellipse, colour);
+    call.centre = centre;
+    call.radius_x = radius_x;
+    call.radius_y = radius_y;
+    record(std::move(call));
+}
+
+void draw_ellipse(RenderContext&, Point centre, float radius_x, float radius_y, ColourF colour,
+                  float width) {
+    fake::DrawCall call = coloured(fake::CallKind::draw_ellipse, colour);
+    call.centre = centre;
+    call.radius_x = radius_x;
+    call.radius_y = radius_y;
+    call.width = width;
+    record(std::move(call));
+}
+
+void draw_line(RenderContext&, Point start, Point end, ColourF colour, float width, Stroke stroke) {
+    fake::DrawCall call = coloured(fake::CallKind::draw_line, colour);
+    call.start = start;
+    call.end = end;
+    call.width = width;
+    call.stroke = stroke;
+    record(std::move(call));
+}
+
+void draw_geometry(RenderContext&, const Path& path, ColourF colour, float width, Stroke stroke) {
+    fake::DrawCall call = coloured(fake::CallKind::draw_geometry, colour);
+    if (RECORDER.keep_calls) {
+        call.path = path;
+    }
+    call.width = width;
+    call.stroke = stroke;
+    record(std::move(call));
+}
+
+void fill_geometry(RenderContext&, const Path& path, ColourF colour) {
+    fake::DrawCall call = coloured(fake::CallKind::fill_geometry, colour);
+    if (RECORDER.keep_calls) {
+        call.path = path;
+    }
+    record(std::move(call));
+}
+
+void draw_bitmap(RenderContext&, ID2D1Bitmap* bitmap, const Rect& destination, float opacity,
+                 const Rect& source) {
+    fake::DrawCall call;
+    call.kind = fake::CallKind::draw_bitmap;
+    call.bitmap = bitmap;
+    call.rect = destination;
+    call.opacity = opacity;
+    call.source = source;
+    record(std::move(call));
+}
+
+void draw_text(RenderContext&, std::string_view text, float left, float top, float right,
+               float bottom, float size, ColourF colour, bool bold, bool centred) {
+    fake::DrawCall call = coloured(fake::CallKind::draw_text, colour);
+    call.text = std::string(text);
+    call.rect = Rect{left, top, right, bottom};
+    call.size = size;
+    call.bold = bold;
+    call.centred = centred;
+    record(std::move(call));
+}
+
+ID2D1Bitmap* create_bitmap(RenderContext&, const PixelBuffer& pixels, uint32_t width,
+                           uint32_t height) {
+    if (RECORDER.fail_bitmaps) {
+        return nullptr;
+    }
+    fake::FakeBitmap& b = RECORDER.bitmaps.emplace_back();
+    b.width = width;
+    b.height = height;
+    b.pixels = pixels;
+    return reinterpret_cast<ID2D1Bitmap*>(&b);
+}
+
+void release_bitmap(ID2D1Bitmap* bitmap) {
+    if (!bitmap) {
+        return;
+    }
+    for (fake::FakeBitmap& b : RECORDER.bitmaps) {
+        if (reinterpret_cast<void*>(&b) == reinterpret_cast<void*>(bitmap)) {
+            if (b.released) {
+                ++RECORDER.double_releases;
+            }
+            b.released = true;
+            return;
+        }
+    }
+}
+
+void resize_target(RenderContext&, uint32_t width, uint32_t height) {
+    ++RECORDER.resize_count;
+    RECORDER.resized_width = width;
+    RECORDER.resized_height = height;
+}
+
+} // namespace zeplar

@@ -1,0 +1,85 @@
+#pragma once
+// The test canvas: every drawing primitive becomes a plain record a test can read back.
+#include "render/canvas.h"
+#include "render/render_context.h"
+
+#include <cstddef>
+#include <deque>
+#include <string>
+#include <vector>
+
+namespace zeplar::fake {
+
+enum class CallKind : uint8_t {
+    begin_draw,
+    end_draw,
+    clear,
+    fill_rectangle,
+    draw_rectangle,
+    fill_rounded_rectangle,
+    draw_rounded_rectangle,
+    fill_ellipse,
+    draw_ellipse,
+    draw_line,
+    draw_geometry,
+    fill_geometry,
+    draw_bitmap,
+    draw_text,
+};
+
+const char* call_name(CallKind kind);
+
+// Fields a primitive does not take keep their defaults.
+struct DrawCall {
+    CallKind kind = CallKind::begin_draw;
+    ColourF colour;
+    bool has_colour = false; // false for the frame brackets and bitmaps, which use no brush
+    Rect rect;               // rectangles, bitmap destination, text layout
+    float radius_x = 0.0f;   // rounded rectangles and ellipses
+    float radius_y = 0.0f;
+    Point centre; // ellipses
+    Point start;  // lines
+    Point end;
+    float width = 0.0f; // stroke width
+    Stroke stroke = Stroke::plain;
+    Path path;
+    ID2D1Bitmap* bitmap = nullptr;
+    float opacity = 0.0f;
+    Rect source;
+    std::string text;
+    float size = 0.0f;
+    bool bold = false;
+    bool centred = false;
+};
+
+struct FakeBitmap {
+    uint32_t width = 0;
+    uint32_t height = 0;
+    PixelBuffer pixels;
+    bool released = false;
+};
+
+struct CanvasRecorder {
+    std::vector<DrawCall> calls;
+    // With keep_calls off only call_count grows, for measuring the drawing code alone.
+    bool keep_calls = true;
+    size_t call_count = 0;
+    bool fail_end_draw = false;
+    bool fail_bitmaps = false;
+    std::deque<FakeBitmap> bitmaps; // stable addresses: a bitmap pointer points into here
+    int double_releases = 0;
+    int resize_count = 0;
+    uint32_t resized_width = 0;
+    uint32_t resized_height = 0;
+};
+
+CanvasRecorder& canvas();
+void reset_canvas();
+
+// The recorder's record behind a bitmap pointer it handed out.
+const FakeBitmap& fake_bitmap(ID2D1Bitmap* bitmap);
+
+// The calls of one kind, in order.
+std::vector<DrawCall> calls_of(CallKind kind);
+
+} // namespace zeplar::fake
