@@ -8,8 +8,10 @@
 #include "settings/settings.h"
 #include "updater/release_check.h"
 
-#include <shellapi.h>
+// clang-format off
 #include <windows.h>
+#include <shellapi.h>
+// clang-format on
 
 #include <cstring>
 
