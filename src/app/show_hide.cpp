@@ -1,5 +1,6 @@
 #include "app/show_hide.h"
 
+#include "capture/screen_seam.h"
 #include "overlay/history.h"
 #include "overlay/keyboard.h"
 #include "overlay/window.h"
@@ -104,7 +105,7 @@ void show_overlay(OverlayState* state) {
     OVERLAY_VISIBLE.exchange(true);
     show_and_focus_window(s.hwnd);
     register_escape_hotkey(s.hwnd);
-    update_overlay_window(s.hwnd);
+    update_window_now(s.hwnd);
     render_frame(s);
 }
 

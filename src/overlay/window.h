@@ -29,7 +29,4 @@ struct ScreenPoint {
 };
 ScreenPoint cursor_position();
 
-// Paints the window now if it has anything to paint.
-void update_overlay_window(WindowHandle window);
-
 } // namespace zeplar

@@ -41,6 +41,4 @@ ScreenPoint cursor_position() {
     return {p.x, p.y};
 }
 
-void update_overlay_window(WindowHandle window) { UpdateWindow(window); }
-
 } // namespace zeplar

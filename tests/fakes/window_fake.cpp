@@ -29,6 +29,5 @@ void hide_window(WindowHandle) { record("hide"); }
 void register_escape_hotkey(WindowHandle) { record("register_escape"); }
 void unregister_escape_hotkey(WindowHandle) { record("unregister_escape"); }
 ScreenPoint cursor_position() { return fake::window_log().cursor; }
-void update_overlay_window(WindowHandle) { record("update"); }
 
 } // namespace zeplar

@@ -60,3 +60,162 @@ INSTANTIATE_TEST_SUITE_P(
 
 } // namespace
 } // namespace zeplar
+
+#include "fakes/fake_autostart.h"
+#include "fakes/fake_files.h"
+#include "fakes/fake_screen.h"
+#include "fakes/fake_window.h"
+#include "overlay/history.h"
+#include "updater/pending_update.h"
+
+namespace zeplar {
+namespace {
+
+class ShowHide : public ::testing::Test {
+protected:
+    void SetUp() override {
+        fake::reset_screen();
+        fake::reset_window();
+        fake::reset_run_key();
+        // The process-wide settings copy starts from the defaults in every test.
+        save_settings(SettingsRecord{});
+        fake::reset_files();
+        fake::reset_run_key();
+        // Two displays, the secondary one left of the primary.
+        fake::screen().rect = ScreenRect{-1280, 0, 3200, 1080};
+        fake::screen().displays = {DisplayEntry{true, 0, 0, 1920, 1080, true},
+                                   DisplayEntry{true, -1280, 0, 0, 1024, false}};
+        fake::window_log().cursor = ScreenPoint{-100, 500};
+        OVERLAY_VISIBLE = false;
+    }
+
+    // A state as a previous show and some drawing leave it.
+    OverlayState used_state() {
+        OverlayState s;
+        s.hwnd = reinterpret_cast<WindowHandle>(0x1234);
+        s.width = 10;
+        s.height = 10;
+        push_shape(s.history, Shape{{1, 2, 3}, BadgeShape{4, 1, {1, 1}, {1, 1}, 1}});
+        push_shape(s.history, Shape{{1, 2, 3}, LineShape{4, 1, {1, 1}, {5, 5}}});
+        undo(s.history);
+        s.curve_pending = true;
+        s.snip_rect_valid = true;
+        s.text_active = true;
+        s.text_buffer = "typed";
+        s.toast_text = "old";
+        s.ui.open_menu = MenuKind::colour;
+        s.ui.hovered_menu_item = MenuItemId{};
+        s.dialog = DialogKind::about;
+        s.dialog_hover = 0;
+        s.temporary_tool = static_cast<uint8_t>(ToolKind::arrow);
+        s.held_since = monotonic_now();
+        s.ui.tool = ToolKind::circle;
+        s.selected_tool = ToolKind::circle;
+        s.ui.stroke_width = 9.0f;
+        set_colour(s.ui, Rgb{10, 20, 30});
+        s.ui.canvas_mode = CanvasMode::blackboard;
+        return s;
+    }
+};
+
+TEST_F(ShowHide, ShowTakesAFreshCaptureAndStartsAnEmptyDrawing) {
+    OverlayState s = used_state();
+    show_overlay(&s);
+
+    EXPECT_EQ(s.origin_x, -1280);
+    EXPECT_EQ(s.width, 3200u);
+    EXPECT_EQ(s.height, 1080u);
+    EXPECT_EQ(s.screen_pixels.size(), 3200u * 1080u * 4u);
+    EXPECT_EQ(s.blurred_pixels.size(), s.screen_pixels.size());
+    ASSERT_EQ(s.ui.displays.size(), 2u);
+    EXPECT_EQ(s.ui.displays[1].left, -1280);
+    EXPECT_FLOAT_EQ(s.ui.layout_width, 3200.0f);
+
+    EXPECT_TRUE(s.history.shapes.empty());
+    EXPECT_TRUE(s.history.redo.empty());
+    EXPECT_EQ(s.history.next_badge, 1u);
+    EXPECT_FALSE(s.curve_pending || s.snip_rect_valid || s.text_active);
+    EXPECT_TRUE(s.text_buffer.empty());
+    EXPECT_FALSE(s.toast_text.has_value());
+    EXPECT_EQ(s.ui.open_menu, MenuKind::none);
+    EXPECT_FALSE(s.ui.hovered_menu_item.has_value());
+    EXPECT_EQ(s.dialog, DialogKind::none);
+    EXPECT_EQ(s.dialog_hover, 2);
+    EXPECT_EQ(s.temporary_tool, NONE_BYTE);
+    EXPECT_FALSE(s.held_since.has_value());
+
+    // The pointer at (-100, 500) is on the left display, which starts at the origin.
+    EXPECT_FLOAT_EQ(s.mouse.x, 1180.0f);
+    EXPECT_FLOAT_EQ(s.mouse.y, 500.0f);
+    EXPECT_FLOAT_EQ(s.ui.toolbar_x, (1280.0f - 1110.0f) * 0.5f);
+    EXPECT_FLOAT_EQ(s.ui.toolbar_y, 30.0f);
+
+    // Kept across shows.
+    EXPECT_EQ(s.ui.tool, ToolKind::circle);
+    EXPECT_FLOAT_EQ(s.ui.stroke_width, 9.0f);
+    EXPECT_EQ(s.ui.canvas_mode, CanvasMode::blackboard);
+
+    EXPECT_TRUE(OVERLAY_VISIBLE.load());
+    EXPECT_EQ(fake::window_log().calls,
+              (std::vector<std::string>{"place -1280 0 3200 1080", "show", "register_escape"}));
+}
+
+TEST_F(ShowHide, ShowWithoutStateDoesNothing) {
+    show_overlay(nullptr);
+    EXPECT_FALSE(OVERLAY_VISIBLE.load());
+    EXPECT_TRUE(fake::window_log().calls.empty());
+    EXPECT_TRUE(fake::screen().calls.empty());
+}
+
+TEST_F(ShowHide, HideSavesColourAndWidthAndDropsTheDrawing) {
+    OverlayState s = used_state();
+    OVERLAY_VISIBLE = true;
+    s.ui.tool = ToolKind::pipette;
+    s.tool_before_pipette = ToolKind::arrow;
+    s.pipette_pixels = PixelBuffer(16, 0);
+    s.hue_dragging = true;
+    hide_overlay(s);
+
+    EXPECT_FALSE(OVERLAY_VISIBLE.load());
+    EXPECT_EQ(fake::window_log().calls,
+              (std::vector<std::string>{"unregister_escape", "hide"}));
+    EXPECT_TRUE(s.history.shapes.empty()); // the committed text went with the rest
+    EXPECT_TRUE(s.history.redo.empty());
+    EXPECT_FALSE(s.text_active || s.curve_pending || s.snip_rect_valid || s.hue_dragging);
+    EXPECT_FALSE(s.toast_text.has_value());
+    EXPECT_FALSE(s.pipette_pixels.has_value());
+    EXPECT_EQ(s.ui.tool, ToolKind::arrow);
+    EXPECT_EQ(s.dialog, DialogKind::none);
+    EXPECT_EQ(s.ui.open_menu, MenuKind::none);
+
+    const auto& files = fake::files().files;
+    const auto saved = files.find("C:\\Tools\\Zeplar.json");
+    ASSERT_NE(saved, files.end());
+    EXPECT_NE(saved->second.find("\"last_color\": [10, 20, 30],\n"), std::string::npos);
+    EXPECT_NE(saved->second.find("\"last_thickness\": 9.0,\n"), std::string::npos);
+}
+
+TEST_F(ShowHide, HideKeepsTheOtherSettingsAsTheFileHasThem) {
+    fake::files().files["C:\\Tools\\Zeplar.json"] =
+        "{\n  \"language\": \"en\",\n  \"global_hotkey\": \"F8\"\n}\n";
+    OverlayState s = used_state();
+    hide_overlay(s);
+    const std::string& text = fake::files().files["C:\\Tools\\Zeplar.json"];
+    EXPECT_NE(text.find("\"language\": \"en\",\n"), std::string::npos);
+    EXPECT_NE(text.find("\"global_hotkey\": \"F8\",\n"), std::string::npos);
+    EXPECT_NE(text.find("\"last_color\": [10, 20, 30],\n"), std::string::npos);
+}
+
+TEST_F(ShowHide, KnownNewerReleaseIsAnnouncedAtEveryShow) {
+    set_pending_update(ReleaseInfo{"v0.4.0", "Zeplar v0.4.0", "", std::nullopt});
+    OverlayState s = used_state();
+    show_overlay(&s);
+    ASSERT_TRUE(s.toast_text.has_value());
+    EXPECT_EQ(*s.toast_text, "Új Zeplar verzió érhető el: v0.4.0 (Logo menü)");
+    s.toast_text.reset();
+    show_overlay(&s);
+    EXPECT_TRUE(s.toast_text.has_value());
+}
+
+} // namespace
+} // namespace zeplar
