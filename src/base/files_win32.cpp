@@ -8,11 +8,63 @@
 
 namespace zeplar {
 
+namespace {
+
+// Closes a file handle when it goes out of scope.
+struct FileHandle {
+    HANDLE handle = INVALID_HANDLE_VALUE;
+    explicit FileHandle(HANDLE h) : handle(h) {}
+    FileHandle(const FileHandle&) = delete;
+    FileHandle& operator=(const FileHandle&) = delete;
+    ~FileHandle() { close(); }
+    bool valid() const { return handle != INVALID_HANDLE_VALUE; }
+    bool close() {
+        if (!valid()) {
+            return true;
+        }
+        const bool closed = CloseHandle(handle) != 0;
+        handle = INVALID_HANDLE_VALUE;
+        return closed;
+    }
+};
+
+// UTF-16 to UTF-8 that refuses unpaired surrogates instead of replacing them.
+std::optional<std::string> strict_utf8(std::wstring_view wide) {
+    if (wide.empty()) {
+        return std::string();
+    }
+    const int n = WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, wide.data(),
+                                      static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr);
+    if (n <= 0) {
+        return std::nullopt;
+    }
+    std::string out(static_cast<size_t>(n), '\0');
+    WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, wide.data(), static_cast<int>(wide.size()),
+                        out.data(), n, nullptr, nullptr);
+    return out;
+}
+
+bool write_all(HANDLE file, std::string_view content) {
+    while (!content.empty()) {
+        const DWORD chunk =
+            content.size() > 0x10000000 ? 0x10000000 : static_cast<DWORD>(content.size());
+        DWORD written = 0;
+        if (!WriteFile(file, content.data(), chunk, &written, nullptr) || written == 0) {
+            return false;
+        }
+        content.remove_prefix(written);
+    }
+    return true;
+}
+
+} // namespace
+
 std::optional<std::string> executable_path() {
     // Grow the buffer until the path fits; long paths exceed MAX_PATH.
     std::vector<wchar_t> buffer(MAX_PATH);
     for (;;) {
-        const DWORD n = GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
+        const DWORD n =
+            GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
         if (n == 0) {
             return std::nullopt;
         }
@@ -26,6 +78,99 @@ std::optional<std::string> executable_path() {
     }
 }
 
-bool delete_file(const std::string& path) { return DeleteFileW(to_wide(path).c_str()) != 0; }
+bool delete_file(const std::string& path) {
+    return DeleteFileW(to_wide(path).c_str()) != 0;
+}
+
+std::optional<std::string> environment_variable(const std::string& name) {
+    const std::wstring wide_name = to_wide(name);
+    std::vector<wchar_t> buffer(256);
+    for (;;) {
+        SetLastError(ERROR_SUCCESS);
+        const DWORD n = GetEnvironmentVariableW(wide_name.c_str(), buffer.data(),
+                                                static_cast<DWORD>(buffer.size()));
+        if (n == 0) {
+            // Zero is both "unset" and "set to nothing"; only the error tells them apart.
+            if (GetLastError() == ERROR_ENVVAR_NOT_FOUND) {
+                return std::nullopt;
+            }
+            return std::string();
+        }
+        if (n < buffer.size()) {
+            return strict_utf8(std::wstring_view(buffer.data(), n));
+        }
+        buffer.resize(n); // n counts the terminating NUL when the buffer is too small
+    }
+}
+
+bool create_folders(const std::string& path) {
+    const std::wstring wide = to_wide(path);
+    // Every prefix that ends before a separator, then the whole path; the ones that exist
+    // already (the drive, the user's folders) just fail.
+    for (size_t at = wide.find_first_of(L"\\/"); at != std::wstring::npos;
+         at = wide.find_first_of(L"\\/", at + 1)) {
+        if (at > 0 && wide[at - 1] != L':' && wide[at - 1] != L'\\' && wide[at - 1] != L'/') {
+            CreateDirectoryW(wide.substr(0, at).c_str(), nullptr);
+        }
+    }
+    CreateDirectoryW(wide.c_str(), nullptr);
+    const DWORD attributes = GetFileAttributesW(wide.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+std::optional<std::string> read_file(const std::string& path, size_t max_bytes) {
+    // Without FILE_FLAG_BACKUP_SEMANTICS a folder does not open, which is what we want.
+    FileHandle file(CreateFileW(to_wide(path).c_str(), GENERIC_READ,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file.valid()) {
+        return std::nullopt;
+    }
+    LARGE_INTEGER size{};
+    if (!GetFileSizeEx(file.handle, &size) || size.QuadPart < 0 ||
+        static_cast<unsigned long long>(size.QuadPart) > max_bytes) {
+        return std::nullopt;
+    }
+    // Read to the end rather than trusting the size: the file may grow meanwhile.
+    std::string content;
+    std::vector<char> buffer(64 * 1024);
+    for (;;) {
+        DWORD got = 0;
+        if (!ReadFile(file.handle, buffer.data(), static_cast<DWORD>(buffer.size()), &got,
+                      nullptr)) {
+            return std::nullopt;
+        }
+        if (got == 0) {
+            return content;
+        }
+        content.append(buffer.data(), got);
+        if (content.size() > max_bytes) {
+            return std::nullopt;
+        }
+    }
+}
+
+bool write_file_replacing(const std::string& path, std::string_view content) {
+    const std::wstring target = to_wide(path);
+    const std::wstring temporary = target + L".tmp";
+    {
+        FileHandle file(CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (!file.valid()) {
+            return false;
+        }
+        const bool written = write_all(file.handle, content) && FlushFileBuffers(file.handle);
+        if (!file.close() || !written) {
+            DeleteFileW(temporary.c_str());
+            return false;
+        }
+    }
+    if (!MoveFileExW(temporary.c_str(), target.c_str(),
+                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        DeleteFileW(temporary.c_str());
+        return false;
+    }
+    return true;
+}
 
 } // namespace zeplar

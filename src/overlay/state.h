@@ -5,6 +5,7 @@
 #include "base/geometry.h"
 #include "base/handles.h"
 #include "capture/screen.h"
+#include "overlay/tool_kind.h"
 #include "render/render_context.h"
 #include "settings/settings.h"
 
@@ -20,22 +21,6 @@ namespace zeplar {
 
 // Byte fields whose enumeration has no none of its own hold this for none.
 inline constexpr uint8_t NONE_BYTE = 255;
-
-enum class ToolKind : uint8_t {
-    freehand = 0,
-    line = 1,
-    rectangle = 2,
-    filled_rectangle = 3,
-    circle = 4,
-    arrow = 5,
-    badge = 6,
-    curve = 7,
-    text = 8,
-    blur = 9,
-    snip = 10,
-    pipette = 11,
-};
-inline constexpr int TOOL_COUNT = 12;
 
 enum class ShapeKind : uint8_t {
     freehand = 0,

@@ -1,20 +1,486 @@
 #include "settings/settings.h"
 
+#include "app/autostart.h"
+#include "base/files.h"
+
+#include <charconv>
+#include <limits>
 #include <mutex>
+#include <system_error>
 
 namespace zeplar {
 
 namespace {
+
 std::mutex SETTINGS_LOCK;
 std::optional<SettingsRecord> CACHED_SETTINGS;
+
+constexpr char32_t REPLACEMENT = 0xFFFD;
+
+// One code point at i, advancing i; a malformed sequence yields U+FFFD for its first byte.
+char32_t next_code_point(std::string_view text, size_t& i) {
+    const auto byte = [&](size_t k) { return static_cast<unsigned char>(text[k]); };
+    const unsigned char b0 = byte(i);
+    if (b0 < 0x80) {
+        ++i;
+        return b0;
+    }
+    size_t length = 0;
+    char32_t cp = 0;
+    char32_t min = 0;
+    if (b0 >= 0xC2 && b0 <= 0xDF) {
+        length = 2;
+        cp = b0 & 0x1F;
+        min = 0x80;
+    } else if (b0 >= 0xE0 && b0 <= 0xEF) {
+        length = 3;
+        cp = b0 & 0x0F;
+        min = 0x800;
+    } else if (b0 >= 0xF0 && b0 <= 0xF4) {
+        length = 4;
+        cp = b0 & 0x07;
+        min = 0x10000;
+    } else {
+        ++i;
+        return REPLACEMENT;
+    }
+    if (text.size() - i < length) {
+        ++i;
+        return REPLACEMENT;
+    }
+    for (size_t k = 1; k < length; ++k) {
+        const unsigned char b = byte(i + k);
+        if ((b & 0xC0) != 0x80) {
+            ++i;
+            return REPLACEMENT;
+        }
+        cp = (cp << 6) | (b & 0x3F);
+    }
+    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
+        ++i;
+        return REPLACEMENT;
+    }
+    i += length;
+    return cp;
+}
+
+void append_utf8(std::string& out, char32_t cp) {
+    if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
+        cp = REPLACEMENT;
+    }
+    if (cp < 0x80) {
+        out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        out += static_cast<char>(0xC0 | (cp >> 6));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        out += static_cast<char>(0xE0 | (cp >> 12));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (cp >> 18));
+        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+}
+
+// The White_Space property of Unicode.
+bool is_space(char32_t c) {
+    return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
+           (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F ||
+           c == 0x205F || c == 0x3000;
+}
+
+std::string_view skip_space(std::string_view text) {
+    size_t i = 0;
+    while (i < text.size()) {
+        size_t next = i;
+        if (!is_space(next_code_point(text, next))) {
+            break;
+        }
+        i = next;
+    }
+    return text.substr(i);
+}
+
+std::string_view trim_space(std::string_view text) {
+    text = skip_space(text);
+    size_t end = 0;
+    size_t i = 0;
+    while (i < text.size()) {
+        const bool space = is_space(next_code_point(text, i));
+        if (!space) {
+            end = i;
+        }
+    }
+    return text.substr(0, end);
+}
+
+char32_t ascii_upper(char32_t c) {
+    return c >= U'a' && c <= U'z' ? c - U'a' + U'A' : c;
+}
+
+// The text after the first `"key":`, or none when the key does not occur. Nesting is not
+// looked at, so the keys of the keybindings object are found wherever they stand.
+std::optional<std::string_view> value_text(std::string_view text, std::string_view key) {
+    std::string needle;
+    needle.reserve(key.size() + 3);
+    needle += '"';
+    needle += key;
+    needle += "\":";
+    const size_t at = text.find(needle);
+    if (at == std::string_view::npos) {
+        return std::nullopt;
+    }
+    return text.substr(at + needle.size());
+}
+
+// The characters between the first two double quotes of the value, verbatim.
+std::optional<std::string_view> read_text(std::string_view text, std::string_view key) {
+    const auto value = value_text(text, key);
+    if (!value) {
+        return std::nullopt;
+    }
+    const size_t open = value->find('"');
+    if (open == std::string_view::npos) {
+        return std::nullopt;
+    }
+    const size_t close = value->find('"', open + 1);
+    if (close == std::string_view::npos) {
+        return std::nullopt;
+    }
+    return value->substr(open + 1, close - open - 1);
+}
+
+bool read_bool(std::string_view text, std::string_view key, bool fallback) {
+    const auto value = value_text(text, key);
+    if (!value) {
+        return fallback;
+    }
+    const std::string_view rest = skip_space(*value);
+    if (rest.starts_with("true")) {
+        return true;
+    }
+    if (rest.starts_with("false")) {
+        return false;
+    }
+    return fallback;
+}
+
+Language read_language(std::string_view text) {
+    const std::string_view raw = read_text(text, "language").value_or("hu");
+    std::string lower(trim_space(raw));
+    for (char& c : lower) {
+        if (c >= 'A' && c <= 'Z') {
+            c = static_cast<char>(c - 'A' + 'a');
+        }
+    }
+    return lower == "en" || lower == "english" ? Language::English : Language::Hungarian;
+}
+
+// An optional plus sign, then only digits, at most 255.
+std::optional<uint8_t> parse_byte(std::string_view piece) {
+    if (!piece.empty() && piece.front() == '+') {
+        piece.remove_prefix(1);
+    }
+    if (piece.empty()) {
+        return std::nullopt;
+    }
+    unsigned value = 0;
+    for (char c : piece) {
+        if (c < '0' || c > '9') {
+            return std::nullopt;
+        }
+        value = value * 10 + static_cast<unsigned>(c - '0');
+        if (value > 255) {
+            return std::nullopt;
+        }
+    }
+    return static_cast<uint8_t>(value);
+}
+
+Rgb read_colour(std::string_view text, Rgb fallback) {
+    const auto value = value_text(text, "last_color");
+    if (!value) {
+        return fallback;
+    }
+    const std::string_view rest = skip_space(*value);
+    const size_t open = rest.find('[');
+    if (open == std::string_view::npos) {
+        return fallback;
+    }
+    const size_t close = rest.find(']', open + 1);
+    if (close == std::string_view::npos) {
+        return fallback;
+    }
+    std::string_view list = rest.substr(open + 1, close - open - 1);
+    std::array<uint8_t, 3> kept{};
+    size_t count = 0;
+    for (;;) {
+        const size_t comma = list.find(',');
+        const auto number = parse_byte(trim_space(list.substr(0, comma)));
+        if (number) {
+            if (count < kept.size()) {
+                kept[count] = *number;
+            }
+            ++count;
+        }
+        if (comma == std::string_view::npos) {
+            break;
+        }
+        list.remove_prefix(comma + 1);
+    }
+    if (count != 3) {
+        return fallback;
+    }
+    return Rgb{kept[0], kept[1], kept[2]};
+}
+
+// A decimal number made of an optional leading minus, digits and at most one point, with
+// at least one digit.
+std::optional<float> parse_decimal(std::string_view run) {
+    std::string_view body = run;
+    if (!body.empty() && body.front() == '-') {
+        body.remove_prefix(1);
+    }
+    bool point = false;
+    bool digit = false;
+    bool whole_part_nonzero = false;
+    for (char c : body) {
+        if (c == '.') {
+            if (point) {
+                return std::nullopt;
+            }
+            point = true;
+        } else if (c >= '0' && c <= '9') {
+            digit = true;
+            whole_part_nonzero = whole_part_nonzero || (!point && c != '0');
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (!digit) {
+        return std::nullopt;
+    }
+    float value = 0.0f;
+    const auto [end, error] = std::from_chars(run.data(), run.data() + run.size(), value);
+    if (error == std::errc::result_out_of_range) {
+        // Too small to hold reads as zero; too large would be an endless stroke width.
+        if (whole_part_nonzero) {
+            return std::nullopt;
+        }
+        return run.front() == '-' ? -0.0f : 0.0f;
+    }
+    if (error != std::errc{} || end != run.data() + run.size()) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+float read_thickness(std::string_view text, float fallback) {
+    const auto value = value_text(text, "last_thickness");
+    if (!value) {
+        return fallback;
+    }
+    const std::string_view rest = skip_space(*value);
+    size_t length = 0;
+    while (length < rest.size() && ((rest[length] >= '0' && rest[length] <= '9') ||
+                                    rest[length] == '-' || rest[length] == '.')) {
+        ++length;
+    }
+    return parse_decimal(rest.substr(0, length)).value_or(fallback);
+}
+
+char32_t read_key(std::string_view text, std::string_view key, char32_t fallback) {
+    const std::string_view value = read_text(text, key).value_or("");
+    if (value.empty()) {
+        return fallback;
+    }
+    size_t i = 0;
+    return ascii_upper(next_code_point(value, i));
+}
+
+void append_line(std::string& out, std::string_view indent, std::string_view key,
+                 std::string_view value, bool comma) {
+    out += indent;
+    out += '"';
+    out += key;
+    out += "\": ";
+    out += value;
+    if (comma) {
+        out += ',';
+    }
+    out += '\n';
+}
+
+std::string quoted(std::string_view text) {
+    std::string out;
+    out.reserve(text.size() + 2);
+    out += '"';
+    out += text;
+    out += '"';
+    return out;
+}
+
+std::string thickness_text(float width) {
+    char buffer[64];
+    const auto result =
+        std::to_chars(buffer, buffer + sizeof(buffer), width, std::chars_format::fixed, 1);
+    if (result.ec != std::errc{}) {
+        return "4.0";
+    }
+    return std::string(buffer, result.ptr);
+}
+
+std::string folder_of(const std::string& path) {
+    const size_t separator = path.find_last_of("\\/");
+    return separator == std::string::npos ? std::string() : path.substr(0, separator + 1);
+}
+
+std::string join_path(const std::string& folder, std::string_view name) {
+    std::string out = folder;
+    if (!out.empty() && out.back() != '\\' && out.back() != '/') {
+        out += '\\';
+    }
+    out += name;
+    return out;
+}
+
+size_t binding_index(ToolKind tool) {
+    for (size_t i = 0; i < KEYBINDING_TOOLS.size(); ++i) {
+        if (KEYBINDING_TOOLS[i] == tool) {
+            return i;
+        }
+    }
+    return 0;
+}
+
 } // namespace
 
-// Until the settings file is read and written, every run starts from the defaults.
-SettingsRecord load_settings() { return SettingsRecord{}; }
+bool operator==(const SettingsRecord& a, const SettingsRecord& b) {
+    return a.language == b.language && a.global_hotkey == b.global_hotkey &&
+           a.autostart == b.autostart && a.check_updates == b.check_updates &&
+           a.last_color == b.last_color && a.last_thickness == b.last_thickness &&
+           a.keybindings == b.keybindings;
+}
+
+bool is_valid_utf8(std::string_view bytes) {
+    size_t i = 0;
+    while (i < bytes.size()) {
+        const size_t at = i;
+        if (next_code_point(bytes, i) == REPLACEMENT) {
+            // A genuine U+FFFD is three bytes long; a malformed byte advanced by one.
+            if (i - at != 3) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+SettingsPaths settings_paths() {
+    SettingsPaths paths;
+    if (const auto exe = executable_path()) {
+        const std::string folder = folder_of(*exe);
+        if (!folder.empty()) {
+            paths.beside_executable = folder + "Zeplar.json";
+        }
+    }
+    // An empty value would make a path relative to whatever folder the program started in.
+    const auto app_data = environment_variable("APPDATA");
+    if (app_data && !app_data->empty()) {
+        const std::string folder = join_path(*app_data, "Zeplar");
+        create_folders(folder);
+        paths.app_data = join_path(folder, "settings.json");
+    }
+    return paths;
+}
+
+std::string format_settings(const SettingsRecord& record) {
+    std::string out = "{\n";
+    append_line(out, "  ", "language", quoted(record.language == Language::English ? "en" : "hu"),
+                true);
+    append_line(out, "  ", "global_hotkey", quoted(record.global_hotkey), true);
+    append_line(out, "  ", "autostart", record.autostart ? "true" : "false", true);
+    append_line(out, "  ", "check_updates", record.check_updates ? "true" : "false", true);
+    const std::string colour = "[" + std::to_string(record.last_color.r) + ", " +
+                               std::to_string(record.last_color.g) + ", " +
+                               std::to_string(record.last_color.b) + "]";
+    append_line(out, "  ", "last_color", colour, true);
+    append_line(out, "  ", "last_thickness", thickness_text(record.last_thickness), true);
+    out += "  \"keybindings\": {\n";
+    for (size_t i = 0; i < KEYBINDING_FILE_KEYS.size(); ++i) {
+        std::string key;
+        append_utf8(key, record.keybindings.keys[i]);
+        append_line(out, "    ", KEYBINDING_FILE_KEYS[i], quoted(key),
+                    i + 1 < KEYBINDING_FILE_KEYS.size());
+    }
+    out += "  }\n}\n";
+    return out;
+}
+
+SettingsRecord parse_settings(std::string_view text, bool autostart_default) {
+    const SettingsRecord defaults;
+    SettingsRecord record;
+    record.language = read_language(text);
+    record.global_hotkey = std::string(read_text(text, "global_hotkey").value_or("Ctrl+2"));
+    record.autostart = read_bool(text, "autostart", autostart_default);
+    record.check_updates = read_bool(text, "check_updates", defaults.check_updates);
+    record.last_color = read_colour(text, defaults.last_color);
+    record.last_thickness = read_thickness(text, defaults.last_thickness);
+    for (size_t i = 0; i < KEYBINDING_FILE_KEYS.size(); ++i) {
+        record.keybindings.keys[i] =
+            read_key(text, KEYBINDING_FILE_KEYS[i], defaults.keybindings.keys[i]);
+    }
+    return record;
+}
+
+SettingsRecord load_settings() {
+    const bool autostart_default = autostart_enabled();
+    const SettingsPaths paths = settings_paths();
+    for (const auto& path : {paths.beside_executable, paths.app_data}) {
+        if (!path) {
+            continue;
+        }
+        const auto bytes = read_file(*path, MAX_SETTINGS_FILE_BYTES);
+        if (bytes && is_valid_utf8(*bytes)) {
+            return parse_settings(*bytes, autostart_default);
+        }
+    }
+    SettingsRecord defaults;
+    defaults.autostart = autostart_default;
+    return defaults;
+}
 
 void save_settings(const SettingsRecord& record) {
-    std::lock_guard<std::mutex> lock(SETTINGS_LOCK);
-    CACHED_SETTINGS = record;
+    {
+        std::lock_guard<std::mutex> lock(SETTINGS_LOCK);
+        CACHED_SETTINGS = record;
+    }
+    const std::string text = format_settings(record);
+
+    switch (run_key_state()) {
+    case RunKeyState::value_present:
+        if (!record.autostart) {
+            set_autostart(false);
+        }
+        break;
+    case RunKeyState::value_absent:
+    case RunKeyState::key_unavailable:
+        if (record.autostart) {
+            set_autostart(true);
+        }
+        break;
+    }
+
+    const SettingsPaths paths = settings_paths();
+    if (paths.beside_executable && write_file_replacing(*paths.beside_executable, text)) {
+        return;
+    }
+    if (paths.app_data) {
+        write_file_replacing(*paths.app_data, text);
+    }
 }
 
 SettingsRecord current_settings() {
@@ -28,6 +494,41 @@ SettingsRecord current_settings() {
     std::lock_guard<std::mutex> lock(SETTINGS_LOCK);
     CACHED_SETTINGS = loaded;
     return loaded;
+}
+
+void forget_cached_settings() {
+    std::lock_guard<std::mutex> lock(SETTINGS_LOCK);
+    CACHED_SETTINGS.reset();
+}
+
+std::optional<ToolKind> tool_for_key(const KeyBindings& bindings, char32_t key) {
+    const char32_t wanted = ascii_upper(key);
+    for (size_t i = 0; i < bindings.keys.size(); ++i) {
+        if (bindings.keys[i] == wanted) {
+            return KEYBINDING_TOOLS[i];
+        }
+    }
+    return std::nullopt;
+}
+
+char32_t key_for_tool(const KeyBindings& bindings, ToolKind tool) {
+    return bindings.keys[binding_index(tool)];
+}
+
+void assign_key(KeyBindings& bindings, ToolKind tool, char32_t key) {
+    const char32_t wanted = ascii_upper(key);
+    const size_t own = binding_index(tool);
+    const char32_t old = bindings.keys[own];
+    if (old == wanted) {
+        return;
+    }
+    for (size_t i = 0; i < bindings.keys.size(); ++i) {
+        if (i != own && bindings.keys[i] == wanted) {
+            bindings.keys[i] = old;
+            break;
+        }
+    }
+    bindings.keys[own] = wanted;
 }
 
 } // namespace zeplar

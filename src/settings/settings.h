@@ -1,11 +1,14 @@
 #pragma once
 // The settings record, its file, its defaults, the process-wide copy and the tool keys.
 #include "base/colour.h"
+#include "overlay/tool_kind.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace zeplar {
 
@@ -18,6 +21,29 @@ struct KeyBindings {
                                      U'N', U'V', U'T', U'X', U'S', U'I'};
 };
 
+inline bool operator==(const KeyBindings& a, const KeyBindings& b) {
+    return a.keys == b.keys;
+}
+
+// The tool of each binding, in the bindings' order.
+inline constexpr std::array<ToolKind, 12> KEYBINDING_TOOLS = {ToolKind::freehand,
+                                                              ToolKind::line,
+                                                              ToolKind::arrow,
+                                                              ToolKind::rectangle,
+                                                              ToolKind::filled_rectangle,
+                                                              ToolKind::circle,
+                                                              ToolKind::badge,
+                                                              ToolKind::curve,
+                                                              ToolKind::text,
+                                                              ToolKind::blur,
+                                                              ToolKind::snip,
+                                                              ToolKind::pipette};
+
+// The file key of each binding, in the same order.
+inline constexpr std::array<std::string_view, 12> KEYBINDING_FILE_KEYS = {
+    "freehand", "line", "arrow", "rectangle", "filled_rectangle", "circle", "badge",
+    "curve",    "text", "blur",  "snip",      "pipette"};
+
 struct SettingsRecord {
     Language language = Language::Hungarian;
     std::string global_hotkey = "Ctrl+2";
@@ -28,6 +54,30 @@ struct SettingsRecord {
     KeyBindings keybindings;
 };
 
+bool operator==(const SettingsRecord& a, const SettingsRecord& b);
+
+// Settings files larger than this are treated as unreadable: no hand-written settings file
+// comes near it, and reading one must not stall start-up.
+inline constexpr size_t MAX_SETTINGS_FILE_BYTES = 1024 * 1024;
+
+// The two places of the settings file, in order of preference for reading and writing.
+// Forming the second creates its folder.
+struct SettingsPaths {
+    std::optional<std::string> beside_executable;
+    std::optional<std::string> app_data;
+};
+SettingsPaths settings_paths();
+
+// The file text of a record, byte for byte as it is written.
+std::string format_settings(const SettingsRecord& record);
+
+// Reads a settings text field by field; a missing or malformed value keeps its default.
+// Accepts any bytes.
+SettingsRecord parse_settings(std::string_view text, bool autostart_default);
+
+// True when the bytes are well-formed UTF-8.
+bool is_valid_utf8(std::string_view bytes);
+
 // Built from the first readable settings file, or the defaults. Never fails.
 SettingsRecord load_settings();
 
@@ -36,5 +86,18 @@ void save_settings(const SettingsRecord& record);
 
 // A copy of the cached record, loading it first when there is none.
 SettingsRecord current_settings();
+
+// Empties the cached copy, so that the next current_settings reads the file again.
+void forget_cached_settings();
+
+// The tool bound to a key (ASCII letters in either case), the first in table order when a
+// hand-edited file binds one key twice; none when no tool has it.
+std::optional<ToolKind> tool_for_key(const KeyBindings& bindings, char32_t key);
+
+// The key bound to a tool.
+char32_t key_for_tool(const KeyBindings& bindings, ToolKind tool);
+
+// Binds the key to the tool; a tool that held the key receives the tool's old key.
+void assign_key(KeyBindings& bindings, ToolKind tool, char32_t key);
 
 } // namespace zeplar

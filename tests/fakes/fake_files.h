@@ -1,7 +1,8 @@
 #pragma once
-// An in-memory file system behind the files seam.
+// An in-memory file system and environment behind the files seam.
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -9,8 +10,13 @@ namespace zeplar::fake {
 
 struct FileSystem {
     std::optional<std::string> executable = std::string("C:\\Tools\\Zeplar.exe");
-    std::map<std::string, std::string> files; // path -> content
-    std::vector<std::string> deleted;         // every delete asked for, in order
+    std::map<std::string, std::string> files;            // path -> content
+    std::set<std::string> folders = {"C:", "C:\\Tools"}; // without a trailing separator
+    std::set<std::string> unreadable;                    // files whose reading fails
+    std::set<std::string> read_only_folders;             // no file can be written directly inside
+    std::map<std::string, std::string> environment;
+    std::vector<std::string> deleted; // every delete asked for, in order
+    std::vector<std::string> writes;  // every write that succeeded, in order
 };
 
 FileSystem& files();

@@ -1,0 +1,460 @@
+#include "fakes/fake_autostart.h"
+#include "fakes/fake_files.h"
+#include "settings/settings.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <ostream>
+
+namespace zeplar {
+
+std::ostream& operator<<(std::ostream& os, const SettingsRecord& r) {
+    os << "{language " << int(r.language) << ", hotkey '" << r.global_hotkey << "', autostart "
+       << r.autostart << ", updates " << r.check_updates << ", colour " << int(r.last_color.r)
+       << "/" << int(r.last_color.g) << "/" << int(r.last_color.b) << ", width " << r.last_thickness
+       << ", keys";
+    for (char32_t k : r.keybindings.keys) {
+        os << " U+" << std::hex << uint32_t(k) << std::dec;
+    }
+    return os << "}";
+}
+
+namespace {
+
+const std::string EXE_JSON = "C:\\Tools\\Zeplar.json";
+const std::string APPDATA = "C:\\Users\\ada\\AppData\\Roaming";
+const std::string APPDATA_JSON = APPDATA + "\\Zeplar\\settings.json";
+
+class Settings : public ::testing::Test {
+protected:
+    void SetUp() override {
+        fake::reset_files();
+        fake::reset_run_key();
+        fake::files().environment["APPDATA"] = APPDATA;
+        forget_cached_settings();
+    }
+    void TearDown() override { forget_cached_settings(); }
+};
+
+// ---- the reader, one case per rule -------------------------------------------------------
+
+struct ParseCase {
+    const char* name;
+    std::string text;
+    bool autostart_default;
+    std::function<void(SettingsRecord&)> change; // applied to the defaults
+};
+
+std::ostream& operator<<(std::ostream& os, const ParseCase& c) {
+    return os << c.name;
+}
+
+class ParseSettings : public ::testing::TestWithParam<ParseCase> {};
+
+TEST_P(ParseSettings, ReadsEachFieldOnItsOwn) {
+    const ParseCase& c = GetParam();
+    SettingsRecord expected;
+    expected.autostart = c.autostart_default;
+    c.change(expected);
+    EXPECT_EQ(parse_settings(c.text, c.autostart_default), expected);
+}
+
+void set_key(SettingsRecord& r, ToolKind tool, char32_t key) {
+    for (size_t i = 0; i < KEYBINDING_TOOLS.size(); ++i) {
+        if (KEYBINDING_TOOLS[i] == tool) {
+            r.keybindings.keys[i] = key;
+        }
+    }
+}
+
+const ParseCase PARSE_CASES[] = {
+    {"language_en_alone", R"({"language": "en"})", false,
+     [](SettingsRecord& r) { r.language = Language::English; }},
+    {"language_english_with_blanks", "{\"language\": \"  English \t\"}", false,
+     [](SettingsRecord& r) { r.language = Language::English; }},
+    {"language_upper_case", R"({"language": "EN"})", false,
+     [](SettingsRecord& r) { r.language = Language::English; }},
+    {"language_de", R"({"language": "de"})", false, [](SettingsRecord&) {}},
+    {"language_missing", R"({"global_hotkey": "F8"})", false,
+     [](SettingsRecord& r) { r.global_hotkey = "F8"; }},
+    {"language_unquoted", R"({"language": en})", false, [](SettingsRecord&) {}},
+    {"hotkey_verbatim_backslash", R"({"global_hotkey": "Ctrl\+2"})", false,
+     [](SettingsRecord& r) { r.global_hotkey = "Ctrl\\+2"; }},
+    {"hotkey_missing_close_quote", R"({"global_hotkey": "F8})", false, [](SettingsRecord&) {}},
+    {"colour_two_numbers", R"({"last_color": [10, 20]})", false, [](SettingsRecord&) {}},
+    {"colour_four_numbers", R"({"last_color": [10, 20, 30, 40]})", false, [](SettingsRecord&) {}},
+    {"colour_skips_word", R"({"last_color": [10, x, 20, 30]})", false,
+     [](SettingsRecord& r) {
+         r.last_color = {10, 20, 30};
+     }},
+    {"colour_skips_out_of_range", R"({"last_color": [300, 1, 2, 3]})", false,
+     [](SettingsRecord& r) {
+         r.last_color = {1, 2, 3};
+     }},
+    {"colour_plus_signs_and_blanks", "{\"last_color\": [ +7 ,\n8,009 ]}", false,
+     [](SettingsRecord& r) {
+         r.last_color = {7, 8, 9};
+     }},
+    {"colour_no_closing_bracket", R"({"last_color": [1, 2, 3})", false, [](SettingsRecord&) {}},
+    {"thickness_bare_seven", R"({"last_thickness": 7})", false,
+     [](SettingsRecord& r) { r.last_thickness = 7.0f; }},
+    {"thickness_exponent_stops_run", R"({"last_thickness": 1e3})", false,
+     [](SettingsRecord& r) { r.last_thickness = 1.0f; }},
+    {"thickness_quoted_word", R"({"last_thickness": "wide"})", false, [](SettingsRecord&) {}},
+    {"thickness_negative_kept", R"({"last_thickness": -2.5})", false,
+     [](SettingsRecord& r) { r.last_thickness = -2.5f; }},
+    {"thickness_two_points", R"({"last_thickness": 1.2.3})", false, [](SettingsRecord&) {}},
+    {"thickness_lone_minus", R"({"last_thickness": -})", false, [](SettingsRecord&) {}},
+    {"thickness_too_large_for_a_float", R"({"last_thickness": 1)" + std::string(60, '0') + "}",
+     false, [](SettingsRecord&) {}},
+    {"thickness_too_small_reads_zero", R"({"last_thickness": 0.)" + std::string(60, '0') + "1}",
+     false, [](SettingsRecord& r) { r.last_thickness = 0.0f; }},
+    {"key_lower_case_q", R"({"keybindings": {"freehand": "q"}})", false,
+     [](SettingsRecord& r) { set_key(r, ToolKind::freehand, U'Q'); }},
+    {"key_empty_keeps_default", R"({"keybindings": {"freehand": ""}})", false,
+     [](SettingsRecord&) {}},
+    {"key_e_acute_unchanged", "{\"keybindings\": {\"freehand\": \"\xC3\xA9\"}}", false,
+     [](SettingsRecord& r) { set_key(r, ToolKind::freehand, U'\u00E9'); }},
+    {"key_first_character_only", R"({"keybindings": {"pipette": "zy"}})", false,
+     [](SettingsRecord& r) { set_key(r, ToolKind::pipette, U'Z'); }},
+    {"key_found_outside_its_object", R"({"line": "k"})", false,
+     [](SettingsRecord& r) { set_key(r, ToolKind::line, U'K'); }},
+    {"blank_before_colon_follows_registry", R"({"autostart" : false})", true,
+     [](SettingsRecord&) {}},
+    {"autostart_false_over_registry", R"({"autostart": false})", true,
+     [](SettingsRecord& r) { r.autostart = false; }},
+    {"bool_after_unicode_blanks", "{\"check_updates\":\xC2\xA0\n\tfalse}", false,
+     [](SettingsRecord& r) { r.check_updates = false; }},
+    {"bool_capitalised_is_not_a_bool", R"({"check_updates": False})", false,
+     [](SettingsRecord&) {}},
+    {"empty_text", "", true, [](SettingsRecord&) {}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, ParseSettings, ::testing::ValuesIn(PARSE_CASES),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---- the file text ------------------------------------------------------------------------
+
+const char DEFAULT_TEXT[] = "{\n"
+                            "  \"language\": \"hu\",\n"
+                            "  \"global_hotkey\": \"Ctrl+2\",\n"
+                            "  \"autostart\": false,\n"
+                            "  \"check_updates\": true,\n"
+                            "  \"last_color\": [255, 59, 48],\n"
+                            "  \"last_thickness\": 4.0,\n"
+                            "  \"keybindings\": {\n"
+                            "    \"freehand\": \"P\",\n"
+                            "    \"line\": \"L\",\n"
+                            "    \"arrow\": \"A\",\n"
+                            "    \"rectangle\": \"R\",\n"
+                            "    \"filled_rectangle\": \"M\",\n"
+                            "    \"circle\": \"C\",\n"
+                            "    \"badge\": \"N\",\n"
+                            "    \"curve\": \"V\",\n"
+                            "    \"text\": \"T\",\n"
+                            "    \"blur\": \"X\",\n"
+                            "    \"snip\": \"S\",\n"
+                            "    \"pipette\": \"I\"\n"
+                            "  }\n"
+                            "}\n";
+
+TEST(SettingsText, DefaultsByteForByte) {
+    EXPECT_EQ(format_settings(SettingsRecord{}), DEFAULT_TEXT);
+}
+
+TEST(SettingsText, EveryFieldRoundTrips) {
+    SettingsRecord r;
+    r.language = Language::English;
+    r.global_hotkey = "Win+Alt+D";
+    r.autostart = true;
+    r.check_updates = false;
+    r.last_color = {0, 128, 7};
+    r.last_thickness = 12.5f;
+    r.keybindings.keys[0] = U'\u00E9';
+    r.keybindings.keys[11] = U'7';
+    const std::string text = format_settings(r);
+    EXPECT_EQ(parse_settings(text, false), r);
+    EXPECT_EQ(parse_settings(DEFAULT_TEXT, false), SettingsRecord{});
+}
+
+class ThicknessText : public ::testing::TestWithParam<std::pair<float, const char*>> {};
+
+TEST_P(ThicknessText, OneDigitAfterThePoint) {
+    SettingsRecord r;
+    r.last_thickness = GetParam().first;
+    const std::string line = std::string("  \"last_thickness\": ") + GetParam().second + ",\n";
+    EXPECT_NE(format_settings(r).find(line), std::string::npos) << format_settings(r);
+}
+
+INSTANTIATE_TEST_SUITE_P(Widths, ThicknessText,
+                         ::testing::Values(std::pair{4.0f, "4.0"}, std::pair{12.5f, "12.5"},
+                                           std::pair{7.0f, "7.0"}, std::pair{32.0f, "32.0"},
+                                           std::pair{-1.5f, "-1.5"}));
+
+TEST(SettingsText, BareSevenIsWrittenBackWithAPoint) {
+    const SettingsRecord r = parse_settings(R"({"last_thickness": 7})", false);
+    EXPECT_NE(format_settings(r).find("\"last_thickness\": 7.0,\n"), std::string::npos);
+}
+
+TEST(SettingsText, Utf8Validity) {
+    EXPECT_TRUE(is_valid_utf8(""));
+    EXPECT_TRUE(is_valid_utf8("plain \xC3\xA9 \xEF\xBF\xBD \xF0\x9F\x98\x80"));
+    EXPECT_FALSE(is_valid_utf8("\xFF"));
+    EXPECT_FALSE(is_valid_utf8("\xC3"));             // cut short
+    EXPECT_FALSE(is_valid_utf8("\xC0\xAF"));         // overlong
+    EXPECT_FALSE(is_valid_utf8("\xED\xA0\x80"));     // surrogate
+    EXPECT_FALSE(is_valid_utf8("\xF4\x90\x80\x80")); // above U+10FFFF
+}
+
+// ---- where the file is read and written ---------------------------------------------------
+
+TEST_F(Settings, PathsBesideTheExecutableThenUnderAppData) {
+    const SettingsPaths paths = settings_paths();
+    EXPECT_EQ(paths.beside_executable, EXE_JSON);
+    EXPECT_EQ(paths.app_data, APPDATA_JSON);
+    // Forming the second path creates its folder.
+    EXPECT_EQ(fake::files().folders.count(APPDATA + "\\Zeplar"), 1u);
+}
+
+TEST_F(Settings, NoAppDataNoSecondPath) {
+    fake::files().environment.erase("APPDATA");
+    EXPECT_FALSE(settings_paths().app_data.has_value());
+    fake::files().environment["APPDATA"] = "";
+    EXPECT_FALSE(settings_paths().app_data.has_value());
+    fake::files().executable.reset();
+    EXPECT_FALSE(settings_paths().beside_executable.has_value());
+}
+
+TEST_F(Settings, BothFilesExistBesideTheExecutableWins) {
+    auto& fs = fake::files();
+    fs.files[EXE_JSON] = R"({"language": "en"})";
+    fs.files[APPDATA_JSON] = R"({"global_hotkey": "F8"})";
+
+    const SettingsRecord loaded = load_settings();
+    EXPECT_EQ(loaded.language, Language::English);
+    EXPECT_EQ(loaded.global_hotkey, "Ctrl+2");
+
+    SettingsRecord changed = loaded;
+    changed.last_thickness = 9.0f;
+    save_settings(changed);
+    EXPECT_EQ(fs.files[EXE_JSON], format_settings(changed));
+    EXPECT_EQ(fs.files[APPDATA_JSON], R"({"global_hotkey": "F8"})");
+}
+
+TEST_F(Settings, UnwritableExecutableFolderFallsBackToAppData) {
+    auto& fs = fake::files();
+    fs.read_only_folders.insert("C:\\Tools");
+    SettingsRecord r;
+    r.language = Language::English;
+    save_settings(r);
+    EXPECT_EQ(fs.files.count(EXE_JSON), 0u);
+    EXPECT_EQ(fs.files[APPDATA_JSON], format_settings(r));
+    EXPECT_EQ(load_settings(), r);
+}
+
+TEST_F(Settings, UnwritableAndNoAppDataWritesNothing) {
+    auto& fs = fake::files();
+    fs.read_only_folders.insert("C:\\Tools");
+    fs.environment.erase("APPDATA");
+    save_settings(SettingsRecord{});
+    EXPECT_TRUE(fs.writes.empty());
+}
+
+// A file beside the executable that cannot serve as text: the reader moves on to the
+// application-data file, and a save puts a whole file beside the executable where it can.
+struct UnusableCase {
+    const char* name;
+    std::function<void(fake::FileSystem&)> spoil;
+    bool save_lands_beside;
+};
+
+std::ostream& operator<<(std::ostream& os, const UnusableCase& c) {
+    return os << c.name;
+}
+
+class UnusableFile : public Settings, public ::testing::WithParamInterface<UnusableCase> {};
+
+TEST_P(UnusableFile, NextLocationIsRead) {
+    auto& fs = fake::files();
+    fs.files[APPDATA_JSON] = R"({"language": "en"})";
+    GetParam().spoil(fs);
+
+    EXPECT_EQ(load_settings().language, Language::English);
+
+    SettingsRecord r;
+    r.global_hotkey = "F8";
+    save_settings(r);
+    if (GetParam().save_lands_beside) {
+        EXPECT_EQ(fs.files[EXE_JSON], format_settings(r));
+        EXPECT_EQ(fs.files[APPDATA_JSON], R"({"language": "en"})");
+    } else {
+        EXPECT_EQ(fs.files[APPDATA_JSON], format_settings(r));
+    }
+}
+
+const UnusableCase UNUSABLE_CASES[] = {
+    {"not_utf8", [](fake::FileSystem& fs) { fs.files[EXE_JSON] = "{\"language\": \"hu\xFF\"}"; },
+     true},
+    {"too_large",
+     [](fake::FileSystem& fs) {
+         fs.files[EXE_JSON] = std::string(MAX_SETTINGS_FILE_BYTES + 1, ' ');
+     },
+     true},
+    {"unreadable",
+     [](fake::FileSystem& fs) {
+         fs.files[EXE_JSON] = "{}";
+         fs.unreadable.insert(EXE_JSON);
+     },
+     false},
+    {"a_folder", [](fake::FileSystem& fs) { fs.folders.insert(EXE_JSON); }, false},
+    {"missing", [](fake::FileSystem&) {}, true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, UnusableFile, ::testing::ValuesIn(UNUSABLE_CASES),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Settings, EmptyFileIsValidTextAndGivesDefaults) {
+    auto& fs = fake::files();
+    fs.files[EXE_JSON] = "";
+    fs.files[APPDATA_JSON] = R"({"language": "en"})";
+    fake::run_key().value = "\"C:\\Tools\\Zeplar.exe\"";
+    SettingsRecord expected;
+    expected.autostart = true;
+    EXPECT_EQ(load_settings(), expected);
+}
+
+TEST_F(Settings, LargestAllowedFileIsRead) {
+    auto& fs = fake::files();
+    std::string text = R"({"language": "en"})";
+    text.resize(MAX_SETTINGS_FILE_BYTES, ' ');
+    fs.files[EXE_JSON] = text;
+    EXPECT_EQ(load_settings().language, Language::English);
+}
+
+TEST_F(Settings, NoFileGivesDefaultsWithTheRegistryState) {
+    EXPECT_EQ(load_settings(), SettingsRecord{});
+    fake::run_key().value = "\"D:\\Elsewhere\\Zeplar.exe\"";
+    EXPECT_TRUE(load_settings().autostart);
+    EXPECT_TRUE(fake::files().writes.empty()); // loading writes nothing
+}
+
+// ---- the registry at save -----------------------------------------------------------------
+
+struct RegistryCase {
+    const char* name;
+    bool key_opens;
+    bool value_present;
+    bool autostart;
+    std::vector<bool> calls;
+};
+
+std::ostream& operator<<(std::ostream& os, const RegistryCase& c) {
+    return os << c.name;
+}
+
+class SaveRegistry : public Settings, public ::testing::WithParamInterface<RegistryCase> {};
+
+TEST_P(SaveRegistry, BringsTheValueIntoLine) {
+    const RegistryCase& c = GetParam();
+    auto& key = fake::run_key();
+    key.readable = c.key_opens;
+    if (c.value_present) {
+        key.value = "\"D:\\Elsewhere\\Zeplar.exe\"";
+    }
+    SettingsRecord r;
+    r.autostart = c.autostart;
+    save_settings(r);
+    EXPECT_EQ(key.set_calls, c.calls);
+    if (c.key_opens && c.autostart == c.value_present) {
+        // Agreeing already: a value pointing elsewhere is left alone.
+        EXPECT_EQ(key.value.has_value(), c.value_present);
+        if (c.value_present) {
+            EXPECT_EQ(*key.value, "\"D:\\Elsewhere\\Zeplar.exe\"");
+        }
+    }
+    EXPECT_EQ(fake::files().files[EXE_JSON], format_settings(r)); // the file is written anyway
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SaveRegistry,
+    ::testing::Values(RegistryCase{"present_and_off_deletes", true, true, false, {false}},
+                      RegistryCase{"absent_and_on_writes", true, false, true, {true}},
+                      RegistryCase{"unopened_and_on_writes", false, false, true, {true}},
+                      RegistryCase{"unopened_and_off_leaves", false, false, false, {}},
+                      RegistryCase{"present_and_on_leaves", true, true, true, {}},
+                      RegistryCase{"absent_and_off_leaves", true, false, false, {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Settings, AbsentAndOnWritesTheQuotedPath) {
+    SettingsRecord r;
+    r.autostart = true;
+    save_settings(r);
+    EXPECT_EQ(fake::run_key().value, "\"C:\\Tools\\Zeplar.exe\"");
+}
+
+// ---- the cached copy ----------------------------------------------------------------------
+
+TEST_F(Settings, CurrentSettingsLoadsOnceThenFollowsSaves) {
+    auto& fs = fake::files();
+    fs.files[EXE_JSON] = R"({"language": "en"})";
+    EXPECT_EQ(current_settings().language, Language::English);
+
+    // A hand edit is not seen by the cached copy...
+    fs.files[EXE_JSON] = R"({"language": "hu", "global_hotkey": "F8"})";
+    EXPECT_EQ(current_settings().language, Language::English);
+    EXPECT_EQ(load_settings().global_hotkey, "F8");
+
+    // ...until the next save replaces it.
+    SettingsRecord saved;
+    saved.global_hotkey = "Ctrl+Alt+D";
+    save_settings(saved);
+    EXPECT_EQ(current_settings(), saved);
+}
+
+// ---- the tool keys ------------------------------------------------------------------------
+
+TEST(KeyBindingsTable, ToolForKeyInTableOrder) {
+    const KeyBindings defaults;
+    EXPECT_EQ(tool_for_key(defaults, U'a'), ToolKind::arrow);
+    EXPECT_EQ(tool_for_key(defaults, U'A'), ToolKind::arrow);
+    EXPECT_EQ(tool_for_key(defaults, U'm'), ToolKind::filled_rectangle);
+    EXPECT_EQ(tool_for_key(defaults, U'i'), ToolKind::pipette);
+    EXPECT_EQ(tool_for_key(defaults, U'Z'), std::nullopt);
+    EXPECT_EQ(tool_for_key(defaults, U'1'), std::nullopt);
+
+    // A hand-edited file binding Q to circle and blur: circle comes first in the table.
+    const KeyBindings twice = parse_settings(R"({"blur": "q", "circle": "Q"})", false).keybindings;
+    EXPECT_EQ(tool_for_key(twice, U'q'), ToolKind::circle);
+
+    KeyBindings accented;
+    accented.keys[0] = U'\u00E9';
+    EXPECT_EQ(tool_for_key(accented, U'\u00E9'), ToolKind::freehand);
+    EXPECT_EQ(tool_for_key(accented, U'\u00C9'), std::nullopt); // only ASCII changes case
+}
+
+TEST(KeyBindingsTable, AssignSwapsWithTheHolder) {
+    KeyBindings b;
+    assign_key(b, ToolKind::freehand, U'L');
+    EXPECT_EQ(key_for_tool(b, ToolKind::freehand), U'L');
+    EXPECT_EQ(key_for_tool(b, ToolKind::line), U'P');
+
+    KeyBindings lower;
+    assign_key(lower, ToolKind::pipette, U'a');
+    EXPECT_EQ(key_for_tool(lower, ToolKind::pipette), U'A');
+    EXPECT_EQ(key_for_tool(lower, ToolKind::arrow), U'I');
+}
+
+TEST(KeyBindingsTable, AssignOwnKeyOrFreeKey) {
+    KeyBindings b;
+    assign_key(b, ToolKind::circle, U'c');
+    EXPECT_EQ(b, KeyBindings{});
+
+    assign_key(b, ToolKind::circle, U'9');
+    KeyBindings expected;
+    expected.keys[5] = U'9';
+    EXPECT_EQ(b, expected);
+}
+
+} // namespace
+} // namespace zeplar
