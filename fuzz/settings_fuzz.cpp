@@ -1,0 +1,53 @@
+// Feeds arbitrary bytes to the settings reader and checks that what it makes of them
+// survives being written and read again.
+#include "settings/settings.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+using namespace zeplar;
+
+namespace {
+
+void check(bool ok) {
+    if (!ok) {
+        __builtin_trap();
+    }
+}
+
+// Assigning keys one after another keeps a table of distinct keys distinct, and every tool
+// is found again by its own key.
+void check_assignments(const uint8_t* data, size_t size) {
+    KeyBindings bindings;
+    for (size_t i = 0; i + 1 < size && i < 64; i += 2) {
+        const auto tool = static_cast<ToolKind>(data[i] % TOOL_COUNT);
+        assign_key(bindings, tool, static_cast<char32_t>(data[i + 1]));
+        for (ToolKind t : KEYBINDING_TOOLS) {
+            check(tool_for_key(bindings, key_for_tool(bindings, t)) == t);
+        }
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    const bool valid = is_valid_utf8(text);
+    const SettingsRecord first = parse_settings(text, size % 2 == 1);
+
+    const std::string written = format_settings(first);
+    check(!valid || is_valid_utf8(written));
+
+    // Every field but the width comes back exactly, whatever the default of autostart; the
+    // width is rounded to one decimal once, after which the text no longer changes.
+    const SettingsRecord again = parse_settings(written, !first.autostart);
+    SettingsRecord same_width = again;
+    same_width.last_thickness = first.last_thickness;
+    check(same_width == first);
+    check(format_settings(again) == written);
+
+    check_assignments(data, size);
+    return 0;
+}
