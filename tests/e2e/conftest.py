@@ -1,0 +1,29 @@
+"""Fixtures of the end-to-end tests: a private desktop per test and the program on it.
+
+Mark a test with @pytest.mark.desktop(width=..., height=..., virtual_desktop=True) to change
+the display it gets.
+"""
+
+import pytest
+
+import harness
+
+
+def pytest_configure(config):
+    config.addinivalue_line("markers", "desktop(width, height, virtual_desktop): the display")
+
+
+@pytest.fixture
+def desktop(request):
+    if not harness.EXE.exists():
+        pytest.skip(f"{harness.EXE} is not built")
+    marker = request.node.get_closest_marker("desktop")
+    options = dict(marker.kwargs) if marker else {}
+    d = harness.Desktop(request.node.name, **options)
+    yield d
+    d.close()
+
+
+@pytest.fixture
+def zeplar(desktop):
+    return harness.Zeplar(desktop)

@@ -1,0 +1,380 @@
+"""Drives the real Zeplar.exe under Wine on a private X display.
+
+Every test gets its own Xvfb and its own Wine prefix (a cheap hard-linked copy of a template
+prefix made once), and ends only the processes it started. Wine's output always goes to
+files: its long-lived helpers inherit descriptors and would keep a pipe open forever.
+"""
+
+import fcntl
+import json
+import os
+import shutil
+import signal
+import subprocess
+import tempfile
+import time
+from pathlib import Path
+
+REPO = Path(__file__).resolve().parents[2]
+BUILD = Path(os.environ.get("ZEPLAR_WIN_BUILD", REPO / "build" / "win"))
+EXE = Path(os.environ.get("ZEPLAR_EXE", BUILD / "Zeplar.exe"))
+PROBE = BUILD / "zeplar_probe.exe"
+CACHE = Path(os.environ.get("ZEPLAR_E2E_CACHE", REPO / "build" / "e2e"))
+ARTEFACTS = Path(os.environ.get("ZEPLAR_ARTEFACTS", CACHE / "artefacts"))
+DEJAVU = Path("/usr/share/fonts/truetype/dejavu")
+TEMPLATE_STAMP = "zeplar-template-ready"
+FONTS_KEY = r"HKLM\Software\Microsoft\Windows NT\CurrentVersion\Fonts"
+
+
+class TimeoutError_(AssertionError):
+    pass
+
+
+def wait_until(condition, timeout=15.0, interval=0.1, what="condition"):
+    """Polls until condition() is truthy and returns its value; fails after the time-out."""
+    deadline = time.monotonic() + timeout
+    while True:
+        value = condition()
+        if value:
+            return value
+        if time.monotonic() > deadline:
+            raise TimeoutError_(f"timed out after {timeout:.0f} s waiting for {what}")
+        time.sleep(interval)
+
+
+class Xvfb:
+    """A private X server; its number is chosen by the server itself (-displayfd)."""
+
+    def __init__(self, width=1920, height=1080):
+        self.width, self.height = width, height
+        read_fd, write_fd = os.pipe()
+        self.log = tempfile.NamedTemporaryFile(prefix="xvfb-", suffix=".log", delete=False)
+        self.process = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", f"{width}x{height}x24",
+             "-nolisten", "tcp", "-noreset", "+extension", "XTEST"],
+            pass_fds=(write_fd,), stdout=self.log, stderr=self.log, stdin=subprocess.DEVNULL)
+        os.close(write_fd)
+        with os.fdopen(read_fd) as pipe:
+            number = pipe.readline().strip()
+        if not number:
+            self.stop()
+            raise RuntimeError("Xvfb did not start")
+        self.display = f":{number}"
+
+    def stop(self):
+        if self.process.poll() is None:
+            self.process.terminate()
+            try:
+                self.process.wait(5)
+            except subprocess.TimeoutExpired:
+                self.process.kill()
+                self.process.wait()
+        try:
+            os.unlink(self.log.name)
+        except OSError:
+            pass
+
+
+def windows_path(path):
+    """A Unix path as Wine's Z: drive names it."""
+    return "Z:" + str(path).replace("/", "\\")
+
+
+def _wine_env(prefix, display):
+    env = {k: v for k, v in os.environ.items() if not k.startswith("WINE")}
+    env.update(WINEPREFIX=str(prefix), WINEDEBUG=os.environ.get("ZEPLAR_WINEDEBUG", "-all"),
+               WINEDLLOVERRIDES="mscoree,mshtml=", WINEARCH="win64")
+    if display:
+        env["DISPLAY"] = display
+    else:
+        env.pop("DISPLAY", None)
+    return env
+
+
+def _run_logged(args, env, timeout=120, cwd=None):
+    """Runs a command with its output in a file; returns (exit code, output)."""
+    with tempfile.TemporaryFile() as out:
+        process = subprocess.Popen(args, env=env, stdout=out, stderr=out,
+                                   stdin=subprocess.DEVNULL, cwd=cwd)
+        try:
+            rc = process.wait(timeout)
+        except subprocess.TimeoutExpired:
+            process.kill()
+            process.wait()
+            raise
+        out.seek(0)
+        return rc, out.read().decode("utf-8", "replace")
+
+
+def _segoe_ui_fonts(fonts_dir):
+    """DejaVu Sans renamed to "Segoe UI": DirectWrite under Wine draws nothing without it."""
+    from fontTools.ttLib import TTFont
+
+    made = {}
+    for source, style, file_name in (("DejaVuSans.ttf", "Regular", "segoeui.ttf"),
+                                     ("DejaVuSans-Bold.ttf", "Bold", "segoeuib.ttf")):
+        font = TTFont(str(DEJAVU / source))
+        full = "Segoe UI" if style == "Regular" else f"Segoe UI {style}"
+        names = {1: "Segoe UI", 16: "Segoe UI", 2: style, 17: style, 4: full,
+                 6: full.replace(" ", "")}
+        table = font["name"]
+        for record in list(table.names):
+            if record.nameID in names:
+                table.removeNames(nameID=record.nameID)
+        for name_id, text in names.items():
+            table.setName(text, name_id, 3, 1, 0x409)
+            table.setName(text, name_id, 1, 0, 0)
+        font.save(str(fonts_dir / file_name))
+        made[f"{full} (TrueType)"] = file_name
+    return made
+
+
+def install_fonts(prefix, env):
+    """Puts the "Segoe UI" stand-in into the prefix's fonts and registers it."""
+    fonts_dir = Path(prefix) / "drive_c" / "windows" / "Fonts"
+    fonts_dir.mkdir(parents=True, exist_ok=True)
+    for value, file_name in _segoe_ui_fonts(fonts_dir).items():
+        _run_logged(["wine", "reg", "add", FONTS_KEY, "/v", value, "/t", "REG_SZ", "/d",
+                     file_name, "/f"], env)
+
+
+def template_prefix():
+    """The ready template prefix, made once (under a lock) and reused by every test."""
+    template = CACHE / "prefix-template"
+    if (template / TEMPLATE_STAMP).exists():
+        return template
+    CACHE.mkdir(parents=True, exist_ok=True)
+    with open(CACHE / "prefix-template.lock", "w") as lock:
+        fcntl.flock(lock, fcntl.LOCK_EX)
+        if (template / TEMPLATE_STAMP).exists():
+            return template
+        shutil.rmtree(template, ignore_errors=True)
+        xvfb = Xvfb(800, 600)
+        try:
+            env = _wine_env(template, xvfb.display)
+            rc, out = _run_logged(["wineboot", "-i"], env, timeout=300)
+            if rc != 0:
+                raise RuntimeError(f"wineboot failed ({rc}): {out[-2000:]}")
+            install_fonts(template, env)
+            _run_logged(["wineserver", "-k"], env)
+            _run_logged(["wineserver", "-w"], env)
+        finally:
+            xvfb.stop()
+        (template / TEMPLATE_STAMP).write_text("ready\n")
+    return template
+
+
+def _processes_of(prefix):
+    """Pids of processes whose environment names this prefix."""
+    wanted = f"WINEPREFIX={prefix}".encode()
+    pids = []
+    for entry in Path("/proc").iterdir():
+        if not entry.name.isdigit():
+            continue
+        try:
+            environ = (entry / "environ").read_bytes()
+        except OSError:
+            continue
+        if wanted in environ.split(b"\0"):
+            pids.append(int(entry.name))
+    return pids
+
+
+def _command_line(pid):
+    try:
+        return (Path("/proc") / str(pid) / "cmdline").read_bytes().replace(b"\0", b" ").decode(
+            "utf-8", "replace")
+    except OSError:
+        return ""
+
+
+class Desktop:
+    """One test's X display and Wine prefix, with the helpers a test needs."""
+
+    def __init__(self, name, width=1920, height=1080, virtual_desktop=False):
+        self.name = name
+        self.root = Path(tempfile.mkdtemp(prefix="zeplar-e2e-"))
+        self.prefix = self.root / "prefix"
+        template = template_prefix()
+        subprocess.run(["cp", "-al", str(template), str(self.prefix)], check=True)
+        # The registry files are rewritten by Wine: they must be copies of their own.
+        for reg in self.prefix.glob("*.reg"):
+            reg.unlink()
+            shutil.copy2(template / reg.name, reg)
+        (self.prefix / TEMPLATE_STAMP).unlink()
+        self.xvfb = Xvfb(width, height)
+        self.display = self.xvfb.display
+        self.width, self.height = width, height
+        self.env = _wine_env(self.prefix, self.display)
+        self.logs = []
+        if virtual_desktop:
+            self.set_virtual_desktop(width, height)
+
+    # --- Wine -------------------------------------------------------------------------
+
+    def wine(self, *args, timeout=60):
+        return _run_logged(["wine", *args], self.env, timeout=timeout)
+
+    def start(self, *args):
+        log = open(self.root / f"wine-{len(self.logs)}.log", "wb")
+        self.logs.append(log)
+        return subprocess.Popen(["wine", *args], env=self.env, stdout=log, stderr=log,
+                                stdin=subprocess.DEVNULL, start_new_session=True)
+
+    def c_drive(self, *parts):
+        return self.prefix.joinpath("drive_c", *parts)
+
+    def processes(self, name=None):
+        pids = _processes_of(self.prefix)
+        if name is None:
+            return pids
+        return [p for p in pids if name.lower() in _command_line(p).lower()]
+
+    def reg_query(self, key, value):
+        """The data of a registry value, or None when it does not exist."""
+        rc, out = self.wine("reg", "query", key, "/v", value)
+        if rc != 0:
+            return None
+        for line in out.splitlines():
+            parts = line.strip().split(None, 2)
+            if len(parts) >= 2 and parts[0].lower() == value.lower() and parts[1].startswith(
+                    "REG_"):
+                return parts[2] if len(parts) == 3 else ""
+        return None
+
+    def reg_add(self, key, value, data, kind="REG_SZ"):
+        rc, out = self.wine("reg", "add", key, "/v", value, "/t", kind, "/d", data, "/f")
+        assert rc == 0, out
+
+    def reg_delete(self, key, value):
+        self.wine("reg", "delete", key, "/v", value, "/f")
+
+    def set_virtual_desktop(self, width, height):
+        self.reg_add(r"HKCU\Software\Wine\Explorer", "Desktop", "Default")
+        self.reg_add(r"HKCU\Software\Wine\Explorer\Desktops", "Default", f"{width}x{height}")
+
+    # --- windows ----------------------------------------------------------------------
+
+    def windows(self):
+        """Every top-level window of the desktop, hidden ones included."""
+        out = self.root / "probe.json"
+        rc, text = self.wine(str(PROBE), windows_path(out), "windows")
+        if rc != 0 or not out.exists():
+            raise AssertionError(f"probe failed ({rc}): {text[-1000:]}")
+        rows = [json.loads(line) for line in out.read_text("utf-8").splitlines() if line]
+        out.unlink()
+        return rows
+
+    def find_windows(self, class_name=None, title=None):
+        return [w for w in self.windows()
+                if (class_name is None or w["class"] == class_name)
+                and (title is None or w["title"] == title)]
+
+    def wait_window(self, class_name=None, title=None, visible=None, timeout=20):
+        def found():
+            rows = self.find_windows(class_name, title)
+            if visible is not None:
+                rows = [w for w in rows if w["visible"] == visible]
+            return rows
+        return wait_until(found, timeout, 0.3, f"window class={class_name!r} title={title!r}")
+
+    # --- input and screen -------------------------------------------------------------
+
+    def xdotool(self, *args):
+        env = dict(os.environ, DISPLAY=self.display)
+        subprocess.run(["xdotool", *map(str, args)], env=env, check=True,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=30)
+
+    def key(self, combo):
+        self.xdotool("key", "--clearmodifiers", combo)
+
+    def move(self, x, y):
+        self.xdotool("mousemove", x, y)
+
+    def click(self, x, y, button=1):
+        self.xdotool("mousemove", x, y, "click", button)
+
+    def drag(self, x0, y0, x1, y1, steps=10):
+        self.xdotool("mousemove", x0, y0, "mousedown", 1)
+        for i in range(1, steps + 1):
+            self.xdotool("mousemove", x0 + (x1 - x0) * i // steps, y0 + (y1 - y0) * i // steps)
+            time.sleep(0.02)
+        self.xdotool("mouseup", 1)
+
+    def screenshot(self, name=None):
+        """The root window as a PIL image; also kept as an artefact when named."""
+        from PIL import Image
+
+        path = self.root / "shot.png"
+        env = dict(os.environ, DISPLAY=self.display)
+        subprocess.run(["import", "-window", "root", f"png:{path}"], env=env, check=True,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=60)
+        image = Image.open(path).convert("RGB")
+        image.load()
+        if name:
+            ARTEFACTS.mkdir(parents=True, exist_ok=True)
+            image.save(ARTEFACTS / f"{name}.png")
+        return image
+
+    def show_picture(self, path):
+        """Puts a picture on the root window, where a screen copy finds it."""
+        env = dict(os.environ, DISPLAY=self.display)
+        # display exits with 1 after setting the root window's picture; what counts is what
+        # is on screen afterwards.
+        subprocess.run(["display", "-window", "root", str(path)], env=env,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=60)
+        from PIL import Image
+
+        expected = Image.open(path).convert("RGB")
+        if self.screenshot().getpixel((0, 0)) != expected.getpixel((0, 0)):
+            raise AssertionError(f"the root window does not show {path}")
+
+    # --- ending -----------------------------------------------------------------------
+
+    def kill_wine(self):
+        _run_logged(["wineserver", "-k"], self.env, timeout=30)
+        try:
+            _run_logged(["wineserver", "-w"], self.env, timeout=30)
+        except subprocess.TimeoutExpired:
+            pass
+        for pid in _processes_of(self.prefix):
+            try:
+                os.kill(pid, signal.SIGKILL)
+            except OSError:
+                pass
+
+    def close(self):
+        try:
+            self.kill_wine()
+        finally:
+            self.xvfb.stop()
+            for log in self.logs:
+                log.close()
+            shutil.rmtree(self.root, ignore_errors=True)
+
+
+class Zeplar:
+    """The program installed in a folder of the prefix, as a user would unpack it."""
+
+    def __init__(self, desktop, folder="Zeplar"):
+        self.desktop = desktop
+        self.folder = desktop.c_drive(folder)
+        self.folder.mkdir(parents=True, exist_ok=True)
+        self.exe = self.folder / "Zeplar.exe"
+        shutil.copy2(EXE, self.exe)
+        self.windows_path = f"C:\\{folder}\\Zeplar.exe"
+
+    def start(self):
+        return self.desktop.start(self.windows_path)
+
+    def pids(self):
+        return [p for p in self.desktop.processes("zeplar.exe")
+                if "start.exe" not in _command_line(p).lower()]
+
+    def overlay(self):
+        rows = self.desktop.find_windows("ZeplarOverlayClass", "Zeplar")
+        return rows[0] if rows else None
+
+    def wait_started(self, timeout=30):
+        """Until the overlay window exists, which start-up makes before its message loop."""
+        return wait_until(self.overlay, timeout, 0.3, "the overlay window")

@@ -1,0 +1,63 @@
+"""Start-up of the real program: one hidden overlay, one instance, no update leftovers."""
+
+import pytest
+
+from harness import wait_until
+
+WS_POPUP = 0x80000000
+WS_EX_TOPMOST = 0x00000008
+WS_EX_TOOLWINDOW = 0x00000080
+
+ALREADY_RUNNING = ("A Zeplar már fut a háttérben!\n\nA rajzolás elindításához nyomja meg a "
+                   "Ctrl + 2 billentyűkombinációt, vagy kattintson a tálca ikonra.")
+
+
+@pytest.mark.desktop(width=1600, height=900)
+def test_starts_hidden_with_the_overlay_on_the_virtual_screen(desktop, zeplar):
+    zeplar.start()
+    overlay = zeplar.wait_started()
+    assert overlay["visible"] is False
+    assert (overlay["left"], overlay["top"], overlay["right"], overlay["bottom"]) == (0, 0, 1600,
+                                                                                      900)
+    assert overlay["style"] & WS_POPUP
+    assert overlay["ex_style"] & WS_EX_TOPMOST and overlay["ex_style"] & WS_EX_TOOLWINDOW
+    # Nothing of the program is on screen.
+    ours = [w for w in desktop.windows() if w["pid"] == overlay["pid"]]
+    assert {w["class"] for w in ours} >= {"ZeplarOverlayClass", "ZeplarTrayMessageClass"}
+    assert [w for w in ours if w["visible"]] == []
+    assert len(zeplar.pids()) == 1
+
+
+def test_second_start_tells_the_first_runs_and_leaves_it_alone(desktop, zeplar):
+    zeplar.start()
+    first = zeplar.wait_started()
+    zeplar.start()
+    box = desktop.wait_window("#32770", "Zeplar", visible=True)[0]
+    texts = [c["text"] for c in box["children"]]
+    assert ALREADY_RUNNING in texts
+    assert box["pid"] != first["pid"]
+    desktop.screenshot("second-start-message-box")
+
+    # The second copy made no window of its own besides the box.
+    assert [w for w in desktop.windows() if w["pid"] == box["pid"]
+            and w["class"] in ("ZeplarOverlayClass", "ZeplarTrayMessageClass")] == []
+    desktop.key("Return")
+    wait_until(lambda: len(zeplar.pids()) == 1, 15, what="the second copy to end")
+    assert zeplar.overlay()["hwnd"] == first["hwnd"]
+
+
+def test_update_leftovers_are_removed_at_start(desktop, zeplar):
+    (zeplar.folder / "Zeplar.exe.old").write_bytes(b"old program")
+    (zeplar.folder / "Zeplar.exe.new").write_bytes(b"new program")
+    (zeplar.folder / "notes.txt").write_text("kept")
+    zeplar.start()
+    zeplar.wait_started()
+    assert sorted(p.name for p in zeplar.folder.iterdir()) == ["Zeplar.exe", "notes.txt"]
+
+
+def test_start_without_leftovers_changes_nothing_in_the_folder(desktop, zeplar):
+    before = {p.name: p.stat().st_mtime_ns for p in zeplar.folder.iterdir()}
+    zeplar.start()
+    zeplar.wait_started()
+    after = {p.name: p.stat().st_mtime_ns for p in zeplar.folder.iterdir()}
+    assert after == before

@@ -1,0 +1,58 @@
+"""Runs the cross-compiled platform tests under Wine on a private display.
+
+The display shows a known picture (an asymmetric pattern with distinct channel colours) so
+the screen-copy tests can compare what they read; its pixels are also written as a binary
+PPM file whose Windows path the tests find in ZEPLAR_TEST_SCREEN_PICTURE. Screenshots the
+tests keep go to ZEPLAR_ARTEFACTS.
+"""
+
+import os
+import sys
+from pathlib import Path
+
+sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "e2e"))
+import harness  # noqa: E402
+
+WIDTH, HEIGHT = 1280, 800
+
+
+def known_picture():
+    from PIL import Image
+
+    image = Image.new("RGB", (WIDTH, HEIGHT))
+    pixels = image.load()
+    for y in range(HEIGHT):
+        for x in range(WIDTH):
+            # Red follows x, green follows y, blue marks the top-left quarter: a swapped channel,
+            # a mirrored or flipped picture cannot match.
+            pixels[x, y] = (x * 255 // (WIDTH - 1), y * 255 // (HEIGHT - 1),
+                            200 if (x < WIDTH // 4 and y < HEIGHT // 4) else 30)
+    return image
+
+
+def main():
+    exe = harness.BUILD / "platform_tests.exe"
+    if not exe.exists():
+        print(f"platform tests: {exe} is not built")
+        return 1
+    desktop = harness.Desktop("platform", WIDTH, HEIGHT)
+    try:
+        picture = known_picture()
+        png = desktop.root / "screen.png"
+        ppm = desktop.root / "screen.ppm"
+        picture.save(png)
+        picture.save(ppm)
+        desktop.show_picture(png)
+        harness.ARTEFACTS.mkdir(parents=True, exist_ok=True)
+        desktop.env["ZEPLAR_TEST_SCREEN_PICTURE"] = harness.windows_path(ppm)
+        desktop.env["ZEPLAR_ARTEFACTS"] = harness.windows_path(harness.ARTEFACTS)
+        args = [str(exe), "--gtest_color=no"] + sys.argv[1:]
+        rc, out = desktop.wine(*args, timeout=600)
+        print(out)
+        return rc
+    finally:
+        desktop.close()
+
+
+if __name__ == "__main__":
+    sys.exit(main())
