@@ -153,6 +153,12 @@ std::optional<std::string> read_file(const std::string& path, size_t max_bytes) 
 bool write_file_replacing(const std::string& path, std::string_view content) {
     const std::wstring target = to_wide(path);
     const std::wstring temporary = target + L".tmp";
+    // A read-only file stays as it is, as it would if it were opened for writing; Windows
+    // refuses to move over it anyway, Wine does not.
+    const DWORD attributes = GetFileAttributesW(target.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)) {
+        return false;
+    }
     {
         FileHandle file(CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                                     FILE_ATTRIBUTE_NORMAL, nullptr));
