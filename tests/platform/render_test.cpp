@@ -3,7 +3,9 @@
 #include "capture/screen_seam.h"
 #include "overlay/state.h"
 #include "render/blur.h"
+#include "render/canvas.h"
 #include "render/frame.h"
+#include "render/glyphs.h"
 #include "render/render_context.h"
 
 #include <gtest/gtest.h>
@@ -287,6 +289,68 @@ TEST_P(Canvas, DrawsEveryShapeOnTheBackground) {
         }
     }
     EXPECT_GT(inked, 300) << "text pixels";
+}
+
+// Glyphs and the emblem on the whiteboard, drawn the way the toolbar and dialogs will.
+TEST_F(Canvas, GlyphsAndProgramMarkShowInTheirColours) {
+    state->ui.canvas_mode = CanvasMode::whiteboard;
+    const ColourF ink{0.1f, 0.2f, 0.5f, 1.0f};
+    const Rgb8 ink8{26, 51, 128};
+    RenderContext& context = state->render;
+    auto draw = [&] {
+        begin_draw(context);
+        clear_canvas(context, ColourF{1, 1, 1, 1});
+        program_mark(context, 20, 20, 276, 276);
+        program_mark(context, 300, 20, 332, 52); // toolbar size
+        for (int t = 0; t < TOOL_COUNT; ++t) {
+            glyph_tool(context, static_cast<ToolKind>(t), 310.0f + 24 * t, 100, ink, 1.6f);
+        }
+        glyph_gear(context, 310, 140, ink, 1.6f);
+        glyph_info(context, 334, 140, ink);
+        glyph_disk(context, 358, 140, ink, 1.5f);
+        glyph_document(context, 382, 140, ink);
+        glyph_refresh(context, 406, 140, ink, 1.6f);
+        glyph_clipboard(context, 430, 140, ink);
+        glyph_help(context, 454, 140, ink);
+        glyph_crop(context, 478, 140, ink, 1.8f);
+        end_draw(context);
+    };
+    draw();
+    pump(50);
+    draw();
+    pump(150);
+    const PixelBuffer shot = copy_screen(0, 0, W, H).pixels;
+    save_bmp(shot, artefact_path("render_glyphs.bmp"));
+
+    // The mark's tile, its blue frame and the pen's white barrel, at design points scaled by
+    // 256 / 1083.33 and 256 / 1084.62.
+    auto mark = [&](float u, float v) {
+        return at(shot, static_cast<int>(20 + u * 256 / 1083.33f),
+                  static_cast<int>(20 + v * 256 / 1084.62f));
+    };
+    EXPECT_TRUE(close_to(mark(130, 600), Rgb8{16, 26, 44}, 2)) << show(mark(130, 600));
+    EXPECT_TRUE(close_to(mark(600, 344.94f), Rgb8{23, 107, 255}, 2)) << show(mark(600, 344.94f));
+    EXPECT_TRUE(close_to(mark(835, 277), Rgb8{255, 255, 255}, 2)) << show(mark(835, 277));
+    EXPECT_TRUE(close_to(mark(330, 470), Rgb8{241, 247, 250}, 2)) << show(mark(330, 470));
+    // Outside the tile's rounded corner the background shows.
+    EXPECT_TRUE(close_to(mark(60, 60), Rgb8{255, 255, 255}, 2)) << show(mark(60, 60));
+
+    // Every glyph leaves ink within its 20-pixel cell.
+    auto inked = [&](int cx, int cy) {
+        int n = 0;
+        for (int y = cy - 10; y < cy + 10; ++y) {
+            for (int x = cx - 10; x < cx + 10; ++x) {
+                n += close_to(at(shot, x, y), ink8, 40) ? 1 : 0;
+            }
+        }
+        return n;
+    };
+    for (int t = 0; t < TOOL_COUNT; ++t) {
+        EXPECT_GE(inked(310 + 24 * t, 100), 12) << "tool glyph " << t;
+    }
+    for (int i = 0; i < 8; ++i) {
+        EXPECT_GE(inked(310 + 24 * i, 140), 12) << "glyph " << i;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Backgrounds, Canvas,
