@@ -1,0 +1,134 @@
+// Building one frame's primitives for a busy drawing: 1,000 shapes, 100,000 freehand points
+// among them. The recording canvas stands in for Direct2D, so this is the renderer's own cost;
+// copying the same points once is shown beside it as the floor any frame pays.
+#include "fakes/canvas_recorder.h"
+#include "overlay/state.h"
+#include "render/frame.h"
+
+#include <benchmark/benchmark.h>
+
+#include <random>
+
+namespace zeplar {
+namespace {
+
+constexpr int FREEHAND_STROKES = 200;
+constexpr int POINTS_PER_STROKE = 500; // 100,000 points in all
+constexpr int OTHER_SHAPES = 800;
+
+OverlayState busy_drawing() {
+    fake::reset_canvas();
+    OverlayState state;
+    state.width = 3840;
+    state.height = 2160;
+    state.render = create_render_context(nullptr, state.width, state.height);
+    state.screen_pixels.assign(size_t{state.width} * state.height * 4, 90);
+    state.blurred_pixels = state.screen_pixels;
+    refresh_capture_bitmaps(state);
+
+    std::mt19937 random(12345);
+    std::uniform_real_distribution<float> across(0.0f, 3840.0f);
+    std::uniform_real_distribution<float> down(0.0f, 2160.0f);
+    std::uniform_real_distribution<float> step(-6.0f, 6.0f);
+    const Rgb colour{255, 59, 48};
+    auto& shapes = state.history.shapes;
+    for (int i = 0; i < FREEHAND_STROKES; ++i) {
+        // A pen stroke: a random walk, as a mouse drag records it.
+        FreehandShape stroke{4.0f, 1.0f, {}};
+        Point p{across(random), down(random)};
+        for (int k = 0; k < POINTS_PER_STROKE; ++k) {
+            stroke.points.push_back(p);
+            p = Point{p.x + step(random), p.y + step(random)};
+        }
+        shapes.push_back({colour, std::move(stroke)});
+    }
+    for (int i = 0; i < OTHER_SHAPES; ++i) {
+        const Point a{across(random), down(random)};
+        const Point b{a.x + 120.0f, a.y + 80.0f};
+        switch (i % 8) {
+        case 0:
+            shapes.push_back({colour, LineShape{4, 1, a, b}});
+            break;
+        case 1:
+            shapes.push_back({colour, RectangleShape{false, a, b, 4, 1}});
+            break;
+        case 2:
+            shapes.push_back({colour, RectangleShape{true, a, b, 4, 0.5f}});
+            break;
+        case 3:
+            shapes.push_back({colour, EllipseShape{4, 1, a, b}});
+            break;
+        case 4:
+            shapes.push_back({colour, ArrowShape{4, 1, a, b}});
+            break;
+        case 5:
+            shapes.push_back({colour, BadgeShape{4, 1, a, b, uint64_t(i)}});
+            break;
+        case 6:
+            shapes.push_back({colour, CurveShape{4, 1, a, {a.x, b.y}, b}});
+            break;
+        default:
+            shapes.push_back({colour, TextShape{28, a, "Annotation text"}});
+            break;
+        }
+    }
+    state.ui.tool = ToolKind::freehand;
+    state.mouse = {1000, 1000};
+    return state;
+}
+
+void report(benchmark::State& bench) {
+    bench.counters["calls_per_frame"] = benchmark::Counter(
+        static_cast<double>(fake::canvas().call_count) / static_cast<double>(bench.iterations()));
+    bench.counters["points_per_s"] =
+        benchmark::Counter(static_cast<double>(FREEHAND_STROKES) * POINTS_PER_STROKE *
+                               static_cast<double>(bench.iterations()),
+                           benchmark::Counter::kIsRate);
+}
+
+// Every primitive kept as a record, as a test reads them.
+void frame_recorded(benchmark::State& bench) {
+    OverlayState state = busy_drawing();
+    fake::canvas().call_count = 0;
+    for (auto _ : bench) {
+        fake::canvas().calls.clear();
+        render_frame(state);
+        benchmark::DoNotOptimize(fake::canvas().calls.data());
+    }
+    report(bench);
+}
+
+// Primitives only counted: what the renderer itself spends on a frame.
+void frame_counted(benchmark::State& bench) {
+    OverlayState state = busy_drawing();
+    fake::canvas().keep_calls = false;
+    fake::canvas().call_count = 0;
+    for (auto _ : bench) {
+        render_frame(state);
+        benchmark::ClobberMemory();
+    }
+    report(bench);
+}
+
+// The floor: the freehand points copied once into one buffer.
+void point_copy_floor(benchmark::State& bench) {
+    OverlayState state = busy_drawing();
+    std::vector<Point> all;
+    all.reserve(size_t{FREEHAND_STROKES} * POINTS_PER_STROKE);
+    for (auto _ : bench) {
+        all.clear();
+        for (const Shape& s : state.history.shapes) {
+            if (const auto* f = std::get_if<FreehandShape>(&s.data)) {
+                all.insert(all.end(), f->points.begin(), f->points.end());
+            }
+        }
+        benchmark::DoNotOptimize(all.data());
+    }
+}
+
+BENCHMARK(frame_recorded)->Unit(benchmark::kMicrosecond);
+BENCHMARK(frame_counted)->Unit(benchmark::kMicrosecond);
+BENCHMARK(point_copy_floor)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+} // namespace zeplar
