@@ -139,7 +139,7 @@ def png_entry(image):
 
 
 def ico_file(images):
-    entries = [(img.width, png_entry(img) if img.width >= 256 else dib_entry(img)) for img in images]
+    entries = [(im.width, png_entry(im) if im.width >= 256 else dib_entry(im)) for im in images]
     header = struct.pack("<HHH", 0, 1, len(entries))
     offset = len(header) + 16 * len(entries)
     directory = bytearray()
