@@ -13,6 +13,7 @@ set(ZEPLAR_FUZZ_FLAGS -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=
 # The reader only needs the settings sources and the fakes behind their seam.
 add_executable(settings_fuzz ${CMAKE_SOURCE_DIR}/fuzz/settings_fuzz.cpp
     ${CMAKE_SOURCE_DIR}/src/settings/settings.cpp
+    ${CMAKE_SOURCE_DIR}/src/base/utf8.cpp
     ${CMAKE_SOURCE_DIR}/tests/fakes/files_fake.cpp
     ${CMAKE_SOURCE_DIR}/tests/fakes/autostart_fake.cpp)
 target_include_directories(settings_fuzz PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/tests)

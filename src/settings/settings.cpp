@@ -2,9 +2,9 @@
 
 #include "app/autostart.h"
 #include "base/files.h"
+#include "base/utf8.h"
 
 #include <charconv>
-#include <limits>
 #include <mutex>
 #include <system_error>
 
@@ -17,86 +17,11 @@ std::optional<SettingsRecord> CACHED_SETTINGS;
 
 constexpr char32_t REPLACEMENT = 0xFFFD;
 
-// One code point at i, advancing i; a malformed sequence yields U+FFFD for its first byte.
-char32_t next_code_point(std::string_view text, size_t& i) {
-    const auto byte = [&](size_t k) { return static_cast<unsigned char>(text[k]); };
-    const unsigned char b0 = byte(i);
-    if (b0 < 0x80) {
-        ++i;
-        return b0;
-    }
-    size_t length = 0;
-    char32_t cp = 0;
-    char32_t min = 0;
-    if (b0 >= 0xC2 && b0 <= 0xDF) {
-        length = 2;
-        cp = b0 & 0x1F;
-        min = 0x80;
-    } else if (b0 >= 0xE0 && b0 <= 0xEF) {
-        length = 3;
-        cp = b0 & 0x0F;
-        min = 0x800;
-    } else if (b0 >= 0xF0 && b0 <= 0xF4) {
-        length = 4;
-        cp = b0 & 0x07;
-        min = 0x10000;
-    } else {
-        ++i;
-        return REPLACEMENT;
-    }
-    if (text.size() - i < length) {
-        ++i;
-        return REPLACEMENT;
-    }
-    for (size_t k = 1; k < length; ++k) {
-        const unsigned char b = byte(i + k);
-        if ((b & 0xC0) != 0x80) {
-            ++i;
-            return REPLACEMENT;
-        }
-        cp = (cp << 6) | (b & 0x3F);
-    }
-    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
-        ++i;
-        return REPLACEMENT;
-    }
-    i += length;
-    return cp;
-}
-
-void append_utf8(std::string& out, char32_t cp) {
-    if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
-        cp = REPLACEMENT;
-    }
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
-
-// The White_Space property of Unicode.
-bool is_space(char32_t c) {
-    return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
-           (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F ||
-           c == 0x205F || c == 0x3000;
-}
-
 std::string_view skip_space(std::string_view text) {
     size_t i = 0;
     while (i < text.size()) {
         size_t next = i;
-        if (!is_space(next_code_point(text, next))) {
+        if (!is_unicode_space(next_code_point(text, next))) {
             break;
         }
         i = next;
@@ -109,7 +34,7 @@ std::string_view trim_space(std::string_view text) {
     size_t end = 0;
     size_t i = 0;
     while (i < text.size()) {
-        const bool space = is_space(next_code_point(text, i));
+        const bool space = is_unicode_space(next_code_point(text, i));
         if (!space) {
             end = i;
         }
@@ -411,8 +336,13 @@ std::string format_settings(const SettingsRecord& record) {
     append_line(out, "  ", "last_thickness", thickness_text(record.last_thickness), true);
     out += "  \"keybindings\": {\n";
     for (size_t i = 0; i < KEYBINDING_FILE_KEYS.size(); ++i) {
+        // A key that is no Unicode scalar (only code could set one) would spoil the file.
+        char32_t c = record.keybindings.keys[i];
+        if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
+            c = REPLACEMENT;
+        }
         std::string key;
-        append_utf8(key, record.keybindings.keys[i]);
+        append_utf8(key, c);
         append_line(out, "    ", KEYBINDING_FILE_KEYS[i], quoted(key),
                     i + 1 < KEYBINDING_FILE_KEYS.size());
     }
