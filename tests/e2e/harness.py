@@ -250,8 +250,21 @@ class Desktop:
         self.wine("reg", "delete", key, "/v", value, "/f")
 
     def set_virtual_desktop(self, width, height):
-        self.reg_add(r"HKCU\Software\Wine\Explorer", "Desktop", "Default")
-        self.reg_add(r"HKCU\Software\Wine\Explorer\Desktops", "Default", f"{width}x{height}")
+        """Runs every program of the prefix inside one Wine desktop window with a task bar.
+
+        Wine chooses the desktop when its server starts, and a server started by `wine reg`
+        would still be running (with the plain desktop) when the program starts; so the keys
+        go straight into the user registry file before anything of Wine runs. Needed for
+        the task bar's notification area and for global hotkeys: on a plain display, keys
+        reach Wine only while one of its windows has the X focus.
+        """
+        if _processes_of(self.prefix):
+            raise RuntimeError("set the virtual desktop before starting anything in the prefix")
+        stamp = int(time.time())
+        with open(self.prefix / "user.reg", "a", encoding="utf-8", newline="\n") as reg:
+            reg.write(f'\n[Software\\\\Wine\\\\Explorer] {stamp}\n"Desktop"="Default"\n'
+                      f'\n[Software\\\\Wine\\\\Explorer\\\\Desktops] {stamp}\n'
+                      f'"Default"="{width}x{height}"\n')
 
     # --- windows ----------------------------------------------------------------------
 
