@@ -36,3 +36,8 @@ target_link_options(platform_tests PRIVATE ${ZEPLAR_STATIC_LINK})
 add_executable(zeplar_probe ${CMAKE_SOURCE_DIR}/tests/e2e/tools/probe.cpp)
 target_compile_options(zeplar_probe PRIVATE ${ZEPLAR_WARNINGS})
 target_link_options(zeplar_probe PRIVATE ${ZEPLAR_STATIC_LINK} -municode)
+
+# The end-to-end tests' shell probe: pop-up menu items, and posting callback messages.
+add_executable(zeplar_shell_probe ${CMAKE_SOURCE_DIR}/tests/e2e/tools/shell_probe.cpp)
+target_compile_options(zeplar_shell_probe PRIVATE ${ZEPLAR_WARNINGS})
+target_link_options(zeplar_shell_probe PRIVATE ${ZEPLAR_STATIC_LINK} -municode)

@@ -1,0 +1,348 @@
+"""The program as a tray tool: hotkeys and the tray icon show and hide the overlay, the tray
+menu in both languages, start with Windows, Exit, and the settings written at every hide.
+
+Wine on a bare X display puts notification icons in its own small tray window at the top
+left; clicks there reach the program's tray window as they would on Windows. Wine only sees
+key presses while one of its X windows has the keyboard focus, so the tests give that tray
+window the focus before they press a hotkey, as a desktop shell would hold it.
+"""
+
+import json
+import os
+import subprocess
+import time
+
+import pytest
+from PIL import Image
+
+import harness
+from harness import wait_until
+
+RUN_KEY = r"HKCU\Software\Microsoft\Windows\CurrentVersion\Run"
+SHELL_PROBE = harness.BUILD / "zeplar_shell_probe.exe"
+HOTKEYS = ["ctrl+2", "ctrl+alt+d", "super+alt+d", "F8"]
+
+DEFAULT_SETTINGS_TEXT = """{
+  "language": "hu",
+  "global_hotkey": "Ctrl+2",
+  "autostart": false,
+  "check_updates": true,
+  "last_color": [255, 59, 48],
+  "last_thickness": 4.0,
+  "keybindings": {
+    "freehand": "P",
+    "line": "L",
+    "arrow": "A",
+    "rectangle": "R",
+    "filled_rectangle": "M",
+    "circle": "C",
+    "badge": "N",
+    "curve": "V",
+    "text": "T",
+    "blur": "X",
+    "snip": "S",
+    "pipette": "I"
+  }
+}
+"""
+
+HUNGARIAN_MENU = ["Rajzolás indítása (Ctrl+2)", None, "Beállítások...",
+                  "Frissítések keresése...", "Útmutató és billentyűk (F1)", "Névjegy", None,
+                  "Indítás a Windows-zal", None, "Kilépés"]
+AUTOSTART_INDEX, EXIT_INDEX = 7, 9
+ENGLISH_MENU = ["Start Drawing (F8)", None, "Settings...", "Check for Updates...",
+                "Guide & Shortcuts (F1)", "About", None, "Start with Windows", None, "Exit"]
+
+
+def known_picture(width, height):
+    """Asymmetric, with distinct channel colours: a swap or a flip cannot pass for it."""
+    image = Image.new("RGB", (width, height))
+    pixels = image.load()
+    for y in range(height):
+        for x in range(width):
+            pixels[x, y] = (x * 255 // (width - 1), y * 255 // (height - 1),
+                            200 if (x < width // 4 and y < height // 4) else 30)
+    return image
+
+
+def tray_window(desktop):
+    """Position and size of Wine's tray window on the X display."""
+    env = dict(os.environ, DISPLAY=desktop.display)
+
+    def geometry():
+        out = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "Wine System Tray",
+                              "getwindowgeometry", "--shell"], env=env, capture_output=True,
+                             text=True, timeout=30).stdout
+        values = dict(line.split("=", 1) for line in out.split() if "=" in line)
+        return values if "X" in values else None
+
+    g = wait_until(geometry, 20, 0.3, "Wine's tray window")
+    return int(g["X"]), int(g["Y"]), int(g["WIDTH"]), int(g["HEIGHT"])
+
+
+def tray_icon_point(desktop):
+    x, y, _, height = tray_window(desktop)
+    return x + height // 2, y + height // 2
+
+
+def focus_wine(desktop):
+    desktop.xdotool("search", "--onlyvisible", "--name", "Wine System Tray", "windowfocus")
+
+
+def overlay_visible(zeplar):
+    overlay = zeplar.overlay()
+    return overlay is not None and overlay["visible"]
+
+
+def press_hotkey(desktop, combo):
+    focus_wine(desktop)
+    desktop.xdotool("key", combo)
+
+
+def menu_window(desktop):
+    rows = [w for w in desktop.find_windows("#32768") if w["visible"]]
+    return rows[0] if rows else None
+
+
+def menu_picture(desktop, name):
+    """The pop-up menu on screen: its rectangle and what it shows."""
+    menu = wait_until(lambda: menu_window(desktop), 20, 0.3, "a pop-up menu")
+    time.sleep(0.5)  # let it finish painting
+    box = (menu["left"], menu["top"], menu["right"], menu["bottom"])
+    return box, desktop.screenshot(name).crop(box)
+
+
+def reference_menu(desktop, lines):
+    """The same kind of menu with the expected items, shown by the probe at the pointer.
+    Wine keeps menus private to their process, so the program's menu is compared with it."""
+    items_file = desktop.root / "items.txt"
+    items_file.write_text("\n".join(lines) + "\n", encoding="utf-8")
+    places = desktop.root / "places.json"
+    places.unlink(missing_ok=True)
+    desktop.start(str(SHELL_PROBE), "showmenu", harness.windows_path(items_file),
+                  harness.windows_path(places))
+    wait_until(places.exists, 20, 0.2, "the reference menu")
+    box, picture = menu_picture(desktop, None)
+    rows = [json.loads(line) for line in places.read_text().splitlines() if line]
+    desktop.key("Escape")
+    wait_until(lambda: menu_window(desktop) is None, 10, 0.2, "the reference menu to close")
+    return box, picture, rows
+
+
+def menu_lines(texts, checked=None):
+    """Reference menu lines: None a separator, the first item the default."""
+    lines = []
+    for i, text in enumerate(texts):
+        if text is None:
+            lines.append("-")
+        else:
+            lines.append(("!" if i == 0 else "*" if text == checked else "") + text)
+    return lines
+
+
+def open_tray_menu(desktop, name=None):
+    x, y = tray_icon_point(desktop)
+    desktop.click(x, y, button=3)
+    return menu_picture(desktop, name)
+
+
+def assert_tray_menu_shows(desktop, name, texts, checked=None):
+    """Opens the tray menu, checks it looks exactly like a menu of these items, closes it
+    and returns the items' places."""
+    box, shown = open_tray_menu(desktop, name)
+    desktop.key("Escape")
+    wait_until(lambda: menu_window(desktop) is None, 10, 0.2, "the tray menu to close")
+    ref_box, expected, places = reference_menu(desktop, menu_lines(texts, checked))
+    assert box == ref_box
+    assert list(shown.getdata()) == list(expected.getdata()), f"the menu differs from {texts}"
+    return places
+
+
+def click_tray_menu_item(desktop, places, index):
+    box, _ = open_tray_menu(desktop)
+    p = places[index]
+    desktop.click((p["left"] + p["right"]) // 2, (p["top"] + p["bottom"]) // 2)
+    wait_until(lambda: menu_window(desktop) is None, 10, 0.2, "the tray menu to close")
+
+
+def differing_pixels(a, b, skip):
+    """Pixels that differ between two pictures, outside the skipped rectangles."""
+    count = 0
+    width, height = a.size
+    pa, pb = a.load(), b.load()
+    for y in range(0, height, 3):
+        for x in range(0, width, 3):
+            if any(l <= x < r and t <= y < btm for (l, t, r, btm) in skip):
+                continue
+            if pa[x, y] != pb[x, y]:
+                count += 1
+    return count
+
+
+def started(desktop, zeplar, picture=None):
+    if picture is not None:
+        path = desktop.root / "known.png"
+        picture.save(path)
+        desktop.show_picture(path)
+    zeplar.start()
+    zeplar.wait_started()
+    tray_window(desktop)
+
+
+@pytest.mark.desktop(width=1280, height=800)
+@pytest.mark.parametrize("combo", HOTKEYS)
+def test_each_hotkey_shows_the_frozen_screen_and_hides_it_again(desktop, zeplar, combo):
+    started(desktop, zeplar, known_picture(1280, 800))
+    desktop.move(1100, 650)
+    before = desktop.screenshot()
+    press_hotkey(desktop, combo)
+    wait_until(lambda: overlay_visible(zeplar), 15, 0.2, f"the overlay after {combo}")
+    time.sleep(0.5)
+    shown = desktop.screenshot(f"shown-by-{combo.replace('+', '-')}")
+    # What is not drawn over (the toolbar band at the top, the brush cursor at the pointer)
+    # is the screen as it was.
+    skip = [(0, 0, 1280, 100), (1060, 610, 1140, 690)]
+    assert differing_pixels(before, shown, skip) == 0
+    press_hotkey(desktop, combo)
+    wait_until(lambda: not overlay_visible(zeplar), 15, 0.2, f"the overlay to hide after {combo}")
+
+
+@pytest.mark.desktop(width=1280, height=800)
+def test_left_click_on_the_tray_icon_toggles_the_overlay(desktop, zeplar):
+    started(desktop, zeplar)
+    x, y = tray_icon_point(desktop)
+    desktop.click(x, y)
+    wait_until(lambda: overlay_visible(zeplar), 15, 0.2, "the overlay after a tray click")
+    # The shown overlay covers the whole screen, the tray with it: its second click is
+    # delivered the way the shell delivers it, as the icon's callback message.
+    tray = desktop.find_windows("ZeplarTrayMessageClass", "Zeplar Tray")[0]
+    WM_TRAYICON, WM_LBUTTONUP = 0x400 + 100, 0x202
+    rc, out = desktop.wine(str(SHELL_PROBE), "post", str(tray["hwnd"]), str(WM_TRAYICON), "1",
+                           str(WM_LBUTTONUP))
+    assert rc == 0, out
+    wait_until(lambda: not overlay_visible(zeplar), 15, 0.2, "the overlay to hide")
+
+
+@pytest.mark.desktop(width=1280, height=800)
+def test_tray_menu_in_hungarian_then_english(desktop, zeplar):
+    started(desktop, zeplar)
+    places = assert_tray_menu_shows(desktop, "tray-menu-hungarian", HUNGARIAN_MENU)
+    # A menu with one word changed does not pass for it.
+    wrong = HUNGARIAN_MENU[:-1] + ["Kilepes"]
+    box, shown = open_tray_menu(desktop)
+    desktop.key("Escape")
+    wait_until(lambda: menu_window(desktop) is None, 10, 0.2, "the tray menu to close")
+    _, expected, _ = reference_menu(desktop, menu_lines(wrong))
+    assert list(shown.getdata()) != list(expected.getdata())
+
+    # With English and another hotkey label in the settings file, the next start speaks it.
+    click_tray_menu_item(desktop, places, EXIT_INDEX)
+    wait_until(lambda: not zeplar.pids(), 20, 0.3, "the program to end")
+    (zeplar.folder / "Zeplar.json").write_text(
+        DEFAULT_SETTINGS_TEXT.replace('"hu"', '"en"').replace('"Ctrl+2"', '"F8"'))
+    started(desktop, zeplar)
+    assert_tray_menu_shows(desktop, "tray-menu-english", ENGLISH_MENU)
+
+
+@pytest.mark.desktop(width=1280, height=800)
+def test_start_with_windows_writes_and_removes_the_run_value(desktop, zeplar):
+    started(desktop, zeplar)
+    assert desktop.reg_query(RUN_KEY, "Zeplar") is None
+    places = assert_tray_menu_shows(desktop, "tray-menu-autostart-off", HUNGARIAN_MENU)
+    click_tray_menu_item(desktop, places, AUTOSTART_INDEX)
+    wait_until(lambda: desktop.reg_query(RUN_KEY, "Zeplar"), 15, 0.5, "the Run value")
+    assert desktop.reg_query(RUN_KEY, "Zeplar") == '"C:\\Zeplar\\Zeplar.exe"'
+
+    assert_tray_menu_shows(desktop, "tray-menu-autostart-on", HUNGARIAN_MENU,
+                           checked="Indítás a Windows-zal")
+    click_tray_menu_item(desktop, places, AUTOSTART_INDEX)
+    wait_until(lambda: desktop.reg_query(RUN_KEY, "Zeplar") is None, 15, 0.5,
+               "the Run value to go")
+    assert_tray_menu_shows(desktop, "tray-menu-autostart-off-again", HUNGARIAN_MENU)
+    # The menu switches the registry value only; no settings file is written.
+    assert not (zeplar.folder / "Zeplar.json").exists()
+
+
+@pytest.mark.desktop(width=1280, height=800)
+def test_exit_ends_the_process_and_removes_the_icon(desktop, zeplar):
+    started(desktop, zeplar)
+    x, y = tray_icon_point(desktop)
+    with_icon = desktop.screenshot().crop((x - 8, y - 8, x + 8, y + 8))
+    places = assert_tray_menu_shows(desktop, "tray-menu-before-exit", HUNGARIAN_MENU)
+    click_tray_menu_item(desktop, places, EXIT_INDEX)
+    wait_until(lambda: not zeplar.pids(), 20, 0.3, "the program to end")
+    time.sleep(1)
+    shot = desktop.screenshot("after-exit")
+    without = shot.crop((x - 8, y - 8, x + 8, y + 8))
+    assert list(with_icon.getdata()) != list(without.getdata())
+    assert desktop.find_windows("ZeplarTrayMessageClass") == []
+
+
+@pytest.mark.desktop(width=1280, height=800)
+def test_hide_writes_the_settings_file_beside_the_program(desktop, zeplar):
+    started(desktop, zeplar)
+    settings = zeplar.folder / "Zeplar.json"
+    assert not settings.exists()  # nothing is written at start-up
+    press_hotkey(desktop, "ctrl+2")
+    wait_until(lambda: overlay_visible(zeplar), 15, 0.2, "the overlay")
+    press_hotkey(desktop, "Escape")
+    wait_until(lambda: not overlay_visible(zeplar), 15, 0.2, "the overlay to hide")
+    wait_until(settings.exists, 10, 0.2, "Zeplar.json")
+    assert settings.read_bytes() == DEFAULT_SETTINGS_TEXT.encode("utf-8")
+
+
+@pytest.mark.desktop(width=1280, height=800)
+def test_read_only_program_folder_sends_the_settings_to_appdata(desktop, zeplar):
+    if os.geteuid() != 0:
+        pytest.skip("making a folder immutable needs root")
+    started(desktop, zeplar)
+    locked = subprocess.run(["chattr", "+i", str(zeplar.folder)], capture_output=True)
+    if locked.returncode != 0:
+        pytest.skip(f"chattr failed: {locked.stderr!r}")
+    try:
+        press_hotkey(desktop, "F8")
+        wait_until(lambda: overlay_visible(zeplar), 15, 0.2, "the overlay")
+        press_hotkey(desktop, "F8")
+        wait_until(lambda: not overlay_visible(zeplar), 15, 0.2, "the overlay to hide")
+        def appdata_files():
+            return list(desktop.c_drive("users").glob("*/AppData/Roaming/Zeplar/settings.json"))
+
+        candidates = wait_until(appdata_files, 10, 0.2, "the APPDATA settings file")
+        assert len(candidates) == 1, candidates
+        assert candidates[0].read_bytes() == DEFAULT_SETTINGS_TEXT.encode("utf-8")
+        assert not (zeplar.folder / "Zeplar.json").exists()
+    finally:
+        subprocess.run(["chattr", "-i", str(zeplar.folder)])
+
+
+@pytest.mark.parametrize("width,height", [(1920, 1080), (3840, 2160)])
+def test_time_from_hotkey_to_first_frame(request, width, height, capsys):
+    """Not a timed test: prints the figure for the record."""
+    if not harness.EXE.exists():
+        pytest.skip("not built")
+    desktop = harness.Desktop(request.node.name, width, height)
+    try:
+        zeplar = harness.Zeplar(desktop)
+        started(desktop, zeplar)
+        # The first frame draws the brush cursor under the pointer: watch that spot.
+        x, y = width // 2, height // 2
+        desktop.move(x, y)
+        time.sleep(0.3)
+        env = dict(os.environ, DISPLAY=desktop.display)
+
+        def cursor_drawn():
+            out = subprocess.run(["import", "-window", "root", "-crop", f"1x1+{x}+{y - 6}",
+                                  "-depth", "8", "rgb:-"], env=env, capture_output=True,
+                                 timeout=30).stdout
+            return len(out) >= 3 and tuple(out[:3]) != (0, 0, 0)
+
+        assert not cursor_drawn()
+        start = time.monotonic()
+        press_hotkey(desktop, "ctrl+2")
+        wait_until(cursor_drawn, 30, 0.02, "the first frame")
+        elapsed = time.monotonic() - start
+        with capsys.disabled():
+            print(f"\nhotkey to first frame at {width}x{height}: {elapsed * 1000:.0f} ms "
+                  "(including the screen polls)")
+    finally:
+        desktop.close()
