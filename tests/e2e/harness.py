@@ -180,6 +180,56 @@ def _processes_of(prefix):
     return pids
 
 
+def _reg_unquote(text):
+    """A quoted .reg string at the start of text: (its value, the rest after the quote)."""
+    out = []
+    i = 1
+    while i < len(text):
+        c = text[i]
+        if c == "\\" and i + 1 < len(text):
+            out.append(text[i + 1])
+            i += 2
+            continue
+        if c == '"':
+            return "".join(out), text[i + 1:]
+        out.append(c)
+        i += 1
+    raise ValueError(f"unterminated string in {text!r}")
+
+
+def reg_file_value(content, key, value):
+    """One value of one key from the text of a .reg export, or None."""
+    def relative(path):
+        return path.split("\\", 1)[1].lower() if "\\" in path else ""
+
+    lines = []
+    for line in content.splitlines():
+        if lines and lines[-1].endswith("\\"):
+            lines[-1] = lines[-1][:-1] + line.strip()
+        else:
+            lines.append(line)
+    in_key = False
+    for line in lines:
+        if line.startswith("["):
+            in_key = relative(line.strip()[1:-1]) == relative(key)
+            continue
+        if not in_key or not (line.startswith('"') or line.startswith("@=")):
+            continue
+        name, rest = ("", line[1:]) if line.startswith("@") else _reg_unquote(line)
+        if name.lower() != value.lower() or not rest.startswith("="):
+            continue
+        data = rest[1:]
+        if data.startswith('"'):
+            return _reg_unquote(data)[0]
+        if data.startswith("dword:"):
+            return f"0x{int(data[6:], 16):x}"
+        if data.startswith(("hex(2):", "hex(7):")):
+            raw = bytes(int(b, 16) for b in data.split(":", 1)[1].split(",") if b)
+            return raw.decode("utf-16-le").rstrip("\0")
+        return data
+    return None
+
+
 def _command_line(pid):
     try:
         return (Path("/proc") / str(pid) / "cmdline").read_bytes().replace(b"\0", b" ").decode(
@@ -231,16 +281,16 @@ class Desktop:
         return [p for p in pids if name.lower() in _command_line(p).lower()]
 
     def reg_query(self, key, value):
-        """The data of a registry value, or None when it does not exist."""
-        rc, out = self.wine("reg", "query", key, "/v", value)
-        if rc != 0:
+        """The data of a registry value as text (a DWORD as 0x...), or None when it does not
+        exist. Read through an exported .reg file: that is UTF-16, while `reg query` prints
+        in the console's code page and loses every letter outside it."""
+        out = self.root / "query.reg"
+        rc, _ = self.wine("reg", "export", key, windows_path(out), "/y")
+        if rc != 0 or not out.exists():
             return None
-        for line in out.splitlines():
-            parts = line.strip().split(None, 2)
-            if len(parts) >= 2 and parts[0].lower() == value.lower() and parts[1].startswith(
-                    "REG_"):
-                return parts[2] if len(parts) == 3 else ""
-        return None
+        content = out.read_bytes().decode("utf-16")
+        out.unlink()
+        return reg_file_value(content, key, value)
 
     def reg_add(self, key, value, data, kind="REG_SZ"):
         rc, out = self.wine("reg", "add", key, "/v", value, "/t", kind, "/d", data, "/f")
