@@ -4,7 +4,9 @@
 #include "base/files.h"
 #include "base/utf8.h"
 
+#include <algorithm>
 #include <charconv>
+#include <functional>
 #include <mutex>
 #include <system_error>
 
@@ -54,11 +56,13 @@ std::optional<std::string_view> value_text(std::string_view text, std::string_vi
     needle += '"';
     needle += key;
     needle += "\":";
-    const size_t at = text.find(needle);
-    if (at == std::string_view::npos) {
+    // Horspool keeps a file of nothing but quotes from costing a compare per byte and key.
+    const auto found = std::search(
+        text.begin(), text.end(), std::boyer_moore_horspool_searcher(needle.begin(), needle.end()));
+    if (found == text.end()) {
         return std::nullopt;
     }
-    return text.substr(at + needle.size());
+    return text.substr(static_cast<size_t>(found - text.begin()) + needle.size());
 }
 
 // The characters between the first two double quotes of the value, verbatim.
