@@ -434,6 +434,20 @@ class Zeplar:
         return [p for p in self.desktop.processes("zeplar.exe")
                 if "start.exe" not in _command_line(p).lower()]
 
+    def stop(self, timeout=15):
+        """Ends every running copy: first as Windows asks a program to close (WM_CLOSE to
+        its windows, which ends its message loop), killed only if that does not end it."""
+        if not self.pids():
+            return
+        self.desktop.wine("taskkill", "/im", "Zeplar.exe")
+        try:
+            wait_until(lambda: not self.pids(), timeout, 0.2, "the program to close")
+        except AssertionError:
+            for pid in self.pids():
+                os.kill(pid, signal.SIGKILL)
+            wait_until(lambda: not self.pids(), timeout, 0.2, "the program to be killed")
+            raise
+
     def overlay(self):
         rows = self.desktop.find_windows("ZeplarOverlayClass", "Zeplar")
         return rows[0] if rows else None
