@@ -1,5 +1,6 @@
 // Entry point: one instance, DPI and COM set up, leftovers removed, settings loaded, the
 // hidden overlay window with its state, the tray, then the message loop.
+#include "app/icons_win32.h"
 #include "app/overlay_window_win32.h"
 #include "app/tray.h"
 #include "capture/screen.h"
@@ -31,12 +32,6 @@ int error_exit(const wchar_t* text) {
     MessageBoxW(nullptr, text, L"Zeplar Hiba", MB_OK);
     CoUninitialize();
     return 0;
-}
-
-HICON load_program_icon(HINSTANCE instance, int cx_metric, int cy_metric) {
-    return static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(1), IMAGE_ICON,
-                                         GetSystemMetrics(cx_metric), GetSystemMetrics(cy_metric),
-                                         LR_SHARED));
 }
 
 CursorHandle load_cursor(const wchar_t* id) {

@@ -61,17 +61,7 @@ void show_overlay(OverlayState* state) {
     }
     OverlayState& s = *state;
 
-    DesktopCapture capture = capture_desktop();
-    s.monitors = std::move(capture.monitors);
-    s.screen_pixels = std::move(capture.screen_pixels);
-    s.blurred_pixels = std::move(capture.blurred_pixels);
-    s.origin_x = capture.origin_x;
-    s.origin_y = capture.origin_y;
-    s.width = capture.width;
-    s.height = capture.height;
-
-    s.ui.displays = s.monitors;
-    s.ui.layout_width = static_cast<float>(s.width);
+    adopt_capture(s, capture_desktop());
 
     // Bitmaps first, then the window move; the render target follows the new size after it.
     if (s.render.d2d_factory) {

@@ -1,6 +1,7 @@
 #include "app/tray.h"
 
 #include "app/autostart.h"
+#include "app/icons_win32.h"
 #include "app/show_hide.h"
 #include "app/tray_menu.h"
 #include "base/text_win32.h"
@@ -49,9 +50,7 @@ OverlayState* overlay_state(HWND overlay) {
 }
 
 HICON load_tray_icon(HINSTANCE instance) {
-    return static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(1), IMAGE_ICON,
-                                         GetSystemMetrics(SM_CXSMICON),
-                                         GetSystemMetrics(SM_CYSMICON), LR_SHARED));
+    return load_program_icon(instance, SM_CXSMICON, SM_CYSMICON);
 }
 
 void toggle_overlay(const TrayData& data) {

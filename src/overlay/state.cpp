@@ -86,9 +86,7 @@ float initial_toolbar_x(uint32_t width) {
     return std::max((static_cast<float>(width) - 1110.0f) * 0.5f, 20.0f);
 }
 
-OverlayState make_overlay_state(DesktopCapture capture, const SettingsRecord& settings,
-                                const Cursors& cursors, WindowHandle hwnd, TimePoint now) {
-    OverlayState s;
+void adopt_capture(OverlayState& s, DesktopCapture capture) {
     s.monitors = std::move(capture.monitors);
     s.screen_pixels = std::move(capture.screen_pixels);
     s.blurred_pixels = std::move(capture.blurred_pixels);
@@ -96,12 +94,17 @@ OverlayState make_overlay_state(DesktopCapture capture, const SettingsRecord& se
     s.origin_y = capture.origin_y;
     s.width = capture.width;
     s.height = capture.height;
-
     s.ui.displays = s.monitors;
+    s.ui.layout_width = static_cast<float>(s.width);
+}
+
+OverlayState make_overlay_state(DesktopCapture capture, const SettingsRecord& settings,
+                                const Cursors& cursors, WindowHandle hwnd, TimePoint now) {
+    OverlayState s;
+    adopt_capture(s, std::move(capture));
     s.ui.toolbar_x = initial_toolbar_x(s.width);
     s.ui.toolbar_y = 30.0f;
     s.ui.stroke_width = settings.last_thickness;
-    s.ui.layout_width = static_cast<float>(s.width);
     s.ui.language = settings.language;
     set_colour(s.ui, settings.last_color);
 

@@ -272,6 +272,10 @@ void set_colour(UiState& ui, Rgb colour);
 // never closer than 20 pixels to its left edge.
 float initial_toolbar_x(uint32_t width);
 
+// Moves a capture's displays, pixels, origin and size into the state (the old ones go) and
+// rebuilds the display menu's list and the menus' right bound from them.
+void adopt_capture(OverlayState& state, DesktopCapture capture);
+
 // The state start-up builds from the first capture and the settings.
 OverlayState make_overlay_state(DesktopCapture capture, const SettingsRecord& settings,
                                 const Cursors& cursors, WindowHandle hwnd, TimePoint now);
