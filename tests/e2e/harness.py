@@ -357,6 +357,16 @@ class Desktop:
     def click(self, x, y, button=1):
         self.xdotool("mousemove", x, y, "click", button)
 
+    def click_child(self, window, text):
+        """Clicks the middle of a window's child control with that text (a dialog's "OK"),
+        as a person would: unlike a key, a click does not depend on the keyboard focus."""
+        for child in window["children"]:
+            if child["text"] == text:
+                self.click((child["left"] + child["right"]) // 2,
+                           (child["top"] + child["bottom"]) // 2)
+                return
+        raise AssertionError(f"no child {text!r} in {window['class']} {window['title']!r}")
+
     def drag(self, x0, y0, x1, y1, steps=10):
         self.xdotool("mousemove", x0, y0, "mousedown", 1)
         for i in range(1, steps + 1):

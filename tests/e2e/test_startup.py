@@ -41,18 +41,35 @@ def test_second_start_tells_the_first_runs_and_leaves_it_alone(desktop, zeplar):
     # The second copy made no window of its own besides the box.
     assert [w for w in desktop.windows() if w["pid"] == box["pid"]
             and w["class"] in ("ZeplarOverlayClass", "ZeplarTrayMessageClass")] == []
-    desktop.key("Return")
+    desktop.click_child(box, "OK")
     wait_until(lambda: len(zeplar.pids()) == 1, 15, what="the second copy to end")
     assert zeplar.overlay()["hwnd"] == first["hwnd"]
 
 
-def test_update_leftovers_are_removed_at_start(desktop, zeplar):
-    (zeplar.folder / "Zeplar.exe.old").write_bytes(b"old program")
-    (zeplar.folder / "Zeplar.exe.new").write_bytes(b"new program")
+@pytest.mark.parametrize("leftovers", [["Zeplar.exe.old", "Zeplar.exe.new"], ["Zeplar.exe.old"],
+                                       ["Zeplar.exe.new"]])
+def test_update_leftovers_are_removed_at_start(desktop, zeplar, leftovers):
+    for name in leftovers:
+        (zeplar.folder / name).write_bytes(b"program of an earlier update")
+    # Only the program's own leftovers go: another program's and other files stay.
+    (zeplar.folder / "Other.exe.old").write_bytes(b"someone else's")
     (zeplar.folder / "notes.txt").write_text("kept")
     zeplar.start()
     zeplar.wait_started()
-    assert sorted(p.name for p in zeplar.folder.iterdir()) == ["Zeplar.exe", "notes.txt"]
+    assert sorted(p.name for p in zeplar.folder.iterdir()) == ["Other.exe.old", "Zeplar.exe",
+                                                               "notes.txt"]
+
+
+def test_a_start_after_the_first_copy_ended_runs_normally(desktop, zeplar):
+    zeplar.start()
+    first = zeplar.wait_started()
+    zeplar.stop()
+    assert zeplar.overlay() is None
+    zeplar.start()
+    second = zeplar.wait_started()
+    assert second["pid"] != first["pid"]
+    assert desktop.find_windows("#32770") == []
+    assert len(zeplar.pids()) == 1
 
 
 def test_start_without_leftovers_changes_nothing_in_the_folder(desktop, zeplar):

@@ -1,7 +1,8 @@
 // Test probe: tells what windows exist on its desktop, hidden ones included, since those
 // are no X windows a test could see. Prints one JSON object per line to the file named by
 // its first argument:
-//   probe OUT windows          every top-level window with its children's texts
+//   probe OUT windows          every top-level window with its children's texts and
+//                              places (screen coordinates)
 #include <windows.h>
 
 #include <cstdio>
@@ -22,11 +23,21 @@ std::string json_string(const std::string& s) {
     std::string out = "\"";
     for (const char c : s) {
         switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
+        case '"':
+            out += "\\\"";
+            break;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
         default:
             if (static_cast<unsigned char>(c) < 0x20) {
                 char buf[8];
@@ -57,8 +68,14 @@ BOOL CALLBACK add_child(HWND child, LPARAM param) {
     if (!texts->empty()) {
         *texts += ",";
     }
+    RECT r{};
+    GetWindowRect(child, &r);
+    char place[160];
+    std::snprintf(place, sizeof place,
+                  ",\"visible\":%s,\"left\":%ld,\"top\":%ld,\"right\":%ld,\"bottom\":%ld",
+                  IsWindowVisible(child) ? "true" : "false", r.left, r.top, r.right, r.bottom);
     *texts += "{\"class\":" + json_string(class_name(child)) +
-              ",\"text\":" + json_string(window_text(child)) + "}";
+              ",\"text\":" + json_string(window_text(child)) + place + "}";
     return TRUE;
 }
 
