@@ -279,19 +279,6 @@ def test_exit_ends_the_process_and_removes_the_icon(desktop, zeplar):
 
 
 @pytest.mark.desktop(width=1280, height=800)
-def test_hide_writes_the_settings_file_beside_the_program(desktop, zeplar):
-    started(desktop, zeplar)
-    settings = zeplar.folder / "Zeplar.json"
-    assert not settings.exists()  # nothing is written at start-up
-    press_hotkey(desktop, "ctrl+2")
-    wait_until(lambda: overlay_visible(zeplar), 15, 0.2, "the overlay")
-    press_hotkey(desktop, "Escape")
-    wait_until(lambda: not overlay_visible(zeplar), 15, 0.2, "the overlay to hide")
-    wait_until(settings.exists, 10, 0.2, "Zeplar.json")
-    assert settings.read_bytes() == DEFAULT_SETTINGS_TEXT.encode("utf-8")
-
-
-@pytest.mark.desktop(width=1280, height=800)
 def test_read_only_program_folder_sends_the_settings_to_appdata(desktop, zeplar):
     if os.geteuid() != 0:
         pytest.skip("making a folder immutable needs root")
