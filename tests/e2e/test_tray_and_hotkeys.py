@@ -1,5 +1,6 @@
 """The program as a tray tool: hotkeys and the tray icon show and hide the overlay, the tray
-menu in both languages, start with Windows, Exit, and the settings written at every hide.
+menu in both languages, start with Windows, Exit, and where the settings go when the
+program's folder cannot be written.
 
 Wine on a bare X display puts notification icons in its own small tray window at the top
 left; clicks there reach the program's tray window as they would on Windows. Wine only sees
