@@ -29,7 +29,10 @@ def main():
             harness._run_logged(["wineboot", "-i"], env, timeout=300)
             harness.install_fonts(prefix, env)
             stamp.write_text("ready\n")
-        print(f"Starting {harness.EXE}; it lives in the tray. Ctrl+2 or F8 shows the overlay.")
+        # Wine sees keys only while one of its windows has the X focus, so on a Linux desktop
+        # the tray icon is the dependable way in.
+        print(f"Starting {harness.EXE}; it lives in the tray: click its icon to draw. Ctrl+2 "
+              "and F8 reach it while a Wine window has the keyboard focus.")
         return subprocess.call(["wine", str(harness.EXE)], env=env)
     except KeyboardInterrupt:
         return 0
