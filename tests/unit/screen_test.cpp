@@ -1,8 +1,11 @@
 #include "capture/screen.h"
 
+#include "fakes/canvas_recorder.h"
 #include "fakes/fake_screen.h"
 #include "overlay/state.h"
 #include "render/blur.h"
+#include "render/frame.h"
+#include "render/render_context.h"
 
 #include <gtest/gtest.h>
 
@@ -265,6 +268,45 @@ TEST_F(OverlayCapture, PushesAChromeFreeFrameToTheScreenBeforeCopyingIt) {
     EXPECT_EQ(flag_at_update, std::vector<bool>{true});
     EXPECT_EQ(flag_at_copy, std::vector<bool>{false});
     EXPECT_FALSE(state.capture_in_progress);
+}
+
+std::vector<fake::CallKind> frame_kinds() {
+    std::vector<fake::CallKind> out;
+    for (const fake::DrawCall& c : fake::canvas().calls) {
+        out.push_back(c.kind);
+    }
+    return out;
+}
+
+TEST_F(OverlayCapture, CopiesAFrameWithoutChromeAndThenDrawsTheChromeAgain) {
+    state.render = create_render_context(state.hwnd, state.width, state.height);
+    // The two frames as render_frame draws them with and without the flag.
+    fake::reset_canvas();
+    state.capture_in_progress = true;
+    render_frame(state);
+    const std::vector<fake::CallKind> chrome_free = frame_kinds();
+    fake::reset_canvas();
+    state.capture_in_progress = false;
+    render_frame(state);
+    const std::vector<fake::CallKind> ordinary = frame_kinds();
+    ASSERT_NE(chrome_free, ordinary); // the toolbar tells them apart
+
+    fake::reset_canvas();
+    std::vector<size_t> calls_at_update;
+    std::vector<size_t> calls_at_copy;
+    fake::screen().on_update_window = [&] {
+        calls_at_update.push_back(fake::canvas().calls.size());
+    };
+    fake::screen().on_copy = [&] { calls_at_copy.push_back(fake::canvas().calls.size()); };
+
+    capture_overlay(state);
+
+    std::vector<fake::CallKind> expected = chrome_free;
+    expected.insert(expected.end(), ordinary.begin(), ordinary.end());
+    EXPECT_EQ(frame_kinds(), expected);
+    EXPECT_EQ(calls_at_update, std::vector<size_t>{chrome_free.size()});
+    EXPECT_EQ(calls_at_copy, std::vector<size_t>{chrome_free.size()});
+    fake::reset_canvas();
 }
 
 TEST_F(OverlayCapture, AReadableScreenIsUsedAsCaptured) {
