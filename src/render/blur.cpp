@@ -15,13 +15,14 @@ constexpr int RADIUS = 3;   // 7 taps
 constexpr size_t LANES = 4; // blue, green, red and a spare lane that keeps pixels aligned
 constexpr size_t PAGE = 4096;
 constexpr size_t SLOW_DISTANCE = 256; // see the upscale
-// Longest run of result columns on one small column: width / (width / 8) < 8 + 8 / (width / 8),
-// which is at most 12 for the 2 small columns of the narrowest blurred picture.
+// Room for the longest run of result columns on one small column: with sw = width / 8 small
+// columns a run is shorter than 8 + 8 / sw, at most 12 for the narrowest blurred picture.
 constexpr uint32_t MAX_RUN = 16;
 
-// Small images hold one 16-bit value per channel: a 7-tap sum of bytes (at most 1785) fits,
-// so the box sums run on 16-bit lanes that the compiler packs eight to a vector register.
-using Lane = uint16_t;
+// Small images hold one byte per channel, as every pass gives bytes back; the 7-tap sums (at
+// most 1785) are taken on 16-bit lanes, which the compiler packs eight to a vector register.
+using Lane = uint8_t;
+using Sum = uint16_t;
 
 // sum / 7 for every 7-tap sum of bytes, as a multiply by 2^16 / 7 rounded up and a shift,
 // which vectorises to one high-half multiply.
@@ -38,7 +39,7 @@ constexpr bool div7_exact() {
 }
 static_assert(div7_exact());
 
-inline Lane box7(Lane sum) {
+inline Lane box7(Sum sum) {
     return static_cast<Lane>((uint32_t{sum} * DIV7_MUL) >> 16);
 }
 
@@ -56,8 +57,8 @@ void blur_row(const Lane* src, Lane* dst, uint32_t sw, Lane* pad) {
     }
     std::memcpy(pad + RADIUS * LANES, src, row_lanes * sizeof(Lane));
     for (size_t i = 0; i < row_lanes; ++i) {
-        const Lane sum = static_cast<Lane>(pad[i] + pad[i + 4] + pad[i + 8] + pad[i + 12] +
-                                           pad[i + 16] + pad[i + 20] + pad[i + 24]);
+        const Sum sum = static_cast<Sum>(pad[i] + pad[i + 4] + pad[i + 8] + pad[i + 12] +
+                                         pad[i + 16] + pad[i + 20] + pad[i + 24]);
         dst[i] = box7(sum);
     }
 }
@@ -72,8 +73,8 @@ void blur_column_row(const Lane* src, Lane* dst, uint32_t sw, uint32_t sh, uint3
     }
     Lane* out = dst + y * row_lanes;
     for (size_t i = 0; i < row_lanes; ++i) {
-        const Lane sum =
-            static_cast<Lane>(r[0][i] + r[1][i] + r[2][i] + r[3][i] + r[4][i] + r[5][i] + r[6][i]);
+        const Sum sum =
+            static_cast<Sum>(r[0][i] + r[1][i] + r[2][i] + r[3][i] + r[4][i] + r[5][i] + r[6][i]);
         out[i] = box7(sum);
     }
 }
