@@ -173,15 +173,3 @@ BENCHMARK(BM_BlurAgainstCopy)->Apply(sizes)->UseManualTime();
 
 } // namespace
 } // namespace zeplar
-
-// The bench program's entry point. Weak, so that a main defined once for all benchmarks (or
-// Google Benchmark's own) takes its place without a clash.
-__attribute__((weak)) int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
-        return 1;
-    }
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

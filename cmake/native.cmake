@@ -36,7 +36,7 @@ if(ZEPLAR_BENCH)
         target_include_directories(zeplar_bench PRIVATE ${CMAKE_SOURCE_DIR}/tests)
         target_compile_options(zeplar_bench PRIVATE ${ZEPLAR_WARNINGS} ${ZEPLAR_SAN_FLAGS})
         target_link_libraries(zeplar_bench PRIVATE zeplar_core zeplar_fakes
-            benchmark::benchmark)
+            benchmark::benchmark_main)
         target_link_options(zeplar_bench PRIVATE ${ZEPLAR_SAN_FLAGS})
     endif()
 endif()
