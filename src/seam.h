@@ -2,9 +2,10 @@
 // Everything the portable core asks of the platform. Each header below declares free
 // functions that a *_win32.cpp file implements for Windows and tests/fakes records.
 
-#include "base/clock.h"           // monotonic_now
 #include "app/autostart.h"         // autostart_enabled, set_autostart, run_key_state
-#include "base/files.h"           // executable_path, read_file, write_file_replacing, ...
-#include "render/render_context.h" // create_render_context
-#include "render/canvas.h"         // drawing primitives, draw_text, capture bitmaps
+#include "base/clock.h"            // monotonic_now
+#include "base/files.h"            // executable_path, read_file, write_file_replacing, ...
 #include "capture/screen_seam.h"   // virtual_screen_rect, copy_screen, enumerate_displays, ...
+#include "overlay/window.h"        // timers, placing, showing and hiding, Esc hotkey, pointer
+#include "render/canvas.h"         // drawing primitives, draw_text, capture bitmaps
+#include "render/render_context.h" // create_render_context
