@@ -463,5 +463,12 @@ class Zeplar:
         return rows[0] if rows else None
 
     def wait_started(self, timeout=30):
-        """Until the overlay window exists, which start-up makes before its message loop."""
-        return wait_until(self.overlay, timeout, 0.3, "the overlay window")
+        """Until start-up has made both its windows, the tray window (with the hotkeys) being
+        the last thing before the message loop; returns the overlay window."""
+        def started():
+            windows = self.desktop.windows()
+            overlays = [w for w in windows
+                        if w["class"] == "ZeplarOverlayClass" and w["title"] == "Zeplar"]
+            trays = {w["pid"] for w in windows if w["class"] == "ZeplarTrayMessageClass"}
+            return next((w for w in overlays if w["pid"] in trays), None)
+        return wait_until(started, timeout, 0.3, "the overlay and the tray window")
