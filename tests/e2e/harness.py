@@ -321,8 +321,14 @@ class Desktop:
     def windows(self):
         """Every top-level window of the desktop, hidden ones included."""
         out = self.root / "probe.json"
-        rc, text = self.wine(str(PROBE), windows_path(out), "windows")
-        if rc != 0 or not out.exists():
+        # A start of the probe can fail while Wine is busy starting another program; a
+        # second try then goes through.
+        for _ in range(3):
+            rc, text = self.wine(str(PROBE), windows_path(out), "windows")
+            if rc == 0 and out.exists():
+                break
+            time.sleep(0.5)
+        else:
             raise AssertionError(f"probe failed ({rc}): {text[-1000:]}")
         rows = [json.loads(line) for line in out.read_text("utf-8").splitlines() if line]
         out.unlink()
