@@ -31,6 +31,8 @@ target_compile_options(platform_tests PRIVATE ${ZEPLAR_WARNINGS})
 target_link_libraries(platform_tests PRIVATE zeplar_core zeplar_platform gtest_cross
     ${ZEPLAR_WIN_LIBS})
 target_link_options(platform_tests PRIVATE ${ZEPLAR_STATIC_LINK})
+# The resource tests load Zeplar.exe from beside the test program.
+add_dependencies(platform_tests Zeplar)
 
 # The end-to-end tests' probe: lists the windows of its desktop, hidden ones included.
 add_executable(zeplar_probe ${CMAKE_SOURCE_DIR}/tests/e2e/tools/probe.cpp)
