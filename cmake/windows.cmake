@@ -34,12 +34,8 @@ target_link_options(platform_tests PRIVATE ${ZEPLAR_STATIC_LINK})
 # The resource tests load Zeplar.exe from beside the test program.
 add_dependencies(platform_tests Zeplar)
 
-# The end-to-end tests' probe: lists the windows of its desktop, hidden ones included.
+# The end-to-end tests' probe: the desktop's windows, hidden ones included, and the shell's part.
 add_executable(zeplar_probe ${CMAKE_SOURCE_DIR}/tests/e2e/tools/probe.cpp)
 target_compile_options(zeplar_probe PRIVATE ${ZEPLAR_WARNINGS})
 target_link_options(zeplar_probe PRIVATE ${ZEPLAR_STATIC_LINK} -municode)
 
-# The end-to-end tests' shell probe: pop-up menu items, and posting callback messages.
-add_executable(zeplar_shell_probe ${CMAKE_SOURCE_DIR}/tests/e2e/tools/shell_probe.cpp)
-target_compile_options(zeplar_shell_probe PRIVATE ${ZEPLAR_WARNINGS})
-target_link_options(zeplar_shell_probe PRIVATE ${ZEPLAR_STATIC_LINK} -municode)

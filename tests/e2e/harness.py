@@ -324,7 +324,7 @@ class Desktop:
         # A start of the probe can fail while Wine is busy starting another program; a
         # second try then goes through.
         for _ in range(3):
-            rc, text = self.wine(str(PROBE), windows_path(out), "windows")
+            rc, text = self.wine(str(PROBE), "windows", windows_path(out))
             if rc == 0 and out.exists():
                 break
             time.sleep(0.5)

@@ -20,7 +20,6 @@ import harness
 from harness import wait_until
 
 RUN_KEY = r"HKCU\Software\Microsoft\Windows\CurrentVersion\Run"
-SHELL_PROBE = harness.BUILD / "zeplar_shell_probe.exe"
 HOTKEYS = ["ctrl+2", "ctrl+alt+d", "super+alt+d", "F8"]
 
 DEFAULT_SETTINGS_TEXT = """{
@@ -120,7 +119,7 @@ def reference_menu(desktop, lines):
     items_file.write_text("\n".join(lines) + "\n", encoding="utf-8")
     places = desktop.root / "places.json"
     places.unlink(missing_ok=True)
-    desktop.start(str(SHELL_PROBE), "showmenu", harness.windows_path(items_file),
+    desktop.start(str(harness.PROBE), "showmenu", harness.windows_path(items_file),
                   harness.windows_path(places))
     wait_until(places.exists, 20, 0.2, "the reference menu")
     box, picture = menu_picture(desktop, None)
@@ -218,7 +217,7 @@ def test_left_click_on_the_tray_icon_toggles_the_overlay(desktop, zeplar):
     # delivered the way the shell delivers it, as the icon's callback message.
     tray = desktop.find_windows("ZeplarTrayMessageClass", "Zeplar Tray")[0]
     WM_TRAYICON, WM_LBUTTONUP = 0x400 + 100, 0x202
-    rc, out = desktop.wine(str(SHELL_PROBE), "post", str(tray["hwnd"]), str(WM_TRAYICON), "1",
+    rc, out = desktop.wine(str(harness.PROBE), "post", str(tray["hwnd"]), str(WM_TRAYICON), "1",
                            str(WM_LBUTTONUP))
     assert rc == 0, out
     wait_until(lambda: not overlay_visible(zeplar), 15, 0.2, "the overlay to hide")

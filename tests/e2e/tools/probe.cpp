@@ -101,23 +101,100 @@ BOOL CALLBACK add_window(HWND hwnd, LPARAM param) {
     return TRUE;
 }
 
+std::wstring wide(const std::string& text) {
+    const int n =
+        MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+    std::wstring out(static_cast<size_t>(n > 0 ? n : 0), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), n);
+    return out;
+}
+
+int show_menu(const wchar_t* items_path, const wchar_t* out_path) {
+    FILE* in = _wfopen(items_path, L"rb");
+    if (!in) {
+        return 3;
+    }
+    HMENU menu = CreatePopupMenu();
+    char line[1024];
+    UINT id = 1;
+    UINT default_id = 0;
+    while (std::fgets(line, sizeof line, in)) {
+        std::string text(line);
+        while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) {
+            text.pop_back();
+        }
+        if (text == "-") {
+            AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+            continue;
+        }
+        UINT flags = 0;
+        if (!text.empty() && text[0] == '*') {
+            flags = MF_CHECKED;
+            text.erase(0, 1);
+        } else if (!text.empty() && text[0] == '!') {
+            default_id = id;
+            text.erase(0, 1);
+        }
+        AppendMenuW(menu, flags, id++, wide(text).c_str());
+    }
+    std::fclose(in);
+    if (default_id) {
+        SetMenuDefaultItem(menu, default_id, FALSE);
+    }
+    HWND owner = CreateWindowExW(0, L"STATIC", L"shell probe", WS_OVERLAPPEDWINDOW, 0, 0, 0, 0,
+                                 nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    POINT p{};
+    GetCursorPos(&p);
+    SetForegroundWindow(owner);
+    // Places are known once the menu is up: write them from a timer inside its loop.
+    static const wchar_t* out_file = nullptr;
+    static HMENU shown = nullptr;
+    out_file = out_path;
+    shown = menu;
+    SetTimer(nullptr, 0, 300, [](HWND, UINT, UINT_PTR timer, DWORD) {
+        KillTimer(nullptr, timer);
+        FILE* out = _wfopen(out_file, L"wb");
+        if (!out) {
+            return;
+        }
+        for (int i = 0; i < GetMenuItemCount(shown); ++i) {
+            RECT r{};
+            GetMenuItemRect(nullptr, shown, static_cast<UINT>(i), &r);
+            std::fprintf(out,
+                         "{\"index\":%d,\"left\":%ld,\"top\":%ld,\"right\":%ld,"
+                         "\"bottom\":%ld}\n",
+                         i, r.left, r.top, r.right, r.bottom);
+        }
+        std::fclose(out);
+    });
+    TrackPopupMenu(menu, TPM_BOTTOMALIGN | TPM_RIGHTBUTTON, p.x, p.y, 0, owner, nullptr);
+    DestroyMenu(menu);
+    DestroyWindow(owner);
+    return 0;
+}
+
 } // namespace
 
 int wmain(int argc, wchar_t** argv) {
-    if (argc < 3) {
-        return 2;
-    }
-    FILE* out = _wfopen(argv[1], L"wb");
-    if (!out) {
-        return 3;
-    }
-    const std::wstring command = argv[2];
-    int rc = 0;
-    if (command == L"windows") {
+    const std::wstring command = argc > 1 ? argv[1] : L"";
+    if (command == L"windows" && argc == 3) {
+        FILE* out = _wfopen(argv[2], L"wb");
+        if (!out) {
+            return 3;
+        }
         EnumWindows(add_window, reinterpret_cast<LPARAM>(out));
-    } else {
-        rc = 2;
+        std::fclose(out);
+        return 0;
     }
-    std::fclose(out);
-    return rc;
+    if (command == L"post" && argc == 6) {
+        HWND target = reinterpret_cast<HWND>(static_cast<uintptr_t>(_wtoi64(argv[2])));
+        const BOOL posted = PostMessageW(target, static_cast<UINT>(_wtoi64(argv[3])),
+                                         static_cast<WPARAM>(_wtoi64(argv[4])),
+                                         static_cast<LPARAM>(_wtoi64(argv[5])));
+        return posted ? 0 : 4;
+    }
+    if (command == L"showmenu" && argc == 4) {
+        return show_menu(argv[2], argv[3]);
+    }
+    return 2;
 }
