@@ -42,6 +42,20 @@ def wait_until(condition, timeout=15.0, interval=0.1, what="condition"):
         time.sleep(interval)
 
 
+def known_picture(width, height):
+    """Asymmetric, with distinct channel colours: a swap or a flip cannot pass for it."""
+    from PIL import Image
+
+    image = Image.new("RGB", (width, height))
+    pixels = image.load()
+    for y in range(height):
+        for x in range(width):
+            # Red follows x, green follows y, blue marks the top-left quarter.
+            pixels[x, y] = (x * 255 // (width - 1), y * 255 // (height - 1),
+                            200 if (x < width // 4 and y < height // 4) else 30)
+    return image
+
+
 class Xvfb:
     """A private X server; its number is chosen by the server itself (-displayfd)."""
 

@@ -14,7 +14,6 @@ import subprocess
 import time
 
 import pytest
-from PIL import Image
 
 import harness
 from harness import wait_until
@@ -52,17 +51,6 @@ HUNGARIAN_MENU = ["Rajzolás indítása (Ctrl+2)", None, "Beállítások...",
 AUTOSTART_INDEX, EXIT_INDEX = 7, 9
 ENGLISH_MENU = ["Start Drawing (F8)", None, "Settings...", "Check for Updates...",
                 "Guide & Shortcuts (F1)", "About", None, "Start with Windows", None, "Exit"]
-
-
-def known_picture(width, height):
-    """Asymmetric, with distinct channel colours: a swap or a flip cannot pass for it."""
-    image = Image.new("RGB", (width, height))
-    pixels = image.load()
-    for y in range(height):
-        for x in range(width):
-            pixels[x, y] = (x * 255 // (width - 1), y * 255 // (height - 1),
-                            200 if (x < width // 4 and y < height // 4) else 30)
-    return image
 
 
 def tray_window(desktop):
@@ -192,7 +180,7 @@ def started(desktop, zeplar, picture=None):
 @pytest.mark.desktop(width=1280, height=800)
 @pytest.mark.parametrize("combo", HOTKEYS)
 def test_each_hotkey_shows_the_frozen_screen_and_hides_it_again(desktop, zeplar, combo):
-    started(desktop, zeplar, known_picture(1280, 800))
+    started(desktop, zeplar, harness.known_picture(1280, 800))
     desktop.move(1100, 650)
     before = desktop.screenshot()
     press_hotkey(desktop, combo)

@@ -6,7 +6,6 @@ PPM file whose Windows path the tests find in ZEPLAR_TEST_SCREEN_PICTURE. Screen
 tests keep go to ZEPLAR_ARTEFACTS.
 """
 
-import os
 import sys
 from pathlib import Path
 
@@ -16,20 +15,6 @@ import harness  # noqa: E402
 WIDTH, HEIGHT = 1280, 800
 
 
-def known_picture():
-    from PIL import Image
-
-    image = Image.new("RGB", (WIDTH, HEIGHT))
-    pixels = image.load()
-    for y in range(HEIGHT):
-        for x in range(WIDTH):
-            # Red follows x, green follows y, blue marks the top-left quarter: a swapped channel,
-            # a mirrored or flipped picture cannot match.
-            pixels[x, y] = (x * 255 // (WIDTH - 1), y * 255 // (HEIGHT - 1),
-                            200 if (x < WIDTH // 4 and y < HEIGHT // 4) else 30)
-    return image
-
-
 def main():
     exe = harness.BUILD / "platform_tests.exe"
     if not exe.exists():
@@ -37,7 +22,7 @@ def main():
         return 1
     desktop = harness.Desktop("platform", WIDTH, HEIGHT)
     try:
-        picture = known_picture()
+        picture = harness.known_picture(WIDTH, HEIGHT)
         png = desktop.root / "screen.png"
         ppm = desktop.root / "screen.ppm"
         picture.save(png)
