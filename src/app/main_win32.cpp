@@ -75,11 +75,10 @@ int run() {
 
     DesktopCapture capture = capture_desktop();
 
-    HWND overlay = CreateWindowExW(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, OVERLAY_CLASS, OVERLAY_TITLE,
-                                   WS_POPUP, capture.origin_x, capture.origin_y,
-                                   static_cast<int>(capture.width),
-                                   static_cast<int>(capture.height), nullptr, nullptr, instance,
-                                   nullptr);
+    HWND overlay =
+        CreateWindowExW(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, OVERLAY_CLASS, OVERLAY_TITLE, WS_POPUP,
+                        capture.origin_x, capture.origin_y, static_cast<int>(capture.width),
+                        static_cast<int>(capture.height), nullptr, nullptr, instance, nullptr);
     if (!overlay) {
         capture = DesktopCapture{};
         return error_exit(WINDOW_ERROR_TEXT);
@@ -117,4 +116,6 @@ int run() {
 
 } // namespace zeplar
 
-int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) { return zeplar::run(); }
+int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
+    return zeplar::run();
+}

@@ -40,14 +40,14 @@ bool holds(const MonitorInfo& m, int32_t x, int32_t y) {
 
 } // namespace
 
-Point toolbar_position(const std::vector<MonitorInfo>& monitors, int32_t origin_x,
-                       int32_t origin_y, uint32_t width, float toolbar_width, int32_t cursor_x,
-                       int32_t cursor_y) {
+Point toolbar_position(const std::vector<MonitorInfo>& monitors, int32_t origin_x, int32_t origin_y,
+                       uint32_t width, float toolbar_width, int32_t cursor_x, int32_t cursor_y) {
     if (monitors.empty()) {
         return {std::max((static_cast<float>(width) - toolbar_width) * 0.5f, 20.0f), 30.0f};
     }
-    const auto found = std::find_if(monitors.begin(), monitors.end(),
-                                    [&](const MonitorInfo& m) { return holds(m, cursor_x, cursor_y); });
+    const auto found = std::find_if(monitors.begin(), monitors.end(), [&](const MonitorInfo& m) {
+        return holds(m, cursor_x, cursor_y);
+    });
     const MonitorInfo& m = found != monitors.end() ? *found : monitors.front();
     const float ml = static_cast<float>(m.left - origin_x);
     const float mt = static_cast<float>(m.top - origin_y);
@@ -76,7 +76,8 @@ void show_overlay(OverlayState* state) {
     s.toast_text.reset();
 
     const ScreenPoint cursor = cursor_position();
-    s.mouse = {static_cast<float>(cursor.x - s.origin_x), static_cast<float>(cursor.y - s.origin_y)};
+    s.mouse = {static_cast<float>(cursor.x - s.origin_x),
+               static_cast<float>(cursor.y - s.origin_y)};
     const Point toolbar = toolbar_position(s.monitors, s.origin_x, s.origin_y, s.width,
                                            s.ui.toolbar_width, cursor.x, cursor.y);
     s.ui.toolbar_x = toolbar.x;
@@ -86,9 +87,10 @@ void show_overlay(OverlayState* state) {
     s.ui.language = current_settings().language;
 
     if (const auto release = pending_update()) {
-        const std::string text = s.ui.language == Language::English
-                                     ? "New Zeplar version available: " + release->tag_name + " (Menu)"
-                                     : "Új Zeplar verzió érhető el: " + release->tag_name + " (Logo menü)";
+        const std::string text =
+            s.ui.language == Language::English
+                ? "New Zeplar version available: " + release->tag_name + " (Menu)"
+                : "Új Zeplar verzió érhető el: " + release->tag_name + " (Logo menü)";
         show_toast(s, text);
     }
 

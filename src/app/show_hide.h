@@ -11,9 +11,8 @@ extern std::atomic<bool> OVERLAY_VISIBLE;
 
 // The toolbar's place on the display under the pointer (virtual-desktop coordinates):
 // centred, 30 px below the display's top, never closer than 10 px to its left edge.
-Point toolbar_position(const std::vector<MonitorInfo>& monitors, int32_t origin_x,
-                       int32_t origin_y, uint32_t width, float toolbar_width, int32_t cursor_x,
-                       int32_t cursor_y);
+Point toolbar_position(const std::vector<MonitorInfo>& monitors, int32_t origin_x, int32_t origin_y,
+                       uint32_t width, float toolbar_width, int32_t cursor_x, int32_t cursor_y);
 
 // Both do nothing without a state. Neither looks at OVERLAY_VISIBLE: the callers decide.
 void show_overlay(OverlayState* state);

@@ -73,16 +73,14 @@ void show_context_menu(const TrayData& data) {
         if (item.id == 0) {
             AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
         } else {
-            AppendMenuW(menu, item.checked ? MF_CHECKED : 0, item.id,
-                        to_wide(item.text).c_str());
+            AppendMenuW(menu, item.checked ? MF_CHECKED : 0, item.id, to_wide(item.text).c_str());
         }
     }
     SetMenuDefaultItem(menu, ID_TRAY_START_DRAWING, FALSE);
     POINT p{};
     GetCursorPos(&p);
     SetForegroundWindow(data.tray_window);
-    TrackPopupMenu(menu, TPM_BOTTOMALIGN | TPM_RIGHTBUTTON, p.x, p.y, 0, data.tray_window,
-                   nullptr);
+    TrackPopupMenu(menu, TPM_BOTTOMALIGN | TPM_RIGHTBUTTON, p.x, p.y, 0, data.tray_window, nullptr);
     DestroyMenu(menu);
 }
 

@@ -3,6 +3,8 @@
 namespace zeplar {
 
 // steady_clock is QueryPerformanceCounter under MinGW-w64.
-TimePoint monotonic_now() { return Clock::now(); }
+TimePoint monotonic_now() {
+    return Clock::now();
+}
 
 } // namespace zeplar

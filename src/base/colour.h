@@ -10,7 +10,9 @@ struct Rgb {
     uint8_t b = 0;
 };
 
-inline bool operator==(Rgb a, Rgb b) { return a.r == b.r && a.g == b.g && a.b == b.b; }
+inline bool operator==(Rgb a, Rgb b) {
+    return a.r == b.r && a.g == b.g && a.b == b.b;
+}
 
 // A drawing colour, each component 0 to 1.
 struct ColourF {

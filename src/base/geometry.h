@@ -8,7 +8,9 @@ struct Point {
     float y = 0.0f;
 };
 
-inline bool operator==(Point a, Point b) { return a.x == b.x && a.y == b.y; }
+inline bool operator==(Point a, Point b) {
+    return a.x == b.x && a.y == b.y;
+}
 
 struct Rect {
     float left = 0.0f;

@@ -8,7 +8,9 @@
 namespace zeplar {
 
 namespace {
-bool is_badge(const Shape& s) { return shape_kind(s) == ShapeKind::badge; }
+bool is_badge(const Shape& s) {
+    return shape_kind(s) == ShapeKind::badge;
+}
 } // namespace
 
 void push_shape(ShapeHistory& history, Shape shape) {
@@ -53,7 +55,8 @@ void clear_shapes(ShapeHistory& history) {
 
 void show_toast(OverlayState& state, std::string_view text) {
     state.toast_text = std::string(text);
-    state.toast_expiry = monotonic_now() + std::chrono::duration_cast<Clock::duration>(TOAST_LIFETIME);
+    state.toast_expiry =
+        monotonic_now() + std::chrono::duration_cast<Clock::duration>(TOAST_LIFETIME);
     set_window_timer(state.hwnd, TOAST_TIMER_ID, TOAST_PERIOD_MS);
     render_frame(state);
 }

@@ -11,6 +11,8 @@ void commit_text(OverlayState& state);
 void handle_escape(OverlayState& state);
 
 // Font size of a committed text for the given stroke width.
-inline float text_font_size(float stroke_width) { return 3.5f * stroke_width + 14.0f; }
+inline float text_font_size(float stroke_width) {
+    return 3.5f * stroke_width + 14.0f;
+}
 
 } // namespace zeplar

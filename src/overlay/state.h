@@ -79,9 +79,9 @@ inline constexpr uint64_t WHOLE_DESKTOP = ~uint64_t{0};
 // A menu item's identity: its kind and the payload that kind carries.
 struct MenuItemId {
     MenuItemKind kind = MenuItemKind::guide;
-    Rgb colour;              // colour_swatch
-    float value = 0.0f;      // sliders, opacity, width preset and step
-    uint64_t display = 0;    // display_png, display_pdf, display_clipboard
+    Rgb colour;                             // colour_swatch
+    float value = 0.0f;                     // sliders, opacity, width preset and step
+    uint64_t display = 0;                   // display_png, display_pdf, display_clipboard
     CanvasMode canvas = CanvasMode::screen; // canvas_mode
 };
 
@@ -93,9 +93,9 @@ enum class UiHitKind : uint8_t { menu_item, button, menu_dismissed, ui_backgroun
 // The toolbar-and-menu hit test's answer for a point.
 struct UiHit {
     UiHitKind kind = UiHitKind::canvas;
-    MenuItemId item;         // menu_item
-    float fraction = 0.0f;   // menu_item on a slider: 0 to 1 of the slider's width
-    uint8_t button = 0;      // button: a ToolbarButton value or a tool's ToolKind value
+    MenuItemId item;       // menu_item
+    float fraction = 0.0f; // menu_item on a slider: 0 to 1 of the slider's width
+    uint8_t button = 0;    // button: a ToolbarButton value or a tool's ToolKind value
 };
 
 std::string_view tool_name(ToolKind tool, Language language);
@@ -165,7 +165,9 @@ struct Shape {
     ShapeData data;
 };
 
-inline ShapeKind shape_kind(const Shape& s) { return static_cast<ShapeKind>(s.data.index()); }
+inline ShapeKind shape_kind(const Shape& s) {
+    return static_cast<ShapeKind>(s.data.index());
+}
 
 struct UiState {
     std::vector<MonitorInfo> displays;

@@ -10,12 +10,13 @@ void set_window_timer(WindowHandle window, uint32_t id, uint32_t period_ms) {
     SetTimer(window, id, period_ms, nullptr);
 }
 
-void kill_window_timer(WindowHandle window, uint32_t id) { KillTimer(window, id); }
+void kill_window_timer(WindowHandle window, uint32_t id) {
+    KillTimer(window, id);
+}
 
 void place_window_topmost(WindowHandle window, int32_t x, int32_t y, uint32_t width,
                           uint32_t height) {
-    SetWindowPos(window, HWND_TOPMOST, x, y, static_cast<int>(width), static_cast<int>(height),
-                 0);
+    SetWindowPos(window, HWND_TOPMOST, x, y, static_cast<int>(width), static_cast<int>(height), 0);
 }
 
 void show_and_focus_window(WindowHandle window) {
@@ -25,13 +26,17 @@ void show_and_focus_window(WindowHandle window) {
     SetFocus(window);
 }
 
-void hide_window(WindowHandle window) { ShowWindow(window, SW_HIDE); }
+void hide_window(WindowHandle window) {
+    ShowWindow(window, SW_HIDE);
+}
 
 void register_escape_hotkey(WindowHandle window) {
     RegisterHotKey(window, ESCAPE_HOTKEY_ID, 0, VK_ESCAPE);
 }
 
-void unregister_escape_hotkey(WindowHandle window) { UnregisterHotKey(window, ESCAPE_HOTKEY_ID); }
+void unregister_escape_hotkey(WindowHandle window) {
+    UnregisterHotKey(window, ESCAPE_HOTKEY_ID);
+}
 
 ScreenPoint cursor_position() {
     POINT p{};

@@ -5,9 +5,8 @@
 namespace zeplar {
 
 std::string with_extension(std::string_view path, std::string_view extension) {
-    const size_t name_start = path.find_last_of("\\/") == std::string_view::npos
-                                  ? 0
-                                  : path.find_last_of("\\/") + 1;
+    const size_t name_start =
+        path.find_last_of("\\/") == std::string_view::npos ? 0 : path.find_last_of("\\/") + 1;
     const size_t dot = path.find_last_of('.');
     // A dot that opens the name (".profile") marks no extension.
     const bool has_extension = dot != std::string_view::npos && dot > name_start;

@@ -7,27 +7,43 @@ fake::WindowLog& fake::window_log() {
     return log;
 }
 
-void fake::reset_window() { window_log() = WindowLog{}; }
+void fake::reset_window() {
+    window_log() = WindowLog{};
+}
 
 namespace {
-void record(std::string call) { fake::window_log().calls.push_back(std::move(call)); }
+void record(std::string call) {
+    fake::window_log().calls.push_back(std::move(call));
+}
 } // namespace
 
 void set_window_timer(WindowHandle, uint32_t id, uint32_t period_ms) {
     record("set_timer " + std::to_string(id) + " " + std::to_string(period_ms));
 }
 
-void kill_window_timer(WindowHandle, uint32_t id) { record("kill_timer " + std::to_string(id)); }
+void kill_window_timer(WindowHandle, uint32_t id) {
+    record("kill_timer " + std::to_string(id));
+}
 
 void place_window_topmost(WindowHandle, int32_t x, int32_t y, uint32_t width, uint32_t height) {
     record("place " + std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(width) +
            " " + std::to_string(height));
 }
 
-void show_and_focus_window(WindowHandle) { record("show"); }
-void hide_window(WindowHandle) { record("hide"); }
-void register_escape_hotkey(WindowHandle) { record("register_escape"); }
-void unregister_escape_hotkey(WindowHandle) { record("unregister_escape"); }
-ScreenPoint cursor_position() { return fake::window_log().cursor; }
+void show_and_focus_window(WindowHandle) {
+    record("show");
+}
+void hide_window(WindowHandle) {
+    record("hide");
+}
+void register_escape_hotkey(WindowHandle) {
+    record("register_escape");
+}
+void unregister_escape_hotkey(WindowHandle) {
+    record("unregister_escape");
+}
+ScreenPoint cursor_position() {
+    return fake::window_log().cursor;
+}
 
 } // namespace zeplar

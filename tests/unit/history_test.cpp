@@ -11,12 +11,18 @@ Shape badge(uint64_t number) {
     return Shape{{255, 0, 0}, BadgeShape{4.0f, 1.0f, {10, 10}, {10, 10}, number}};
 }
 
-Shape line() { return Shape{{0, 0, 255}, LineShape{4.0f, 1.0f, {0, 0}, {50, 50}}}; }
+Shape line() {
+    return Shape{{0, 0, 255}, LineShape{4.0f, 1.0f, {0, 0}, {50, 50}}};
+}
 
 // Draws a badge the way the input does: numbered from the counter, then pushed.
-void draw_badge(ShapeHistory& h) { push_shape(h, badge(h.next_badge)); }
+void draw_badge(ShapeHistory& h) {
+    push_shape(h, badge(h.next_badge));
+}
 
-uint64_t number_of(const Shape& s) { return std::get<BadgeShape>(s.data).number; }
+uint64_t number_of(const Shape& s) {
+    return std::get<BadgeShape>(s.data).number;
+}
 
 TEST(History, NewBadgeAfterTwoUndosIsNumberedTwoAndEmptiesRedo) {
     ShapeHistory h;

@@ -28,7 +28,8 @@ TEST_P(ToolbarPlacement, FollowsTheDisplayUnderThePointer) {
     EXPECT_FLOAT_EQ(p.y, c.toolbar_y) << c.name;
 }
 
-const std::vector<MonitorInfo> TWO = {monitor(0, 0, 0, 1920, 1080), monitor(1, 1920, 0, 2560, 1440)};
+const std::vector<MonitorInfo> TWO = {monitor(0, 0, 0, 1920, 1080),
+                                      monitor(1, 1920, 0, 2560, 1440)};
 // The secondary display sits left of the primary and above its top: the origin is negative.
 const std::vector<MonitorInfo> THREE = {monitor(0, 0, 0, 1920, 1080),
                                         monitor(1, -1280, -200, 1280, 1024),
@@ -42,8 +43,8 @@ INSTANTIATE_TEST_SUITE_P(
         // The right edge of the rightmost display lies outside it: the first display is used.
         PlacementCase{"on the right edge", TWO, 0, 0, 4480, 4480, 10, (1920 - 1110) * 0.5f, 30},
         PlacementCase{"outside every monitor", TWO, 0, 0, 4480, -50, -50, (1920 - 1110) * 0.5f, 30},
-        PlacementCase{"negative origin", THREE, -1280, -200, 4200, -600, 100,
-                      (1280 - 1110) * 0.5f, 30},
+        PlacementCase{"negative origin", THREE, -1280, -200, 4200, -600, 100, (1280 - 1110) * 0.5f,
+                      30},
         PlacementCase{"primary with negative origin", THREE, -1280, -200, 4200, 100, 100,
                       1280 + (1920 - 1110) * 0.5f, 230},
         // 1000 is narrower than the toolbar plus 20: 10 px from the display's left edge.
@@ -53,7 +54,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) {
         std::string n = info.param.name;
         for (char& ch : n) {
-            if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
+            if (!isalnum(static_cast<unsigned char>(ch)))
+                ch = '_';
         }
         return n;
     });
@@ -177,8 +179,7 @@ TEST_F(ShowHide, HideSavesColourAndWidthAndDropsTheDrawing) {
     hide_overlay(s);
 
     EXPECT_FALSE(OVERLAY_VISIBLE.load());
-    EXPECT_EQ(fake::window_log().calls,
-              (std::vector<std::string>{"unregister_escape", "hide"}));
+    EXPECT_EQ(fake::window_log().calls, (std::vector<std::string>{"unregister_escape", "hide"}));
     EXPECT_TRUE(s.history.shapes.empty()); // the committed text went with the rest
     EXPECT_TRUE(s.history.redo.empty());
     EXPECT_FALSE(s.text_active || s.curve_pending || s.snip_rect_valid || s.hue_dragging);

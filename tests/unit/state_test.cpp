@@ -34,24 +34,25 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         HsvCase{{128, 128, 128}, 0.0f, 0.0f, 128 / 255.0f}, // grey: no hue, no saturation
         HsvCase{{255, 255, 255}, 0.0f, 0.0f, 1.0f},
-        HsvCase{{0, 0, 0}, 0.0f, 0.0f, 0.0f},               // black: no saturation, no value
+        HsvCase{{0, 0, 0}, 0.0f, 0.0f, 0.0f}, // black: no saturation, no value
         // Red and green tie for the largest: the red branch gives 60 * ((g-b)/d mod 6) = 60.
         HsvCase{{200, 200, 0}, 60.0f, 1.0f, 200 / 255.0f},
         // Red largest with blue above green: a negative hue wraps by 360.
         HsvCase{{255, 0, 51}, 348.0f, 1.0f, 1.0f},
-        HsvCase{{0, 255, 0}, 120.0f, 1.0f, 1.0f},           // green branch
-        HsvCase{{0, 0, 255}, 240.0f, 1.0f, 1.0f},           // blue branch
-        HsvCase{{0, 255, 255}, 180.0f, 1.0f, 1.0f}));       // green and blue tie: green branch
+        HsvCase{{0, 255, 0}, 120.0f, 1.0f, 1.0f},     // green branch
+        HsvCase{{0, 0, 255}, 240.0f, 1.0f, 1.0f},     // blue branch
+        HsvCase{{0, 255, 255}, 180.0f, 1.0f, 1.0f})); // green and blue tie: green branch
 
 TEST(OverlayStateStart, DefaultSettingsGiveTheStartValues) {
     DesktopCapture capture;
     capture.width = 1920;
     capture.height = 1080;
     capture.origin_x = -1280;
-    capture.monitors.push_back(MonitorInfo{"1. Kijelző (1280×1024)", 0, -1280, 0, 1280, 1024, false});
+    capture.monitors.push_back(
+        MonitorInfo{"1. Kijelző (1280×1024)", 0, -1280, 0, 1280, 1024, false});
     const TimePoint now = TimePoint{} + std::chrono::seconds(5);
-    const OverlayState s = make_overlay_state(std::move(capture), SettingsRecord{}, Cursors{},
-                                              nullptr, now);
+    const OverlayState s =
+        make_overlay_state(std::move(capture), SettingsRecord{}, Cursors{}, nullptr, now);
     EXPECT_EQ(s.ui.colour, (Rgb{255, 59, 48}));
     EXPECT_NEAR(s.ui.hue, 3.19f, 0.01f);
     EXPECT_NEAR(s.ui.saturation, 0.812f, 0.001f);

@@ -55,7 +55,9 @@ TEST(TrayTooltip, LongLabelIsCutTo127Units) {
 }
 
 TEST(Utf16, SurrogatesAndMalformedBytes) {
-    EXPECT_EQ(utf8_to_utf16("a\xF0\x9F\x98\x80" "b"), u"a\U0001F600b");
+    EXPECT_EQ(utf8_to_utf16("a\xF0\x9F\x98\x80"
+                            "b"),
+              u"a\U0001F600b");
     EXPECT_EQ(utf8_to_utf16("\xC3"), u"\uFFFD");
     EXPECT_EQ(utf8_to_utf16("é"), u"é");
 }
