@@ -80,27 +80,38 @@ bool is_unicode_space(char32_t c) {
     }
 }
 
-std::string trim_unicode_space(std::string_view text) {
-    size_t begin = 0;
-    size_t end = text.size();
-    for (size_t i = 0; i < text.size();) {
-        const size_t at = i;
-        if (!is_unicode_space(next_code_point(text, i))) {
-            begin = at;
+std::string_view skip_unicode_space(std::string_view text) {
+    size_t i = 0;
+    while (i < text.size()) {
+        size_t next = i;
+        if (!is_unicode_space(next_code_point(text, next))) {
             break;
         }
-        begin = i;
+        i = next;
     }
-    // Walk forward again to find where the last non-space code point ends.
-    size_t last_end = begin;
-    for (size_t i = begin; i < text.size();) {
-        const char32_t c = next_code_point(text, i);
-        if (!is_unicode_space(c)) {
-            last_end = i;
+    return text.substr(i);
+}
+
+std::string_view trim_unicode_space(std::string_view text) {
+    text = skip_unicode_space(text);
+    size_t end = 0;
+    for (size_t i = 0; i < text.size();) {
+        if (!is_unicode_space(next_code_point(text, i))) {
+            end = i;
         }
     }
-    end = last_end;
-    return std::string(text.substr(begin, end - begin));
+    return text.substr(0, end);
+}
+
+bool is_valid_utf8(std::string_view bytes) {
+    for (size_t i = 0; i < bytes.size();) {
+        const size_t at = i;
+        // A genuine U+FFFD is three bytes long; a malformed byte decodes to it as one.
+        if (next_code_point(bytes, i) == 0xFFFD && i - at != 3) {
+            return false;
+        }
+    }
+    return true;
 }
 
 } // namespace zeplar

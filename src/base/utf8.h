@@ -13,7 +13,13 @@ void append_utf8(std::string& out, char32_t code_point);
 // Unicode white space (White_Space property).
 bool is_unicode_space(char32_t c);
 
+// The text from its first code point that is not Unicode white space.
+std::string_view skip_unicode_space(std::string_view text);
+
 // The text without leading and trailing Unicode white space.
-std::string trim_unicode_space(std::string_view text);
+std::string_view trim_unicode_space(std::string_view text);
+
+// Well-formed UTF-8: no stray, overlong or truncated sequences, no surrogates.
+bool is_valid_utf8(std::string_view bytes);
 
 } // namespace zeplar

@@ -26,7 +26,7 @@ void commit_text(OverlayState& state) {
         return;
     }
     state.text_active = false;
-    const std::string text = trim_unicode_space(state.text_buffer);
+    const std::string text(trim_unicode_space(state.text_buffer));
     if (!text.empty()) {
         Shape shape;
         shape.colour = state.ui.colour;

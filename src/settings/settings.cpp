@@ -19,31 +19,6 @@ std::optional<SettingsRecord> CACHED_SETTINGS;
 
 constexpr char32_t REPLACEMENT = 0xFFFD;
 
-std::string_view skip_space(std::string_view text) {
-    size_t i = 0;
-    while (i < text.size()) {
-        size_t next = i;
-        if (!is_unicode_space(next_code_point(text, next))) {
-            break;
-        }
-        i = next;
-    }
-    return text.substr(i);
-}
-
-std::string_view trim_space(std::string_view text) {
-    text = skip_space(text);
-    size_t end = 0;
-    size_t i = 0;
-    while (i < text.size()) {
-        const bool space = is_unicode_space(next_code_point(text, i));
-        if (!space) {
-            end = i;
-        }
-    }
-    return text.substr(0, end);
-}
-
 char32_t ascii_upper(char32_t c) {
     return c >= U'a' && c <= U'z' ? c - U'a' + U'A' : c;
 }
@@ -87,7 +62,7 @@ bool read_bool(std::string_view text, std::string_view key, bool fallback) {
     if (!value) {
         return fallback;
     }
-    const std::string_view rest = skip_space(*value);
+    const std::string_view rest = skip_unicode_space(*value);
     if (rest.starts_with("true")) {
         return true;
     }
@@ -99,7 +74,7 @@ bool read_bool(std::string_view text, std::string_view key, bool fallback) {
 
 Language read_language(std::string_view text) {
     const std::string_view raw = read_text(text, "language").value_or("hu");
-    std::string lower(trim_space(raw));
+    std::string lower(trim_unicode_space(raw));
     for (char& c : lower) {
         if (c >= 'A' && c <= 'Z') {
             c = static_cast<char>(c - 'A' + 'a');
@@ -134,7 +109,7 @@ Rgb read_colour(std::string_view text, Rgb fallback) {
     if (!value) {
         return fallback;
     }
-    const std::string_view rest = skip_space(*value);
+    const std::string_view rest = skip_unicode_space(*value);
     const size_t open = rest.find('[');
     if (open == std::string_view::npos) {
         return fallback;
@@ -148,7 +123,7 @@ Rgb read_colour(std::string_view text, Rgb fallback) {
     size_t count = 0;
     for (;;) {
         const size_t comma = list.find(',');
-        const auto number = parse_byte(trim_space(list.substr(0, comma)));
+        const auto number = parse_byte(trim_unicode_space(list.substr(0, comma)));
         if (number) {
             if (count < kept.size()) {
                 kept[count] = *number;
@@ -212,7 +187,7 @@ float read_thickness(std::string_view text, float fallback) {
     if (!value) {
         return fallback;
     }
-    const std::string_view rest = skip_space(*value);
+    const std::string_view rest = skip_unicode_space(*value);
     size_t length = 0;
     while (length < rest.size() && ((rest[length] >= '0' && rest[length] <= '9') ||
                                     rest[length] == '-' || rest[length] == '.')) {
@@ -292,20 +267,6 @@ bool operator==(const SettingsRecord& a, const SettingsRecord& b) {
            a.autostart == b.autostart && a.check_updates == b.check_updates &&
            a.last_color == b.last_color && a.last_thickness == b.last_thickness &&
            a.keybindings == b.keybindings;
-}
-
-bool is_valid_utf8(std::string_view bytes) {
-    size_t i = 0;
-    while (i < bytes.size()) {
-        const size_t at = i;
-        if (next_code_point(bytes, i) == REPLACEMENT) {
-            // A genuine U+FFFD is three bytes long; a malformed byte advanced by one.
-            if (i - at != 3) {
-                return false;
-            }
-        }
-    }
-    return true;
 }
 
 SettingsPaths settings_paths() {

@@ -75,9 +75,6 @@ std::string format_settings(const SettingsRecord& record);
 // Accepts any bytes.
 SettingsRecord parse_settings(std::string_view text, bool autostart_default);
 
-// True when the bytes are well-formed UTF-8.
-bool is_valid_utf8(std::string_view bytes);
-
 // Built from the first readable settings file, or the defaults. Never fails.
 SettingsRecord load_settings();
 

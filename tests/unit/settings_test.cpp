@@ -1,3 +1,4 @@
+#include "base/utf8.h"
 #include "fakes/fake_autostart.h"
 #include "fakes/fake_files.h"
 #include "settings/settings.h"
