@@ -1,5 +1,6 @@
 // Feeds arbitrary bytes to the settings reader and checks that what it makes of them
 // survives being written and read again.
+#include "base/utf8.h"
 #include "settings/settings.h"
 
 #include <cstddef>
