@@ -293,31 +293,36 @@ def test_read_only_program_folder_sends_the_settings_to_appdata(desktop, zeplar)
 @pytest.mark.parametrize("width,height", [(1920, 1080), (3840, 2160)])
 def test_time_from_hotkey_to_first_frame(request, width, height, capsys):
     """Not a timed test: prints the figure for the record."""
+    from Xlib import X
+    from Xlib import display as xdisplay
+
     if not harness.EXE.exists():
         pytest.skip("not built")
     desktop = harness.Desktop(request.node.name, width, height)
+    connection = None
     try:
         zeplar = harness.Zeplar(desktop)
         started(desktop, zeplar)
-        # The first frame draws the brush cursor under the pointer: watch that spot.
+        # The first frame draws the brush cursor under the pointer, on a black screen: one
+        # pixel of its crosshair, read straight from the X server, tells when it is there.
         x, y = width // 2, height // 2
         desktop.move(x, y)
         time.sleep(0.3)
-        env = dict(os.environ, DISPLAY=desktop.display)
+        connection = xdisplay.Display(desktop.display)
+        root = connection.screen().root
 
         def cursor_drawn():
-            out = subprocess.run(["import", "-window", "root", "-crop", f"1x1+{x}+{y - 6}",
-                                  "-depth", "8", "rgb:-"], env=env, capture_output=True,
-                                 timeout=30).stdout
-            return len(out) >= 3 and tuple(out[:3]) != (0, 0, 0)
+            pixel = root.get_image(x, y - 6, 1, 1, X.ZPixmap, 0xFFFFFFFF).data
+            return pixel[:3] != b"\0\0\0"
 
         assert not cursor_drawn()
         start = time.monotonic()
         press_hotkey(desktop, "ctrl+2")
-        wait_until(cursor_drawn, 30, 0.02, "the first frame")
+        wait_until(cursor_drawn, 30, 0.002, "the first frame")
         elapsed = time.monotonic() - start
         with capsys.disabled():
-            print(f"\nhotkey to first frame at {width}x{height}: {elapsed * 1000:.0f} ms "
-                  "(including the screen polls)")
+            print(f"\nhotkey to first frame at {width}x{height}: {elapsed * 1000:.0f} ms")
     finally:
+        if connection is not None:
+            connection.close()
         desktop.close()
