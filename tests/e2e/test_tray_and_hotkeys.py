@@ -233,6 +233,33 @@ def test_tray_menu_in_hungarian_then_english(desktop, zeplar):
 
 
 @pytest.mark.desktop(width=1280, height=800)
+@pytest.mark.parametrize("index", [0, 2, 4, 5], ids=["start", "settings", "guide", "about"])
+def test_menu_commands_that_open_the_overlay(desktop, zeplar, index):
+    started(desktop, zeplar)
+    places = assert_tray_menu_shows(desktop, f"tray-menu-for-{index}", HUNGARIAN_MENU)
+    click_tray_menu_item(desktop, places, index)
+    wait_until(lambda: overlay_visible(zeplar), 15, 0.2, "the overlay")
+    # Esc closes an open dialog first, then hides the overlay.
+    presses = 1 if index == 0 else 2
+    for _ in range(presses):
+        assert overlay_visible(zeplar)
+        press_hotkey(desktop, "Escape")
+        time.sleep(0.5)
+    wait_until(lambda: not overlay_visible(zeplar), 15, 0.2, "the overlay to hide")
+
+
+@pytest.mark.desktop(width=1280, height=800)
+def test_every_hotkey_works_whatever_label_the_settings_hold(desktop, zeplar):
+    (zeplar.folder / "Zeplar.json").write_text(
+        DEFAULT_SETTINGS_TEXT.replace('"Ctrl+2"', '"F8"'))
+    started(desktop, zeplar)
+    press_hotkey(desktop, "ctrl+2")
+    wait_until(lambda: overlay_visible(zeplar), 15, 0.2, "the overlay after Ctrl+2")
+    press_hotkey(desktop, "F8")
+    wait_until(lambda: not overlay_visible(zeplar), 15, 0.2, "the overlay to hide after F8")
+
+
+@pytest.mark.desktop(width=1280, height=800)
 def test_start_with_windows_writes_and_removes_the_run_value(desktop, zeplar):
     started(desktop, zeplar)
     assert desktop.reg_query(RUN_KEY, "Zeplar") is None
