@@ -61,6 +61,10 @@ void show_toast(OverlayState& state, std::string_view text) {
     render_frame(state);
 }
 
+bool toast_showing(const OverlayState& state, TimePoint now) {
+    return state.toast_text.has_value() && now < state.toast_expiry;
+}
+
 void on_toast_timer(OverlayState& state) {
     if (monotonic_now() < state.toast_expiry) {
         return;

@@ -19,6 +19,10 @@ void clear_shapes(ShapeHistory& history);
 // Shows the text for 2.2 seconds, replacing any earlier message, and repaints.
 void show_toast(OverlayState& state, std::string_view text);
 
+// Whether the status message is to be drawn now: it is there and has not expired, even when
+// its timer has not ticked yet.
+bool toast_showing(const OverlayState& state, TimePoint now);
+
 // The status-message timer's tick: drops the message once it has expired.
 void on_toast_timer(OverlayState& state);
 

@@ -1,6 +1,7 @@
 #include "render/frame.h"
 
 #include "base/clock.h"
+#include "overlay/history.h"
 #include "overlay/state.h"
 #include "render/background.h"
 #include "render/canvas.h"
@@ -60,7 +61,7 @@ void draw_chrome(RenderContext& context, OverlayState& state) {
     ui.can_undo = !state.history.shapes.empty();
     ui.can_redo = !state.history.redo.empty();
     draw_toolbar(ui, context);
-    if (state.toast_text && monotonic_now() < state.toast_expiry) {
+    if (toast_showing(state, monotonic_now())) {
         draw_toast(context, state);
     }
     if (ui.tool == ToolKind::pipette) {

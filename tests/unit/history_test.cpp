@@ -128,11 +128,13 @@ TEST_F(Toast, EarlyTickKeepsTheMessageUntilTheNextTick) {
     fake::advance(Millis(2195));
     on_toast_timer(state);
     EXPECT_TRUE(state.toast_text.has_value());
+    EXPECT_TRUE(toast_showing(state, monotonic_now()));
     EXPECT_EQ(fake::window_log().calls.back(), "set_timer 9999 2200");
-    // Past the expiry the renderer no longer draws it (it compares with the expiry), and the
-    // next tick drops it and stops the timer.
+    // Past the expiry it is no longer drawn though still held; the next tick drops it and
+    // stops the timer.
     fake::advance(Millis(10));
-    EXPECT_GE(monotonic_now(), state.toast_expiry);
+    EXPECT_TRUE(state.toast_text.has_value());
+    EXPECT_FALSE(toast_showing(state, monotonic_now()));
     on_toast_timer(state);
     EXPECT_FALSE(state.toast_text.has_value());
     EXPECT_EQ(fake::window_log().calls.back(), "kill_timer 9999");
