@@ -5,6 +5,7 @@ program runs on a private Xvfb screen until Ctrl+C.
 """
 
 import os
+import signal
 import subprocess
 import sys
 from pathlib import Path
@@ -14,6 +15,8 @@ import harness  # noqa: E402
 
 
 def main():
+    # A terminate ends the program like Ctrl+C does, so the private screen goes with it.
+    signal.signal(signal.SIGTERM, signal.default_int_handler)
     prefix = Path(os.environ.get("WINEPREFIX", Path.home() / ".local/share/zeplar-wine"))
     xvfb = None
     display = os.environ.get("DISPLAY")
