@@ -6,6 +6,7 @@
 #include "base/clock.h"            // monotonic_now
 #include "base/files.h"            // executable_path, read_file, write_file_replacing, ...
 #include "capture/screen_seam.h"   // virtual_screen_rect, copy_screen, enumerate_displays, ...
-#include "overlay/window.h"        // timers, placing, showing and hiding, Esc hotkey, pointer
+#include "overlay/window.h"        // timers, placing, showing and hiding, Esc hotkey, pointer,
+                                   // focus, mouse capture, cursor
 #include "render/canvas.h"         // drawing primitives, draw_text, capture bitmaps
 #include "render/render_context.h" // create_render_context

@@ -1,9 +1,13 @@
 #include "app/overlay_window_win32.h"
 
+#include "base/clock.h"
 #include "overlay/history.h"
 #include "overlay/keyboard.h"
+#include "overlay/mouse.h"
 #include "overlay/state.h"
 #include "render/frame.h"
+
+#include <windowsx.h>
 
 namespace zeplar {
 
@@ -11,6 +15,24 @@ namespace {
 
 OverlayState* attached_state(HWND hwnd) {
     return reinterpret_cast<OverlayState*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+}
+
+// Client coordinates as signed 16-bit halves.
+Point message_point(LPARAM lparam) {
+    return Point{static_cast<float>(GET_X_LPARAM(lparam)),
+                 static_cast<float>(GET_Y_LPARAM(lparam))};
+}
+
+bool key_down_now(int key) {
+    return (GetKeyState(key) & 0x8000) != 0;
+}
+
+Modifiers modifiers_now() {
+    return Modifiers{key_down_now(VK_CONTROL), key_down_now(VK_SHIFT), key_down_now(VK_MENU)};
+}
+
+bool is_repeat(LPARAM lparam) {
+    return (lparam & (LPARAM{1} << 30)) != 0;
 }
 
 } // namespace
@@ -21,14 +43,36 @@ LRESULT CALLBACK overlay_window_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM 
         return DefWindowProcW(hwnd, msg, wparam, lparam);
     }
     switch (msg) {
-    case WM_KEYDOWN:
-        // Esc arrives here only when its hotkey could not be registered.
-        if (wparam == VK_ESCAPE) {
-            handle_escape(*state);
+    case WM_LBUTTONDOWN:
+        on_left_button_down(*state, message_point(lparam));
+        return 0;
+    case WM_MOUSEMOVE:
+        on_pointer_move(*state, message_point(lparam));
+        return 0;
+    case WM_LBUTTONUP:
+        on_left_button_up(*state, message_point(lparam), modifiers_now());
+        return 0;
+    case WM_RBUTTONDOWN:
+        on_right_button_down(*state);
+        return 0;
+    case WM_MOUSEWHEEL:
+        on_wheel(*state, static_cast<int16_t>(GET_WHEEL_DELTA_WPARAM(wparam)));
+        return 0;
+    case WM_SETCURSOR:
+        if (LOWORD(lparam) != HTCLIENT) {
+            return DefWindowProcW(hwnd, msg, wparam, lparam);
         }
+        SetCursor(reinterpret_cast<HCURSOR>(choose_cursor(*state)));
+        return TRUE;
+    case WM_KEYDOWN:
+        on_key_down(*state, static_cast<uint32_t>(wparam), is_repeat(lparam), modifiers_now(),
+                    monotonic_now());
         return 0;
     case WM_KEYUP:
+        on_key_up(*state, static_cast<uint32_t>(wparam), modifiers_now(), monotonic_now());
+        return 0;
     case WM_CHAR:
+        on_char(*state, static_cast<uint32_t>(wparam));
         return 0;
     case WM_HOTKEY:
         if (wparam == ESCAPE_HOTKEY_ID) {

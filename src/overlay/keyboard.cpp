@@ -2,7 +2,9 @@
 
 #include "app/show_hide.h"
 #include "base/utf8.h"
+#include "overlay/dialog_input.h"
 #include "overlay/history.h"
+#include "overlay/messages.h"
 #include "render/frame.h"
 
 namespace zeplar {
@@ -19,7 +21,31 @@ void close_menu(UiState& ui) {
     ui.hovered_menu_item.reset();
 }
 
+constexpr uint32_t KEY_ESCAPE = 27;
+constexpr uint32_t KEY_F1 = 112;
+
 } // namespace
+
+void on_key_down(OverlayState& state, uint32_t key, bool, Modifiers, TimePoint) {
+    if (key == KEY_ESCAPE) {
+        handle_escape(state);
+        return;
+    }
+    if (key == KEY_F1) {
+        state.dialog = state.dialog == DialogKind::guide ? DialogKind::none : DialogKind::guide;
+        state.dialog_hover = 2;
+        render_frame(state);
+        return;
+    }
+    if (state.dialog != DialogKind::none) {
+        dialog_key_down(state, key);
+        return;
+    }
+}
+
+void on_key_up(OverlayState&, uint32_t, Modifiers, TimePoint) {}
+
+void on_char(OverlayState&, uint32_t) {}
 
 void commit_text(OverlayState& state) {
     if (!state.text_active) {
@@ -45,8 +71,7 @@ void handle_escape(OverlayState& state) {
     } else if (state.ui.tool == ToolKind::pipette) {
         state.ui.tool = state.tool_before_pipette;
         state.pipette_pixels.reset();
-        show_toast(state, state.ui.language == Language::English ? "Picker cancelled"
-                                                                 : "Pipetta megszakítva");
+        show_toast(state, message_text(Message::picker_cancelled, state.ui.language));
     } else if (state.ui.open_menu != MenuKind::none) {
         close_menu(state.ui);
     } else if (state.snip_rect_valid) {

@@ -29,4 +29,14 @@ struct ScreenPoint {
 };
 ScreenPoint cursor_position();
 
+// Keyboard focus to the window; a failure is ignored.
+void focus_window(WindowHandle window);
+
+// Mouse capture, so that a drag keeps its moves and its release outside the window.
+void capture_pointer(WindowHandle window);
+void release_pointer_capture();
+
+// The mouse cursor; none hides it.
+void set_cursor(CursorHandle cursor);
+
 } // namespace zeplar

@@ -46,4 +46,20 @@ ScreenPoint cursor_position() {
     return {p.x, p.y};
 }
 
+void focus_window(WindowHandle window) {
+    SetFocus(window);
+}
+
+void capture_pointer(WindowHandle window) {
+    SetCapture(window);
+}
+
+void release_pointer_capture() {
+    ReleaseCapture();
+}
+
+void set_cursor(CursorHandle cursor) {
+    SetCursor(cursor);
+}
+
 } // namespace zeplar

@@ -8,7 +8,6 @@
 #include "render/dialogs.h"
 #include "render/shapes.h"
 #include "render/toasts.h"
-#include "ui/menus.h"
 #include "ui/toolbar.h"
 
 namespace zeplar {
@@ -38,19 +37,11 @@ bool uses_brush_cursor(ToolKind tool) {
 // The pointer over the toolbar, the open menu or the snip bar is working the controls, not
 // about to draw.
 bool pointer_on_controls(const OverlayState& state) {
-    const UiState& ui = state.ui;
-    const Rect toolbar{ui.toolbar_x, ui.toolbar_y, ui.toolbar_x + ui.toolbar_width,
-                       ui.toolbar_y + ui.toolbar_height};
-    if (contains(toolbar, state.mouse)) {
+    if (pointer_over_ui(state.ui, state.mouse)) {
         return true;
     }
-    if (const auto panel = open_menu_panel(ui); panel && contains(*panel, state.mouse)) {
-        return true;
-    }
-    if (const auto bar = snip_bar_layout(state); bar && contains(bar->bar, state.mouse)) {
-        return true;
-    }
-    return false;
+    const auto bar = snip_bar_layout(state);
+    return bar && contains(bar->bar, state.mouse);
 }
 
 void draw_chrome(RenderContext& context, OverlayState& state) {

@@ -45,5 +45,18 @@ void unregister_escape_hotkey(WindowHandle) {
 ScreenPoint cursor_position() {
     return fake::window_log().cursor;
 }
+void focus_window(WindowHandle) {
+    record("focus");
+}
+void capture_pointer(WindowHandle) {
+    record("capture");
+}
+void release_pointer_capture() {
+    record("release_capture");
+}
+void set_cursor(CursorHandle cursor) {
+    fake::window_log().cursor_shown = cursor;
+    record(cursor ? "cursor" : "cursor none");
+}
 
 } // namespace zeplar

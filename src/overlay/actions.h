@@ -1,0 +1,19 @@
+#pragma once
+// What a click on a toolbar button or a menu item does, and the colour sliders' drag.
+#include "overlay/state.h"
+
+#include <cstdint>
+
+namespace zeplar {
+
+// button: a ToolbarButton value or a tool's ToolKind value.
+void run_button_action(OverlayState& state, uint8_t button, Point click);
+
+// value: for the sliders, the pointer's fraction along the slider.
+void run_menu_action(OverlayState& state, const MenuItemId& item, float value);
+
+// Follows the pointer with the held hue or shade slider. False when no held slider is in the
+// open menu, so the move is an ordinary one.
+bool drag_slider(OverlayState& state, float x);
+
+} // namespace zeplar

@@ -1,0 +1,36 @@
+#pragma once
+// The overlay's status messages in both languages.
+#include "base/colour.h"
+#include "overlay/tool_kind.h"
+#include "settings/settings.h"
+
+#include <string>
+#include <string_view>
+
+namespace zeplar {
+
+enum class Message : uint8_t {
+    curve_placed,
+    curve_prompt,
+    drawings_cleared,
+    undo,
+    redo,
+    picker_prompt,
+    picker_cancelled,
+    mask_selected,
+    rectangle_selected,
+    colour_selected,
+};
+
+std::string_view message_text(Message message, Language language);
+
+// "Stroke width: 4 px": the width with no decimals.
+std::string stroke_width_message(float stroke_width, Language language);
+// The font size a text gets at this width, then the width.
+std::string font_size_message(float stroke_width, Language language);
+// "Sampled color: #RRGGBB (tool)".
+std::string sampled_colour_message(Rgb colour, ToolKind tool, Language language);
+// "Opacity: 50%": the opacity in whole percent.
+std::string opacity_message(float opacity, Language language);
+
+} // namespace zeplar

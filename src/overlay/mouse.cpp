@@ -1,0 +1,393 @@
+#include "overlay/mouse.h"
+
+#include "base/rounding.h"
+#include "capture/snip_save.h"
+#include "overlay/actions.h"
+#include "overlay/dialog_input.h"
+#include "overlay/history.h"
+#include "overlay/keyboard.h"
+#include "overlay/messages.h"
+#include "overlay/window.h"
+#include "render/frame.h"
+#include "render/toasts.h"
+#include "ui/toolbar.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+namespace zeplar {
+
+namespace {
+
+constexpr float CURVE_THRESHOLD = 5.0f;
+constexpr float SNIP_MINIMUM = 10.0f;
+constexpr int WHEEL_NOTCH = 120;
+constexpr float MIN_STROKE_WIDTH = 1.0f;
+constexpr float MAX_STROKE_WIDTH = 32.0f;
+
+// Tools that draw the brush cursor instead of a system cursor on the canvas.
+bool uses_brush_cursor(ToolKind tool) {
+    return tool != ToolKind::text && tool != ToolKind::snip && tool != ToolKind::pipette;
+}
+
+std::optional<uint8_t> snip_button_at(const OverlayState& state, Point point) {
+    if (const auto bar = snip_bar_layout(state)) {
+        for (const SnipBarButton& button : bar->buttons) {
+            if (contains(button.rect, point)) {
+                return button.id;
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+bool over_snip_bar(const OverlayState& state, Point point) {
+    const auto bar = snip_bar_layout(state);
+    return bar && contains(bar->bar, point);
+}
+
+bool on_canvas(const OverlayState& state, Point point) {
+    return !pointer_over_ui(state.ui, point) && !over_snip_bar(state, point);
+}
+
+void pick_colour(OverlayState& state, Point point) {
+    UiState& ui = state.ui;
+    set_colour(ui, sample_colour(state, point));
+    ui.tool = state.tool_before_pipette;
+    state.pipette_pixels.reset();
+    show_toast(state, sampled_colour_message(ui.colour, ui.tool, ui.language));
+}
+
+void place_curve(OverlayState& state, Point point) {
+    const UiState& ui = state.ui;
+    const Point middle{(state.curve_start.x + state.curve_end.x) / 2.0f,
+                       (state.curve_start.y + state.curve_end.y) / 2.0f};
+    Shape shape;
+    shape.colour = ui.colour;
+    shape.data =
+        CurveShape{ui.stroke_width, ui.opacity, state.curve_start,
+                   Point{2.0f * point.x - middle.x, 2.0f * point.y - middle.y}, state.curve_end};
+    push_shape(state.history, std::move(shape));
+    state.curve_pending = false;
+    show_toast(state, message_text(Message::curve_placed, ui.language));
+}
+
+void start_canvas_gesture(OverlayState& state, Point point) {
+    switch (state.ui.tool) {
+    case ToolKind::text:
+        commit_text(state);
+        state.text_active = true;
+        state.text_anchor = point;
+        state.text_buffer.clear();
+        render_frame(state);
+        return;
+    case ToolKind::snip:
+        state.snip_dragging = true;
+        state.snip_drag_start = point;
+        state.snip_rect_valid = false;
+        capture_pointer(state.hwnd);
+        render_frame(state);
+        return;
+    case ToolKind::pipette:
+        return;
+    default:
+        state.drawing = true;
+        state.drag_start = point;
+        state.mouse = point;
+        state.stroke_points.clear();
+        state.stroke_points.push_back(point);
+        capture_pointer(state.hwnd);
+        return;
+    }
+}
+
+void finish_snip_drag(OverlayState& state, Point end) {
+    state.snip_dragging = false;
+    release_pointer_capture();
+    const Rect r = normalized_rect(state.snip_drag_start, end);
+    if (r.right - r.left > SNIP_MINIMUM && r.bottom - r.top > SNIP_MINIMUM) {
+        state.snip_rect = r;
+        state.snip_rect_valid = true;
+    }
+    render_frame(state);
+}
+
+// The shape a finished drag makes with the tool in effect at release, if any.
+void finish_shape_drag(OverlayState& state, Point end) {
+    const UiState& ui = state.ui;
+    const Point start = state.drag_start;
+    Shape shape;
+    shape.colour = ui.colour;
+    const float w = ui.stroke_width;
+    const float o = ui.opacity;
+    switch (ui.tool) {
+    case ToolKind::freehand:
+        if (state.stroke_points.size() < 2) {
+            return;
+        }
+        shape.data = FreehandShape{w, o, state.stroke_points};
+        break;
+    case ToolKind::line:
+        shape.data = LineShape{w, o, start, end};
+        break;
+    case ToolKind::rectangle:
+        shape.data = RectangleShape{false, start, end, w, o};
+        break;
+    case ToolKind::filled_rectangle:
+        shape.data = RectangleShape{true, start, end, w, o};
+        break;
+    case ToolKind::circle:
+        shape.data = EllipseShape{w, o, start, end};
+        break;
+    case ToolKind::arrow:
+        shape.data = ArrowShape{w, o, start, end};
+        break;
+    case ToolKind::badge:
+        shape.data = BadgeShape{w, o, start, end, state.history.next_badge};
+        break;
+    case ToolKind::curve:
+        if (std::hypot(end.x - start.x, end.y - start.y) > CURVE_THRESHOLD) {
+            state.curve_pending = true;
+            state.curve_start = start;
+            state.curve_end = end;
+            show_toast(state, message_text(Message::curve_prompt, ui.language));
+        }
+        return;
+    case ToolKind::blur:
+        shape.data = BlurShape{start, end};
+        break;
+    case ToolKind::text:
+    case ToolKind::snip:
+    case ToolKind::pipette:
+        return;
+    }
+    push_shape(state.history, std::move(shape));
+}
+
+void end_temporary_tool_after_drag(OverlayState& state, Modifiers modifiers) {
+    if (state.temporary_tool != NONE_BYTE && !state.held_since && !modifiers.ctrl &&
+        !modifiers.shift) {
+        state.ui.tool = state.selected_tool;
+        state.temporary_tool = NONE_BYTE;
+    }
+}
+
+} // namespace
+
+void on_left_button_down(OverlayState& state, Point point) {
+    focus_window(state.hwnd);
+    if (state.dialog != DialogKind::none) {
+        dialog_click(state, point);
+        return;
+    }
+    UiState& ui = state.ui;
+    if (ui.tool == ToolKind::snip && run_snip_action(state, point)) {
+        render_frame(state);
+        return;
+    }
+    if (ui.tool == ToolKind::pipette) {
+        pick_colour(state, point);
+        render_frame(state);
+        return;
+    }
+    if (state.curve_pending) {
+        place_curve(state, point);
+        render_frame(state);
+        return;
+    }
+    const UiHit hit = hit_test_ui(ui, point);
+    switch (hit.kind) {
+    case UiHitKind::button:
+        run_button_action(state, hit.button, point);
+        return;
+    case UiHitKind::menu_item:
+        run_menu_action(state, hit.item, hit.fraction);
+        return;
+    case UiHitKind::menu_dismissed:
+        render_frame(state);
+        return;
+    case UiHitKind::ui_background:
+        return;
+    case UiHitKind::canvas:
+        break;
+    }
+    start_canvas_gesture(state, point);
+}
+
+void on_pointer_move(OverlayState& state, Point point) {
+    const Point old = state.mouse;
+    state.mouse = point;
+    if (state.dialog != DialogKind::none) {
+        dialog_pointer_move(state, point);
+        return;
+    }
+    if ((state.hue_dragging || state.shade_dragging) && drag_slider(state, point.x)) {
+        return;
+    }
+    UiState& ui = state.ui;
+    if (ui.tool == ToolKind::pipette) {
+        set_cursor(nullptr);
+        render_frame(state);
+        return;
+    }
+    const auto bar_button = snip_button_at(state, point);
+    const uint8_t bar_hover = bar_button ? *bar_button : NONE_BYTE;
+    bool repaint = bar_hover != state.snip_bar_hover;
+    state.snip_bar_hover = bar_hover;
+    if (state.toolbar_dragging) {
+        ui.toolbar_x = point.x - state.toolbar_drag_mouse.x + state.toolbar_drag_origin.x;
+        ui.toolbar_y = point.y - state.toolbar_drag_mouse.y + state.toolbar_drag_origin.y;
+        render_frame(state);
+        return;
+    }
+    const uint8_t old_button = ui.hovered_button;
+    const std::optional<MenuItemId> old_item = ui.hovered_menu_item;
+    update_hover(ui, point);
+    if (ui.hovered_button != old_button ||
+        old_item.has_value() != ui.hovered_menu_item.has_value() ||
+        (old_item && !same_item(*old_item, *ui.hovered_menu_item))) {
+        repaint = true;
+    }
+    if (state.drawing) {
+        if (ui.tool == ToolKind::freehand) {
+            state.stroke_points.push_back(point);
+        }
+        render_frame(state);
+        return;
+    }
+    if (state.snip_dragging || state.curve_pending) {
+        render_frame(state);
+        return;
+    }
+    if (repaint) {
+        render_frame(state);
+    }
+    if (uses_brush_cursor(ui.tool)) {
+        if (on_canvas(state, point)) {
+            if (!(point == old) && !repaint) {
+                render_frame(state);
+            }
+            set_cursor(nullptr);
+            return;
+        }
+        if (on_canvas(state, old) && !repaint) {
+            // The brush cursor was drawn at the old place; one frame takes it away.
+            render_frame(state);
+        }
+    }
+    set_cursor(choose_cursor(state));
+}
+
+void on_left_button_up(OverlayState& state, Point point, Modifiers modifiers) {
+    if (state.hue_dragging || state.shade_dragging) {
+        state.hue_dragging = false;
+        state.shade_dragging = false;
+        release_pointer_capture();
+        render_frame(state);
+        return;
+    }
+    if (state.toolbar_dragging) {
+        state.toolbar_dragging = false;
+        release_pointer_capture();
+        return;
+    }
+    if (state.snip_dragging) {
+        finish_snip_drag(state, point);
+        return;
+    }
+    if (state.drawing) {
+        state.drawing = false;
+        release_pointer_capture();
+        finish_shape_drag(state, point);
+        end_temporary_tool_after_drag(state, modifiers);
+        render_frame(state);
+    }
+}
+
+void on_right_button_down(OverlayState& state) {
+    focus_window(state.hwnd);
+    if (state.drawing) {
+        state.drawing = false;
+        state.stroke_points.clear();
+        release_pointer_capture();
+        render_frame(state);
+        return;
+    }
+    handle_escape(state);
+}
+
+void on_wheel(OverlayState& state, int16_t delta) {
+    UiState& ui = state.ui;
+    const int steps = std::max(1, std::abs(static_cast<int>(delta)) / WHEEL_NOTCH);
+    const int change = delta > 0 ? steps : -steps;
+    ui.stroke_width = std::clamp(ui.stroke_width + static_cast<float>(change), MIN_STROKE_WIDTH,
+                                 MAX_STROKE_WIDTH);
+    if (ui.tool == ToolKind::text || state.text_active) {
+        show_toast(state, font_size_message(ui.stroke_width, ui.language));
+    } else {
+        show_toast(state, stroke_width_message(ui.stroke_width, ui.language));
+    }
+    render_frame(state);
+}
+
+CursorHandle choose_cursor(const OverlayState& state) {
+    const Cursors& cursors = state.cursors;
+    const UiState& ui = state.ui;
+    if (state.dialog != DialogKind::none) {
+        return state.dialog_hover == 2 ? cursors.arrow : cursors.hand;
+    }
+    if (ui.tool == ToolKind::pipette) {
+        return nullptr;
+    }
+    if (state.snip_bar_hover != NONE_BYTE) {
+        return cursors.hand;
+    }
+    if (over_snip_bar(state, state.mouse)) {
+        return cursors.arrow;
+    }
+    if (ui.hovered_button != NONE_BYTE) {
+        const auto button = static_cast<ToolbarButton>(ui.hovered_button);
+        if ((button == ToolbarButton::redo && !ui.can_redo) ||
+            (button == ToolbarButton::undo && !ui.can_undo)) {
+            return cursors.arrow;
+        }
+        return button == ToolbarButton::drag_handle ? cursors.size_all : cursors.hand;
+    }
+    if (ui.hovered_menu_item) {
+        return cursors.hand;
+    }
+    if (pointer_over_ui(ui, state.mouse)) {
+        return cursors.arrow;
+    }
+    switch (ui.tool) {
+    case ToolKind::text:
+        return cursors.ibeam;
+    case ToolKind::snip:
+        return cursors.cross;
+    default:
+        return nullptr;
+    }
+}
+
+Rgb sample_colour(const OverlayState& state, Point point) {
+    if (state.width == 0 || state.height == 0) {
+        return Rgb{255, 255, 255};
+    }
+    const int64_t x = std::clamp<int64_t>(nearest_integer(point.x), 0, state.width - 1);
+    const int64_t y = std::clamp<int64_t>(nearest_integer(point.y), 0, state.height - 1);
+    const size_t offset = (static_cast<size_t>(x) + static_cast<size_t>(state.width) * y) * 4;
+    const PixelBuffer* source = nullptr;
+    if (state.pipette_pixels && state.pipette_pixels->size() >= offset + 4) {
+        source = &*state.pipette_pixels;
+    } else if (state.screen_pixels.size() >= offset + 4) {
+        source = &state.screen_pixels;
+    }
+    if (!source) {
+        return Rgb{255, 255, 255};
+    }
+    const uint8_t* p = source->data() + offset;
+    return Rgb{p[2], p[1], p[0]};
+}
+
+} // namespace zeplar
