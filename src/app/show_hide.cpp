@@ -33,22 +33,15 @@ void drop_drawing(OverlayState& state) {
     state.text_buffer.clear();
 }
 
-bool holds(const MonitorInfo& m, int32_t x, int32_t y) {
-    // Right and bottom edges belong to the next display.
-    return x >= m.left && x < m.left + m.width && y >= m.top && y < m.top + m.height;
-}
-
 } // namespace
 
 Point toolbar_position(const std::vector<MonitorInfo>& monitors, int32_t origin_x, int32_t origin_y,
                        uint32_t width, float toolbar_width, int32_t cursor_x, int32_t cursor_y) {
-    if (monitors.empty()) {
+    const MonitorInfo* display = display_at(monitors, cursor_x, cursor_y);
+    if (!display) {
         return {std::max((static_cast<float>(width) - toolbar_width) * 0.5f, 20.0f), 30.0f};
     }
-    const auto found = std::find_if(monitors.begin(), monitors.end(), [&](const MonitorInfo& m) {
-        return holds(m, cursor_x, cursor_y);
-    });
-    const MonitorInfo& m = found != monitors.end() ? *found : monitors.front();
+    const MonitorInfo& m = *display;
     const float ml = static_cast<float>(m.left - origin_x);
     const float mt = static_cast<float>(m.top - origin_y);
     return {std::max(ml + (static_cast<float>(m.width) - toolbar_width) * 0.5f, ml + 10.0f),

@@ -43,6 +43,15 @@ PixelBuffer sized_copy(ScreenCopy copy, uint32_t width, uint32_t height) {
 
 } // namespace
 
+const MonitorInfo* display_at(const std::vector<MonitorInfo>& monitors, int32_t x, int32_t y) {
+    for (const MonitorInfo& m : monitors) {
+        if (x >= m.left && x < m.left + m.width && y >= m.top && y < m.top + m.height) {
+            return &m;
+        }
+    }
+    return monitors.empty() ? nullptr : &monitors.front();
+}
+
 std::string monitor_label(uint64_t index, int32_t width, int32_t height, bool primary) {
     std::string label = std::to_string(index + 1);
     label += primary ? ". Kijelző [Főképernyő] (" : ". Kijelző (";

@@ -31,6 +31,10 @@ struct DesktopCapture {
     uint32_t height = 0;
 };
 
+// The first display holding the virtual-desktop point (right and bottom edges belong to the
+// next display), else the first display, else none.
+const MonitorInfo* display_at(const std::vector<MonitorInfo>& monitors, int32_t x, int32_t y);
+
 // "N. Kijelző (W×H)", with " [Főképernyő]" after "Kijelző" for the primary display.
 std::string monitor_label(uint64_t index, int32_t width, int32_t height, bool primary);
 

@@ -1,11 +1,24 @@
 #include "render/toasts.h"
 
 #include "overlay/state.h"
+#include "overlay/window.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace zeplar {
+
+const MonitorInfo* monitor_under_cursor(const OverlayState& state) {
+    const ScreenPoint cursor = cursor_position();
+    return display_at(state.monitors, cursor.x, cursor.y);
+}
+
+Rect monitor_rect(const OverlayState& state, const MonitorInfo& monitor) {
+    const float left = static_cast<float>(monitor.left - state.origin_x);
+    const float top = static_cast<float>(monitor.top - state.origin_y);
+    return Rect{left, top, left + static_cast<float>(monitor.width),
+                top + static_cast<float>(monitor.height)};
+}
 
 std::optional<SnipBarLayout> snip_bar_layout(const OverlayState& state) {
     if (!state.snip_rect_valid || state.snip_dragging) {

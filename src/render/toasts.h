@@ -2,6 +2,7 @@
 // Transient chrome over the drawing: the status message, the snip overlay with its action
 // bar, and the pipette loupe.
 #include "base/geometry.h"
+#include "capture/screen.h"
 
 #include <cstdint>
 #include <optional>
@@ -25,6 +26,11 @@ struct SnipBarLayout {
 
 inline constexpr float SNIP_BAR_WIDTH = 368.0f;
 inline constexpr float SNIP_BAR_HEIGHT = 40.0f;
+
+// The display under the pointer, on which messages, prompts and dialogs are centred; its
+// rectangle in overlay coordinates is monitor_rect.
+const MonitorInfo* monitor_under_cursor(const OverlayState& state);
+Rect monitor_rect(const OverlayState& state, const MonitorInfo& monitor);
 
 // The action bar under a finished snip selection, or none while there is nothing to act on.
 std::optional<SnipBarLayout> snip_bar_layout(const OverlayState& state);
