@@ -7,6 +7,7 @@
 #include "capture/screen.h"
 
 #include <cstdint>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -63,6 +64,11 @@ void draw_line(RenderContext& context, Point start, Point end, ColourF colour, f
 void draw_geometry(RenderContext& context, const Path& path, ColourF colour, float width,
                    Stroke stroke);
 void fill_geometry(RenderContext& context, const Path& path, ColourF colour);
+// One open, hollow figure of straight lines through the points in order, stroked like
+// draw_geometry. The geometry is built from the points where they are stored, so a long pen
+// stroke costs no copy per frame. Fewer than two points draw nothing.
+void draw_lines(RenderContext& context, std::span<const Point> points, ColourF colour, float width,
+                Stroke stroke);
 // Linear interpolation; source is in the bitmap's pixels.
 void draw_bitmap(RenderContext& context, ID2D1Bitmap* bitmap, const Rect& destination,
                  float opacity, const Rect& source);

@@ -8,6 +8,9 @@
 #include <dwrite.h>
 #include <windows.h>
 
+#include <cstddef>
+#include <cstdint>
+
 namespace zeplar {
 
 namespace {
@@ -15,6 +18,11 @@ namespace {
 D2D1_POINT_2F point(Point p) {
     return D2D1::Point2F(p.x, p.y);
 }
+// The points go to Direct2D as they are stored.
+static_assert(sizeof(Point) == sizeof(D2D1_POINT_2F) && alignof(Point) == alignof(D2D1_POINT_2F));
+static_assert(offsetof(Point, x) == offsetof(D2D1_POINT_2F, x) &&
+              offsetof(Point, y) == offsetof(D2D1_POINT_2F, y));
+
 D2D1_RECT_F rect_f(const Rect& r) {
     return D2D1::RectF(r.left, r.top, r.right, r.bottom);
 }
@@ -29,15 +37,30 @@ ID2D1StrokeStyle* style(RenderContext& context, Stroke stroke) {
     return stroke == Stroke::round ? context.round_stroke : nullptr;
 }
 
-// The path as a fresh geometry, or none when it cannot be made; the caller releases it.
-ID2D1PathGeometry* build_geometry(RenderContext& context, const Path& path) {
+// A fresh geometry with its sink open, or none when either cannot be made.
+ID2D1PathGeometry* open_geometry(RenderContext& context, ID2D1GeometrySink** sink) {
     ID2D1PathGeometry* geometry = nullptr;
     if (FAILED(context.d2d_factory->CreatePathGeometry(&geometry))) {
         return nullptr;
     }
-    ID2D1GeometrySink* sink = nullptr;
-    if (FAILED(geometry->Open(&sink))) {
+    if (FAILED(geometry->Open(sink))) {
         geometry->Release();
+        return nullptr;
+    }
+    return geometry;
+}
+
+// A failed close still leaves a geometry worth drawing.
+void close_sink(ID2D1GeometrySink* sink) {
+    (void)sink->Close();
+    sink->Release();
+}
+
+// The path as a fresh geometry, or none when it cannot be made; the caller releases it.
+ID2D1PathGeometry* build_geometry(RenderContext& context, const Path& path) {
+    ID2D1GeometrySink* sink = nullptr;
+    ID2D1PathGeometry* geometry = open_geometry(context, &sink);
+    if (!geometry) {
         return nullptr;
     }
     for (const PathFigure& figure : path.figures) {
@@ -58,9 +81,7 @@ ID2D1PathGeometry* build_geometry(RenderContext& context, const Path& path) {
         }
         sink->EndFigure(figure.closed ? D2D1_FIGURE_END_CLOSED : D2D1_FIGURE_END_OPEN);
     }
-    // A failed close still leaves a geometry worth drawing.
-    (void)sink->Close();
-    sink->Release();
+    close_sink(sink);
     return geometry;
 }
 
@@ -133,6 +154,26 @@ void fill_geometry(RenderContext& context, const Path& path, ColourF colour) {
         return;
     }
     context.render_target->FillGeometry(geometry, brush(context, colour), nullptr);
+    geometry->Release();
+}
+
+void draw_lines(RenderContext& context, std::span<const Point> points, ColourF colour, float width,
+                Stroke stroke) {
+    if (points.size() < 2 || points.size() - 1 > UINT32_MAX) {
+        return;
+    }
+    ID2D1GeometrySink* sink = nullptr;
+    ID2D1PathGeometry* geometry = open_geometry(context, &sink);
+    if (!geometry) {
+        return;
+    }
+    sink->BeginFigure(point(points.front()), D2D1_FIGURE_BEGIN_HOLLOW);
+    sink->AddLines(reinterpret_cast<const D2D1_POINT_2F*>(points.data() + 1),
+                   static_cast<UINT32>(points.size() - 1));
+    sink->EndFigure(D2D1_FIGURE_END_OPEN);
+    close_sink(sink);
+    context.render_target->DrawGeometry(geometry, brush(context, colour), width,
+                                        style(context, stroke));
     geometry->Release();
 }
 

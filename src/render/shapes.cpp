@@ -75,14 +75,7 @@ void draw_polyline(RenderContext& context, const std::vector<Point>& points, Col
         fill_ellipse(context, points.front(), width * 0.5f, width * 0.5f, colour);
         return;
     }
-    Path path;
-    PathFigure& figure = path.figures.emplace_back();
-    figure.start = points.front();
-    figure.segments.reserve(points.size() - 1);
-    for (size_t i = 1; i < points.size(); ++i) {
-        figure.segments.push_back(PathSegment{SegmentKind::line, points[i], {}, {}});
-    }
-    draw_geometry(context, path, colour, width, Stroke::round);
+    draw_lines(context, points, colour, width, Stroke::round);
 }
 
 void draw_arrow(RenderContext& context, Point start, Point end, ColourF colour, float width) {

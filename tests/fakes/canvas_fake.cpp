@@ -199,6 +199,27 @@ void fill_geometry(RenderContext&, const Path& path, ColourF colour) {
     record(std::move(call));
 }
 
+void draw_lines(RenderContext&, std::span<const Point> points, ColourF colour, float width,
+                Stroke stroke) {
+    if (points.size() < 2) {
+        return;
+    }
+    fake::DrawCall call = coloured(fake::CallKind::draw_geometry, colour);
+    if (RECORDER.keep_calls) {
+        PathFigure& figure = call.path.figures.emplace_back();
+        figure.start = points.front();
+        figure.segments.reserve(points.size() - 1);
+        for (const Point& p : points.subspan(1)) {
+            figure.segments.push_back(PathSegment{SegmentKind::line, p, {}, {}});
+        }
+    }
+    call.lines_data = points.data();
+    call.lines_size = points.size();
+    call.width = width;
+    call.stroke = stroke;
+    record(std::move(call));
+}
+
 void draw_bitmap(RenderContext&, ID2D1Bitmap* bitmap, const Rect& destination, float opacity,
                  const Rect& source) {
     fake::DrawCall call;

@@ -43,6 +43,11 @@ struct DrawCall {
     float width = 0.0f; // stroke width
     Stroke stroke = Stroke::plain;
     Path path;
+    // draw_lines is the same Direct2D call as draw_geometry and is recorded as one, its path
+    // rebuilt from the points; these say where the points were read, so a test can tell that
+    // they were passed as stored rather than copied.
+    const Point* lines_data = nullptr;
+    size_t lines_size = 0;
     ID2D1Bitmap* bitmap = nullptr;
     float opacity = 0.0f;
     Rect source;

@@ -73,6 +73,19 @@ TEST_F(ShapeDrawing, FreehandJoinsEveryRecordedPointInOrderWithRoundStroke) {
     }
 }
 
+TEST_F(ShapeDrawing, FreehandPointsReachTheCanvasWhereTheShapeStoresThem) {
+    // A long stroke is drawn every frame: its points go to the canvas as stored, not copied
+    // into a path first.
+    const Shape stroke = shape_of(FreehandShape{2.0f, 1.0f, std::vector<Point>(5000, {3, 4})});
+    draw_shape(context, stroke, nullptr);
+    ASSERT_EQ(fake::canvas().calls.size(), 1u);
+    const DrawCall& c = fake::canvas().calls[0];
+    const auto& points = std::get<FreehandShape>(stroke.data).points;
+    EXPECT_EQ(c.lines_data, points.data());
+    EXPECT_EQ(c.lines_size, points.size());
+    EXPECT_EQ(c.path.figures.at(0).segments.size(), points.size() - 1);
+}
+
 // Simple kinds
 
 TEST_F(ShapeDrawing, LineIsOneRoundCappedLineInTheShapeColour) {
@@ -460,6 +473,17 @@ TEST_F(Preview, FreehandDrawsTheStrokeSoFar) {
     ASSERT_EQ(paths.size(), 1u);
     EXPECT_EQ(paths[0].path.figures.at(0).segments.size(), 2u);
     EXPECT_FLOAT_EQ(paths[0].width, 6.0f);
+}
+
+TEST_F(Preview, FreehandStrokeSoFarIsReadWhereItIsRecorded) {
+    drag(ToolKind::freehand, {10, 10}, {90, 40});
+    state.stroke_points = {{10, 10}, {20, 15}, {90, 40}, {95, 41}};
+    draw_preview(state.render, state);
+    const auto paths = fake::calls_of(CallKind::draw_geometry);
+    ASSERT_EQ(paths.size(), 1u);
+    EXPECT_EQ(paths[0].lines_data, state.stroke_points.data());
+    EXPECT_EQ(paths[0].lines_size, 4u);
+    EXPECT_EQ(paths[0].stroke, Stroke::round);
 }
 
 TEST_F(Preview, PendingCurvePassesThroughThePointer) {
