@@ -43,9 +43,13 @@ struct Path {
     std::vector<PathFigure> figures;
 };
 
-// Frame brackets. A failed end is the caller's to ignore.
+// How a frame ended. target_lost: the device is gone, and the render target with everything
+// made from it (the brush, the bitmaps) has to be made again before anything shows.
+enum class FrameEnd : uint8_t { drawn = 0, failed = 1, target_lost = 2 };
+
+// Frame brackets. A failed end is the caller's to ignore; a lost target is not.
 void begin_draw(RenderContext& context);
-bool end_draw(RenderContext& context);
+FrameEnd end_draw(RenderContext& context);
 
 void clear_canvas(RenderContext& context, ColourF colour);
 void fill_rectangle(RenderContext& context, const Rect& rect, ColourF colour);

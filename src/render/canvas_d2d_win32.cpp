@@ -91,8 +91,12 @@ void begin_draw(RenderContext& context) {
     context.render_target->BeginDraw();
 }
 
-bool end_draw(RenderContext& context) {
-    return SUCCEEDED(context.render_target->EndDraw(nullptr, nullptr));
+FrameEnd end_draw(RenderContext& context) {
+    const HRESULT result = context.render_target->EndDraw(nullptr, nullptr);
+    if (result == static_cast<HRESULT>(D2DERR_RECREATE_TARGET)) {
+        return FrameEnd::target_lost;
+    }
+    return SUCCEEDED(result) ? FrameEnd::drawn : FrameEnd::failed;
 }
 
 void clear_canvas(RenderContext& context, ColourF c) {

@@ -75,11 +75,29 @@ ID2D1Bitmap* bitmap_from(RenderContext& context, const PixelBuffer& pixels, uint
     return create_bitmap(context, pixels, width, height);
 }
 
+// A lost device takes the target, the brush and the bitmaps made on it along; the pixels they
+// were made from are ours and stay, so all of it is made again. False while no new target can
+// be had: the next frame tries again.
+bool restore_render_target(OverlayState& state) {
+    release_bitmap(state.screen_bitmap);
+    state.screen_bitmap = nullptr;
+    release_bitmap(state.blurred_bitmap);
+    state.blurred_bitmap = nullptr;
+    if (!recreate_render_target(state.render, state.hwnd)) {
+        return false;
+    }
+    refresh_capture_bitmaps(state);
+    return true;
+}
+
 } // namespace
 
 void render_frame(OverlayState& state) {
     RenderContext& context = state.render;
     if (!context.d2d_factory) {
+        return;
+    }
+    if (!context.render_target && !restore_render_target(state)) {
         return;
     }
     begin_draw(context);
@@ -99,14 +117,17 @@ void render_frame(OverlayState& state) {
     if (!state.capture_in_progress) {
         draw_chrome(context, state);
     }
-    // A failed frame, a lost device included, is dropped; the next one draws with the same
-    // objects.
-    (void)end_draw(context);
+    // A failed frame is dropped and the next one draws with the same objects; a lost device
+    // is rebuilt at once so that the next frame shows again.
+    if (end_draw(context) == FrameEnd::target_lost) {
+        (void)restore_render_target(state);
+    }
 }
 
 void refresh_capture_bitmaps(OverlayState& state) {
     RenderContext& context = state.render;
-    if (!context.d2d_factory) {
+    // Without a target (lost and not yet made again) the bitmaps are made when it is.
+    if (!context.d2d_factory || !context.render_target) {
         return;
     }
     release_bitmap(state.screen_bitmap);
@@ -122,7 +143,10 @@ void resize_render_target(OverlayState& state) {
     }
     context.target_width = state.width;
     context.target_height = state.height;
-    resize_target(context, state.width, state.height);
+    // A target made again later is made at this size.
+    if (context.render_target) {
+        resize_target(context, state.width, state.height);
+    }
 }
 
 } // namespace zeplar

@@ -31,4 +31,9 @@ struct RenderContext {
 // works at 96 DPI, so one drawing unit is one physical pixel on any display scaling.
 RenderContext create_render_context(WindowHandle window, uint32_t width, uint32_t height);
 
+// After a lost device: releases the render target and the brush and makes both again for the
+// window at target_width x target_height. The factories and the stroke style belong to no
+// device and stay. False leaves the target and the brush empty, to be tried again later.
+bool recreate_render_target(RenderContext& context, WindowHandle window);
+
 } // namespace zeplar

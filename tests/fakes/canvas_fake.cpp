@@ -105,17 +105,38 @@ RenderContext create_render_context(WindowHandle, uint32_t width, uint32_t heigh
     return context;
 }
 
-void begin_draw(RenderContext&) {
+bool recreate_render_target(RenderContext& context, WindowHandle) {
+    ++RECORDER.recreations;
+    context.render_target = nullptr;
+    context.brush = nullptr;
+    if (RECORDER.failing_recreations > 0) {
+        --RECORDER.failing_recreations;
+        return false;
+    }
+    ++RECORDER.device;
+    context.render_target = reinterpret_cast<ID2D1HwndRenderTarget*>(&TARGET_STAND_IN);
+    context.brush = reinterpret_cast<ID2D1SolidColorBrush*>(&BRUSH_STAND_IN);
+    return true;
+}
+
+void begin_draw(RenderContext& context) {
+    if (!context.render_target) {
+        ++RECORDER.misuses;
+    }
     fake::DrawCall call;
     call.kind = fake::CallKind::begin_draw;
     record(std::move(call));
 }
 
-bool end_draw(RenderContext&) {
+FrameEnd end_draw(RenderContext&) {
     fake::DrawCall call;
     call.kind = fake::CallKind::end_draw;
     record(std::move(call));
-    return !RECORDER.fail_end_draw;
+    if (RECORDER.lose_target_frames > 0) {
+        --RECORDER.lose_target_frames;
+        return FrameEnd::target_lost;
+    }
+    return RECORDER.fail_end_draw ? FrameEnd::failed : FrameEnd::drawn;
 }
 
 void clear_canvas(RenderContext&, ColourF colour) {
@@ -222,6 +243,12 @@ void draw_lines(RenderContext&, std::span<const Point> points, ColourF colour, f
 
 void draw_bitmap(RenderContext&, ID2D1Bitmap* bitmap, const Rect& destination, float opacity,
                  const Rect& source) {
+    for (const fake::FakeBitmap& b : RECORDER.bitmaps) {
+        if (reinterpret_cast<const void*>(&b) == reinterpret_cast<const void*>(bitmap) &&
+            (b.device != RECORDER.device || b.released)) {
+            ++RECORDER.stale_bitmaps;
+        }
+    }
     fake::DrawCall call;
     call.kind = fake::CallKind::draw_bitmap;
     call.bitmap = bitmap;
@@ -242,12 +269,17 @@ void draw_text(RenderContext&, std::string_view text, float left, float top, flo
     record(std::move(call));
 }
 
-ID2D1Bitmap* create_bitmap(RenderContext&, const PixelBuffer& pixels, uint32_t width,
+ID2D1Bitmap* create_bitmap(RenderContext& context, const PixelBuffer& pixels, uint32_t width,
                            uint32_t height) {
+    if (!context.render_target) {
+        ++RECORDER.misuses;
+        return nullptr;
+    }
     if (RECORDER.fail_bitmaps) {
         return nullptr;
     }
     fake::FakeBitmap& b = RECORDER.bitmaps.emplace_back();
+    b.device = RECORDER.device;
     b.width = width;
     b.height = height;
     b.pixels = pixels;
@@ -269,7 +301,10 @@ void release_bitmap(ID2D1Bitmap* bitmap) {
     }
 }
 
-void resize_target(RenderContext&, uint32_t width, uint32_t height) {
+void resize_target(RenderContext& context, uint32_t width, uint32_t height) {
+    if (!context.render_target) {
+        ++RECORDER.misuses;
+    }
     ++RECORDER.resize_count;
     RECORDER.resized_width = width;
     RECORDER.resized_height = height;

@@ -62,6 +62,7 @@ struct FakeBitmap {
     uint32_t height = 0;
     PixelBuffer pixels;
     bool released = false;
+    int device = 0; // the render target it was made on, counted from 1
 };
 
 struct CanvasRecorder {
@@ -70,6 +71,13 @@ struct CanvasRecorder {
     bool keep_calls = true;
     size_t call_count = 0;
     bool fail_end_draw = false;
+    // Frames whose end reports a lost device, and recreations of the target that fail.
+    int lose_target_frames = 0;
+    int failing_recreations = 0;
+    int recreations = 0;   // every recreate_render_target asked for
+    int device = 1;        // the render target in use; a recreation that works adds one
+    int misuses = 0;       // drawing or a bitmap asked for without a target
+    int stale_bitmaps = 0; // bitmaps drawn that were made on an earlier target
     bool fail_bitmaps = false;
     std::deque<FakeBitmap> bitmaps; // stable addresses: a bitmap pointer points into here
     int double_releases = 0;

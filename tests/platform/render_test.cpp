@@ -291,6 +291,33 @@ TEST_P(Canvas, DrawsEveryShapeOnTheBackground) {
     EXPECT_GT(inked, 300) << "text pixels";
 }
 
+// What the frame does after a lost device: a new target and brush for the same window, the
+// bitmaps made again from the kept pixels, and the frame shows as before.
+TEST_F(Canvas, ATargetMadeAgainDrawsTheSameFrame) {
+    ASSERT_NE(state->render.render_target, nullptr);
+    RenderContext& context = state->render;
+    begin_draw(context);
+    clear_canvas(context, ColourF{0, 0, 0, 1});
+    EXPECT_EQ(end_draw(context), FrameEnd::drawn);
+
+    ID2D1StrokeStyle* stroke = context.round_stroke;
+    ASSERT_TRUE(recreate_render_target(context, window));
+    ASSERT_NE(context.render_target, nullptr);
+    ASSERT_NE(context.brush, nullptr);
+    EXPECT_EQ(context.round_stroke, stroke);
+    refresh_capture_bitmaps(*state);
+    ASSERT_NE(state->screen_bitmap, nullptr);
+    ASSERT_NE(state->blurred_bitmap, nullptr);
+
+    const PixelBuffer shot = frame(CanvasMode::screen, "target_again");
+    for (const auto& p : {POINT{10, 10}, POINT{630, 250}, POINT{300, 460}}) {
+        EXPECT_TRUE(close_to(at(shot, p.x, p.y), at(state->screen_pixels, p.x, p.y), 2))
+            << "background at " << p.x << ", " << p.y << ": " << show(at(shot, p.x, p.y));
+    }
+    EXPECT_TRUE(close_to(at(shot, 90, 70), rgb8(MASK), 3)) << show(at(shot, 90, 70));
+    EXPECT_TRUE(close_to(at(shot, 330, 70), rgb8(LINE), 3)) << show(at(shot, 330, 70));
+}
+
 // Glyphs and the emblem on the whiteboard, drawn the way the toolbar and dialogs will.
 TEST_F(Canvas, GlyphsAndProgramMarkShowInTheirColours) {
     state->ui.canvas_mode = CanvasMode::whiteboard;

@@ -150,6 +150,90 @@ TEST(Frame, AFailedEndLeavesTheNextFrameWhole) {
     render_frame(state);
     EXPECT_EQ(fake::canvas().calls.size(), first);
     EXPECT_EQ(fake::canvas().calls.front().kind, CallKind::begin_draw);
+    // An ordinary failure is no lost device: nothing is made again.
+    EXPECT_EQ(fake::canvas().recreations, 0);
+}
+
+TEST(Frame, ALostDeviceIsRebuiltAndTheNextFrameDrawsWhole) {
+    OverlayState state = busy_state();
+    render_frame(state);
+    const size_t whole = fake::canvas().calls.size();
+    ID2D1Bitmap* old_screen = state.screen_bitmap;
+    ID2D1Bitmap* old_blurred = state.blurred_bitmap;
+    const RenderContext before = state.render;
+
+    fake::canvas().lose_target_frames = 1;
+    render_frame(state);
+    EXPECT_EQ(fake::canvas().recreations, 1);
+    EXPECT_TRUE(fake::fake_bitmap(old_screen).released);
+    EXPECT_TRUE(fake::fake_bitmap(old_blurred).released);
+    // New bitmaps on the new target, from the pixels the state kept.
+    ASSERT_NE(state.screen_bitmap, nullptr);
+    ASSERT_NE(state.blurred_bitmap, nullptr);
+    EXPECT_NE(state.screen_bitmap, old_screen);
+    EXPECT_EQ(fake::fake_bitmap(state.screen_bitmap).device, 2);
+    EXPECT_EQ(fake::fake_bitmap(state.blurred_bitmap).device, 2);
+    EXPECT_EQ(state.screen_pixels, pixels_of(800, 600, 0x40));
+    EXPECT_EQ(fake::fake_bitmap(state.screen_bitmap).pixels, state.screen_pixels);
+    EXPECT_EQ(fake::fake_bitmap(state.blurred_bitmap).pixels, state.blurred_pixels);
+    EXPECT_NE(state.render.render_target, nullptr);
+    EXPECT_NE(state.render.brush, nullptr);
+    // What belongs to no device stays.
+    EXPECT_EQ(state.render.d2d_factory, before.d2d_factory);
+    EXPECT_EQ(state.render.dwrite_factory, before.dwrite_factory);
+    EXPECT_EQ(state.render.round_stroke, before.round_stroke);
+
+    fake::canvas().calls.clear();
+    render_frame(state);
+    const auto& calls = fake::canvas().calls;
+    EXPECT_EQ(calls.size(), whole);
+    ASSERT_GE(calls.size(), 2u);
+    EXPECT_EQ(calls[1].kind, CallKind::draw_bitmap);
+    EXPECT_EQ(calls[1].bitmap, state.screen_bitmap);
+    EXPECT_EQ(fake::canvas().recreations, 1);
+    EXPECT_EQ(fake::canvas().stale_bitmaps, 0);
+    EXPECT_EQ(fake::canvas().misuses, 0);
+    EXPECT_EQ(fake::canvas().double_releases, 0);
+}
+
+TEST(Frame, ATargetThatCannotBeMadeAgainIsTriedAtTheNextFrames) {
+    OverlayState state = busy_state();
+    fake::canvas().lose_target_frames = 1;
+    fake::canvas().failing_recreations = 2;
+    render_frame(state); // lost; the first attempt fails
+    EXPECT_EQ(state.render.render_target, nullptr);
+    EXPECT_EQ(state.screen_bitmap, nullptr);
+    EXPECT_EQ(state.blurred_bitmap, nullptr);
+
+    fake::canvas().calls.clear();
+    render_frame(state); // the second attempt fails: nothing is drawn
+    EXPECT_TRUE(fake::canvas().calls.empty());
+    EXPECT_EQ(fake::canvas().recreations, 2);
+
+    // A show meanwhile brings a new capture and size; they wait for the new target.
+    state.width = 640;
+    state.height = 480;
+    state.screen_pixels = pixels_of(640, 480, 0x11);
+    state.blurred_pixels = pixels_of(640, 480, 0x22);
+    refresh_capture_bitmaps(state);
+    resize_render_target(state);
+    EXPECT_EQ(state.screen_bitmap, nullptr);
+    EXPECT_EQ(state.render.target_width, 640u);
+    EXPECT_EQ(state.render.target_height, 480u);
+
+    fake::canvas().calls.clear();
+    render_frame(state); // the third attempt works and the frame is drawn
+    EXPECT_EQ(fake::canvas().recreations, 3);
+    ASSERT_NE(state.screen_bitmap, nullptr);
+    EXPECT_EQ(fake::fake_bitmap(state.screen_bitmap).width, 640u);
+    EXPECT_EQ(fake::fake_bitmap(state.screen_bitmap).pixels, state.screen_pixels);
+    const auto& calls = fake::canvas().calls;
+    ASSERT_GE(calls.size(), 2u);
+    EXPECT_EQ(calls.front().kind, CallKind::begin_draw);
+    EXPECT_EQ(calls[1].bitmap, state.screen_bitmap);
+    EXPECT_EQ(calls.back().kind, CallKind::end_draw);
+    EXPECT_EQ(fake::canvas().misuses, 0);
+    EXPECT_EQ(fake::canvas().stale_bitmaps, 0);
 }
 
 // Brush cursor placement
