@@ -88,9 +88,12 @@ void draw_arrow(RenderContext& context, Point start, Point end, ColourF colour, 
     const Point u = d * (1.0f / length);
     const float head = std::min(1.8f * width + 8.0f, std::max(0.75f * length, 6.0f));
     const Point base = end - u * head;
-    if (length > 1.0f + head) {
-        // The shaft stops short of the head's base so its round cap does not poke out.
-        draw_line(context, start, base - u * (0.35f * width), colour, width, Stroke::round);
+    // The shaft stops short of the head's base so its round cap does not poke out. On a short,
+    // thick arrow that end would fall behind the tail and the shaft would run backwards past
+    // it: such an arrow is its head alone.
+    const float shaft = length - head - 0.35f * width;
+    if (length > 1.0f + head && shaft > 0.0f) {
+        draw_line(context, start, start + u * shaft, colour, width, Stroke::round);
     }
     const float half = std::min(width + 3.0f, 0.95f * head);
     const Point p{-u.y, u.x};

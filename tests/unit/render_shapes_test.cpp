@@ -284,12 +284,41 @@ INSTANTIATE_TEST_SUITE_P(
         // head = max(0.75 x 4.5, 6) = 6 and 4.5 <= 1 + 6: head only; half width 0.95 x 6.
         ArrowCase{"short_is_head_only", 4.5f, 4.0f, true, false, 6.0f, 11.4f},
         ArrowCase{"just_below_one_plus_head", 6.9f, 4.0f, true, false, 6.0f, 11.4f},
-        ArrowCase{"just_past_one_plus_head", 7.2f, 4.0f, true, true, 6.0f, 11.4f},
+        // Past 1 + head, but the shaft's end 0.35 x 4 short of the base lies 0.2 behind the
+        // tail: head only. A little longer and the shaft is there.
+        ArrowCase{"past_one_plus_head_end_behind_tail", 7.2f, 4.0f, true, false, 6.0f, 11.4f},
+        ArrowCase{"past_one_plus_head_end_ahead_of_tail", 7.5f, 4.0f, true, true, 6.0f, 11.4f},
+        // Width 32: the shaft comes back only once 0.25 x length passes 11.2.
+        ArrowCase{"thick_very_short", 10.0f, 32.0f, true, false, 7.5f, 14.25f},
+        ArrowCase{"thick_short_end_behind_tail", 44.0f, 32.0f, true, false, 33.0f, 62.7f},
+        ArrowCase{"thick_short_end_ahead_of_tail", 46.0f, 32.0f, true, true, 34.5f, 65.55f},
         // head = min(65.6, 150) = 65.6; half width = min(35, 62.32) = 35.
         ArrowCase{"thick", 200.0f, 32.0f, true, true, 65.6f, 70.0f},
         // head = min(9.8, 7.5) = 7.5; half width = min(4, 7.125) = 4.
         ArrowCase{"thin_short", 10.0f, 1.0f, true, true, 7.5f, 8.0f}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Whatever the width and length, every line of an arrow runs from its tail towards its tip and
+// no further: nothing is drawn behind the tail but the round cap of a shaft that starts there.
+TEST(ArrowSweep, NoLineReachesBehindTheTailOrPastTheTip) {
+    const Point start{300, 300};
+    const Point dir{-0.8f, 0.6f};
+    for (int width = 1; width <= 32; ++width) {
+        for (int step = 0; step <= 400; ++step) {
+            const float length = step * 0.5f;
+            OverlayState state = fake::drawing_state();
+            const Point tip{start.x + dir.x * length, start.y + dir.y * length};
+            draw_arrow(state.render, start, tip, to_colour_f(RED, 1.0f), float(width));
+            for (const DrawCall& line : fake::calls_of(CallKind::draw_line)) {
+                for (const Point end : {line.start, line.end}) {
+                    const float along = (end.x - start.x) * dir.x + (end.y - start.y) * dir.y;
+                    ASSERT_GE(along, -1e-3f) << "width " << width << ", length " << length;
+                    ASSERT_LE(along, length + 1e-3f) << "width " << width << ", length " << length;
+                }
+            }
+        }
+    }
+}
 
 // Badges
 
