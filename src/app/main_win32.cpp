@@ -34,6 +34,24 @@ int error_exit(const wchar_t* text) {
     return 0;
 }
 
+// Looked up at run time: the call came with Windows 10 1703, and a static import of it would
+// stop the loader on every earlier build. Where it is missing the manifest's awareness stands.
+void become_per_monitor_dpi_aware() {
+    using SetAwarenessContext = BOOL(WINAPI*)(DPI_AWARENESS_CONTEXT);
+    HMODULE user32 = GetModuleHandleW(L"user32.dll");
+    if (!user32) {
+        return;
+    }
+    const FARPROC found = GetProcAddress(user32, "SetProcessDpiAwarenessContext");
+    if (!found) {
+        return;
+    }
+    // Through a plain function pointer type, the one cast between function types that is
+    // allowed without a warning.
+    const auto set = reinterpret_cast<SetAwarenessContext>(reinterpret_cast<void (*)()>(found));
+    set(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2);
+}
+
 CursorHandle load_cursor(const wchar_t* id) {
     return reinterpret_cast<CursorHandle>(LoadCursorW(nullptr, id));
 }
@@ -46,7 +64,7 @@ int run() {
         return 0;
     }
 
-    SetProcessDpiAwarenessContext(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2);
+    become_per_monitor_dpi_aware();
     CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
 
     cleanup_update_leftovers();
