@@ -29,4 +29,9 @@ std::optional<std::string> read_file(const std::string& path, size_t max_bytes);
 // file. True when the file holds the new content; a failed write removes the temporary.
 bool write_file_replacing(const std::string& path, std::string_view content);
 
+// Writes over a file that exists, in place: opened, cut to nothing, written and flushed. For
+// a file that may be written where no new file can be made beside it. False when the file is
+// missing, read-only, a folder or cannot be opened; a write failing part way leaves it short.
+bool write_file_in_place(const std::string& path, std::string_view content);
+
 } // namespace zeplar

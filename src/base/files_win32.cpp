@@ -179,4 +179,22 @@ bool write_file_replacing(const std::string& path, std::string_view content) {
     return true;
 }
 
+bool write_file_in_place(const std::string& path, std::string_view content) {
+    const std::wstring target = to_wide(path);
+    // Windows refuses to open a read-only file for writing; Wine run by an administrator
+    // does not, so the attribute is asked first.
+    const DWORD attributes = GetFileAttributesW(target.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES ||
+        (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY))) {
+        return false;
+    }
+    FileHandle file(CreateFileW(target.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                                TRUNCATE_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file.valid()) {
+        return false;
+    }
+    const bool written = write_all(file.handle, content) && FlushFileBuffers(file.handle);
+    return file.close() && written;
+}
+
 } // namespace zeplar

@@ -370,8 +370,16 @@ void save_settings(const SettingsRecord& record) {
     }
 
     const SettingsPaths paths = settings_paths();
-    if (paths.beside_executable && write_file_replacing(*paths.beside_executable, text)) {
-        return;
+    if (paths.beside_executable) {
+        if (write_file_replacing(*paths.beside_executable, text)) {
+            return;
+        }
+        // A folder that takes no new file may still hold a settings file that can be written.
+        // Loads read that file first, so it takes the save in place: sent elsewhere, the
+        // save would never be read back.
+        if (write_file_in_place(*paths.beside_executable, text)) {
+            return;
+        }
     }
     if (paths.app_data) {
         write_file_replacing(*paths.app_data, text);

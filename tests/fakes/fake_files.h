@@ -13,7 +13,9 @@ struct FileSystem {
     std::map<std::string, std::string> files;            // path -> content
     std::set<std::string> folders = {"C:", "C:\\Tools"}; // without a trailing separator
     std::set<std::string> unreadable;                    // files whose reading fails
-    std::set<std::string> read_only_folders;             // no file can be written directly inside
+    std::set<std::string> read_only_folders; // no new file can be made directly inside; files
+                                             // already there can still be written in place
+    std::set<std::string> read_only_files;
     std::map<std::string, std::string> environment;
     std::vector<std::string> deleted; // every delete asked for, in order
     std::vector<std::string> writes;  // every write that succeeded, in order

@@ -79,7 +79,19 @@ bool write_file_replacing(const std::string& path, std::string_view content) {
     auto& fs = fake::files();
     const std::string folder = parent_of(path);
     if (fs.folders.count(path) > 0 || fs.folders.count(folder) == 0 ||
-        fs.read_only_folders.count(folder) > 0 || fs.unreadable.count(path) > 0) {
+        fs.read_only_folders.count(folder) > 0 || fs.unreadable.count(path) > 0 ||
+        fs.read_only_files.count(path) > 0) {
+        return false;
+    }
+    fs.files[path] = std::string(content);
+    fs.writes.push_back(path);
+    return true;
+}
+
+bool write_file_in_place(const std::string& path, std::string_view content) {
+    auto& fs = fake::files();
+    if (fs.files.count(path) == 0 || fs.folders.count(path) > 0 ||
+        fs.read_only_files.count(path) > 0 || fs.unreadable.count(path) > 0) {
         return false;
     }
     fs.files[path] = std::string(content);

@@ -182,7 +182,43 @@ TEST_F(SettingsFiles, TemporaryThatCannotBeMadeKeepsTheOldFile) {
     EXPECT_FALSE(write_file_replacing(utf8(beside), "half"));
     EXPECT_EQ(get(beside), old);
 
-    // The save then goes to the application-data file.
+    // The save then writes the file in place, where the next load reads it, and leaves the
+    // application-data file alone.
+    const SettingsRecord r = sample();
+    save_settings(r);
+    EXPECT_EQ(get(beside), format_settings(r));
+    EXPECT_FALSE(fs::exists(app_data_file));
+    EXPECT_TRUE(fs::is_directory(beside_temporary));
+    EXPECT_EQ(load_settings(), r);
+}
+
+TEST_F(SettingsFiles, InPlaceWriteShortensAnExistingFile) {
+    put(beside, std::string(5000, 'o'));
+    ASSERT_TRUE(write_file_in_place(utf8(beside), "new"));
+    EXPECT_EQ(get(beside), "new");
+    EXPECT_FALSE(fs::exists(beside_temporary));
+}
+
+TEST_F(SettingsFiles, InPlaceWriteNeedsAnExistingWritableFile) {
+    EXPECT_FALSE(write_file_in_place(utf8(beside), "new"));
+    EXPECT_FALSE(fs::exists(beside));
+
+    fs::create_directory(beside);
+    EXPECT_FALSE(write_file_in_place(utf8(beside), "new"));
+    EXPECT_TRUE(fs::is_directory(beside));
+    remove_quietly(beside);
+
+    put(beside, "old");
+    SetFileAttributesW(beside.c_str(), FILE_ATTRIBUTE_READONLY);
+    EXPECT_FALSE(write_file_in_place(utf8(beside), "new"));
+    EXPECT_EQ(get(beside), "old");
+}
+
+TEST_F(SettingsFiles, ReadOnlyFileWithNoTemporarySendsTheSaveToAppData) {
+    const std::string old = format_settings(SettingsRecord{});
+    put(beside, old);
+    SetFileAttributesW(beside.c_str(), FILE_ATTRIBUTE_READONLY);
+    fs::create_directory(beside_temporary);
     const SettingsRecord r = sample();
     save_settings(r);
     EXPECT_EQ(get(beside), old);

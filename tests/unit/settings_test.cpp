@@ -262,6 +262,71 @@ TEST_F(Settings, UnwritableAndNoAppDataWritesNothing) {
     EXPECT_TRUE(fs.writes.empty());
 }
 
+// A folder beside the executable that takes no new file (so no temporary can be made for the
+// replacing write): a settings file already there that can be written takes the save in place,
+// as later loads read it first; otherwise the save goes to the application-data file.
+struct LockedFolderCase {
+    const char* name;
+    std::function<void(fake::FileSystem&)> arrange;
+    bool saved_beside;
+    bool read_back; // false: a read-only file beside the executable is still read first
+};
+
+class LockedFolder : public ::testing::TestWithParam<LockedFolderCase> {
+protected:
+    void SetUp() override {
+        fake::reset_files();
+        fake::reset_run_key();
+        fake::files().environment["APPDATA"] = APPDATA;
+        fake::files().read_only_folders.insert("C:\\Tools");
+        forget_cached_settings();
+    }
+    void TearDown() override { forget_cached_settings(); }
+};
+
+const LockedFolderCase LOCKED_FOLDER_CASES[] = {
+    {"writable_file", [](fake::FileSystem& fs) { fs.files[EXE_JSON] = R"({"language": "hu"})"; },
+     true, true},
+    {"empty_writable_file", [](fake::FileSystem& fs) { fs.files[EXE_JSON] = ""; }, true, true},
+    {"read_only_file",
+     [](fake::FileSystem& fs) {
+         fs.files[EXE_JSON] = R"({"language": "hu"})";
+         fs.read_only_files.insert(EXE_JSON);
+     },
+     false, false},
+    {"no_file", [](fake::FileSystem&) {}, false, true},
+    {"folder_in_its_place", [](fake::FileSystem& fs) { fs.folders.insert(EXE_JSON); }, false, true},
+};
+
+TEST_P(LockedFolder, SaveLandsWhereTheNextLoadReads) {
+    auto& fs = fake::files();
+    GetParam().arrange(fs);
+    const std::optional<std::string> before =
+        fs.files.count(EXE_JSON) ? std::optional(fs.files[EXE_JSON]) : std::nullopt;
+    SettingsRecord r;
+    r.language = Language::English;
+    r.global_hotkey = "F8";
+    r.last_thickness = 12.5f;
+    save_settings(r);
+    if (GetParam().saved_beside) {
+        EXPECT_EQ(fs.files[EXE_JSON], format_settings(r));
+        EXPECT_EQ(fs.files.count(APPDATA_JSON), 0u);
+    } else {
+        EXPECT_EQ(fs.files.count(EXE_JSON) ? std::optional(fs.files[EXE_JSON]) : std::nullopt,
+                  before);
+        EXPECT_EQ(fs.files[APPDATA_JSON], format_settings(r));
+    }
+    // Whichever file took it, the next load reads the save back.
+    if (GetParam().read_back) {
+        EXPECT_EQ(load_settings(), r);
+    } else {
+        EXPECT_EQ(load_settings().language, Language::Hungarian);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LockedFolder, ::testing::ValuesIn(LOCKED_FOLDER_CASES),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // A file beside the executable that cannot serve as text: the reader moves on to the
 // application-data file, and a save puts a whole file beside the executable where it can.
 struct UnusableCase {
