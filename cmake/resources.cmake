@@ -15,6 +15,18 @@ add_custom_command(
     COMMENT "Drawing the program icon"
     VERBATIM)
 
+# A release names the commit it was built from in its version information ("Comments"),
+# so a copy found anywhere can be traced back and rebuilt.
+set(ZEPLAR_SOURCE_COMMIT "" CACHE STRING "Full id of the commit Zeplar.exe is built from")
+set(ZEPLAR_COMMIT_VALUE "")
+if(ZEPLAR_SOURCE_COMMIT)
+    string(LENGTH "${ZEPLAR_SOURCE_COMMIT}" ZEPLAR_COMMIT_LENGTH)
+    if(NOT ZEPLAR_SOURCE_COMMIT MATCHES "^[0-9a-f]+$" OR NOT ZEPLAR_COMMIT_LENGTH MATCHES "^(40|64)$")
+        message(FATAL_ERROR "ZEPLAR_SOURCE_COMMIT is not a commit id: ${ZEPLAR_SOURCE_COMMIT}")
+    endif()
+    set(ZEPLAR_COMMIT_VALUE "VALUE \"Comments\", \"Built from commit ${ZEPLAR_SOURCE_COMMIT}\"")
+endif()
+
 configure_file(${ZEPLAR_RES_DIR}/zeplar.manifest.in ${ZEPLAR_MANIFEST_FILE} @ONLY)
 configure_file(${ZEPLAR_RES_DIR}/zeplar.rc.in ${ZEPLAR_RES_OUT}/zeplar.rc @ONLY)
 

@@ -7,6 +7,18 @@ set(ZEPLAR_STATIC_LINK -static -static-libgcc -static-libstdc++)
 add_compile_definitions(UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0A00
     WINVER=0x0A00)
 
+# The same commit gives the same bytes wherever it is built: the source and build folders,
+# which reach the objects through __FILE__ and the debug information, are mapped away (the
+# build folder last, so it wins when it lies inside the source folder). The PE time stamp is
+# SOURCE_DATE_EPOCH when that is set, as GNU ld reads it; scripts/release.sh sets the
+# commit's time. The core's objects were declared before this file was read.
+set(ZEPLAR_PATH_MAPS "$<$<COMPILE_LANGUAGE:C,CXX>:-ffile-prefix-map=${CMAKE_SOURCE_DIR}/=>"
+    "$<$<COMPILE_LANGUAGE:C,CXX>:-ffile-prefix-map=${CMAKE_BINARY_DIR}/=>")
+target_compile_options(zeplar_core PRIVATE ${ZEPLAR_PATH_MAPS})
+add_compile_options(${ZEPLAR_PATH_MAPS})
+
+option(ZEPLAR_STRIP "Link Zeplar.exe without its symbols, as it is shipped" OFF)
+
 add_library(zeplar_platform OBJECT ${ZEPLAR_PLATFORM_SOURCES})
 target_include_directories(zeplar_platform PUBLIC ${CMAKE_SOURCE_DIR}/src)
 target_compile_options(zeplar_platform PRIVATE ${ZEPLAR_WARNINGS})
@@ -17,6 +29,9 @@ add_executable(Zeplar WIN32 ${CMAKE_SOURCE_DIR}/src/app/main_win32.cpp ${ZEPLAR_
 target_compile_options(Zeplar PRIVATE ${ZEPLAR_WARNINGS})
 target_link_libraries(Zeplar PRIVATE zeplar_core zeplar_platform ${ZEPLAR_WIN_LIBS})
 target_link_options(Zeplar PRIVATE ${ZEPLAR_STATIC_LINK} -municode)
+if(ZEPLAR_STRIP)
+    target_link_options(Zeplar PRIVATE -s)
+endif()
 
 # GoogleTest from Debian's sources, cross-compiled.
 set(ZEPLAR_GTEST_SRC /usr/src/googletest/googletest)
