@@ -7,7 +7,7 @@ packages=(
     googletest libgtest-dev libbenchmark-dev
     g++-mingw-w64-x86-64-posix mingw-w64-tools libz-mingw-w64-dev binutils-mingw-w64-x86-64
     wine wine64 xvfb xdotool x11-utils imagemagick
-    python3 python3-pytest python3-fonttools python3-pil python3-pefile python3-xlib
+    python3 python3-pytest python3-fonttools python3-pil python3-pefile python3-xlib git
     fonts-dejavu-core
 )
 
