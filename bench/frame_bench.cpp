@@ -2,11 +2,13 @@
 // among them. The recording canvas stands in for Direct2D, so this is the renderer's own cost;
 // copying the same points once is shown beside it as the floor any frame pays.
 #include "fakes/canvas_recorder.h"
+#include "heap_counter.h"
 #include "overlay/state.h"
 #include "render/frame.h"
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <random>
 
 namespace zeplar {
@@ -110,25 +112,70 @@ void frame_counted(benchmark::State& bench) {
     report(bench);
 }
 
+void copy_points(const OverlayState& state, std::vector<Point>& all) {
+    all.clear();
+    for (const Shape& s : state.history.shapes) {
+        if (const auto* f = std::get_if<FreehandShape>(&s.data)) {
+            all.insert(all.end(), f->points.begin(), f->points.end());
+        }
+    }
+}
+
 // The floor: the freehand points copied once into one buffer.
 void point_copy_floor(benchmark::State& bench) {
     OverlayState state = busy_drawing();
     std::vector<Point> all;
     all.reserve(size_t{FREEHAND_STROKES} * POINTS_PER_STROKE);
     for (auto _ : bench) {
-        all.clear();
-        for (const Shape& s : state.history.shapes) {
-            if (const auto* f = std::get_if<FreehandShape>(&s.data)) {
-                all.insert(all.end(), f->points.begin(), f->points.end());
-            }
-        }
+        copy_points(state, all);
         benchmark::DoNotOptimize(all.data());
     }
+}
+
+// A counted frame and the point copy in turn, so both meet the same caches; the reported time
+// is the frame's. frame_per_copy is the ratio of the two totals; allocations_per_frame and
+// heap_bytes_per_frame are what one frame asks of the heap.
+void frame_against_point_copy(benchmark::State& bench) {
+    using Clock = std::chrono::steady_clock;
+    OverlayState state = busy_drawing();
+    fake::canvas().keep_calls = false;
+    fake::canvas().call_count = 0;
+    std::vector<Point> all;
+    all.reserve(size_t{FREEHAND_STROKES} * POINTS_PER_STROKE);
+    double frame_seconds = 0;
+    double copy_seconds = 0;
+    size_t allocations = 0;
+    size_t bytes = 0;
+    for (auto _ : bench) {
+        const auto t0 = Clock::now();
+        copy_points(state, all);
+        benchmark::DoNotOptimize(all.data());
+        benchmark::ClobberMemory();
+        const auto t1 = Clock::now();
+        bench::start_heap_count();
+        render_frame(state);
+        benchmark::ClobberMemory();
+        const bench::HeapCount heap = bench::stop_heap_count();
+        const auto t2 = Clock::now();
+        allocations += heap.allocations;
+        bytes += heap.bytes;
+        const double frame = std::chrono::duration<double>(t2 - t1).count();
+        copy_seconds += std::chrono::duration<double>(t1 - t0).count();
+        frame_seconds += frame;
+        bench.SetIterationTime(frame);
+    }
+    const double n = static_cast<double>(bench.iterations());
+    bench.counters["frame_us"] = 1e6 * frame_seconds / n;
+    bench.counters["copy_us"] = 1e6 * copy_seconds / n;
+    bench.counters["frame_per_copy"] = copy_seconds > 0 ? frame_seconds / copy_seconds : 0;
+    bench.counters["allocations_per_frame"] = static_cast<double>(allocations) / n;
+    bench.counters["heap_bytes_per_frame"] = static_cast<double>(bytes) / n;
 }
 
 BENCHMARK(frame_recorded)->Unit(benchmark::kMicrosecond);
 BENCHMARK(frame_counted)->Unit(benchmark::kMicrosecond);
 BENCHMARK(point_copy_floor)->Unit(benchmark::kMicrosecond);
+BENCHMARK(frame_against_point_copy)->Unit(benchmark::kMicrosecond)->UseManualTime();
 
 } // namespace
 } // namespace zeplar

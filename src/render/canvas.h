@@ -73,6 +73,13 @@ void fill_geometry(RenderContext& context, const Path& path, ColourF colour);
 // stroke costs no copy per frame. Fewer than two points draw nothing.
 void draw_lines(RenderContext& context, std::span<const Point> points, ColourF colour, float width,
                 Stroke stroke);
+// One closed, filled figure of straight lines through the corners, filled like fill_geometry
+// and built from the corners where they are stored. Fewer than three corners fill nothing.
+void fill_polygon(RenderContext& context, std::span<const Point> corners, ColourF colour);
+// One open, hollow figure of a single quadratic Bezier from start through the pull of control
+// to end, stroked like draw_geometry.
+void draw_quadratic_curve(RenderContext& context, Point start, Point control, Point end,
+                          ColourF colour, float width, Stroke stroke);
 // Linear interpolation; source is in the bitmap's pixels.
 void draw_bitmap(RenderContext& context, ID2D1Bitmap* bitmap, const Rect& destination,
                  float opacity, const Rect& source);

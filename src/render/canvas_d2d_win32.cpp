@@ -161,19 +161,63 @@ void fill_geometry(RenderContext& context, const Path& path, ColourF colour) {
     geometry->Release();
 }
 
+// One figure through the points, begun and ended as asked; none when the geometry cannot be
+// made. The caller releases it.
+ID2D1PathGeometry* lines_geometry(RenderContext& context, std::span<const Point> points,
+                                  D2D1_FIGURE_BEGIN begin, D2D1_FIGURE_END end) {
+    if (points.size() - 1 > UINT32_MAX) {
+        return nullptr;
+    }
+    ID2D1GeometrySink* sink = nullptr;
+    ID2D1PathGeometry* geometry = open_geometry(context, &sink);
+    if (!geometry) {
+        return nullptr;
+    }
+    sink->BeginFigure(point(points.front()), begin);
+    sink->AddLines(reinterpret_cast<const D2D1_POINT_2F*>(points.data() + 1),
+                   static_cast<UINT32>(points.size() - 1));
+    sink->EndFigure(end);
+    close_sink(sink);
+    return geometry;
+}
+
 void draw_lines(RenderContext& context, std::span<const Point> points, ColourF colour, float width,
                 Stroke stroke) {
-    if (points.size() < 2 || points.size() - 1 > UINT32_MAX) {
+    if (points.size() < 2) {
         return;
     }
+    ID2D1PathGeometry* geometry =
+        lines_geometry(context, points, D2D1_FIGURE_BEGIN_HOLLOW, D2D1_FIGURE_END_OPEN);
+    if (!geometry) {
+        return;
+    }
+    context.render_target->DrawGeometry(geometry, brush(context, colour), width,
+                                        style(context, stroke));
+    geometry->Release();
+}
+
+void fill_polygon(RenderContext& context, std::span<const Point> corners, ColourF colour) {
+    if (corners.size() < 3) {
+        return;
+    }
+    ID2D1PathGeometry* geometry =
+        lines_geometry(context, corners, D2D1_FIGURE_BEGIN_FILLED, D2D1_FIGURE_END_CLOSED);
+    if (!geometry) {
+        return;
+    }
+    context.render_target->FillGeometry(geometry, brush(context, colour), nullptr);
+    geometry->Release();
+}
+
+void draw_quadratic_curve(RenderContext& context, Point start, Point control, Point end,
+                          ColourF colour, float width, Stroke stroke) {
     ID2D1GeometrySink* sink = nullptr;
     ID2D1PathGeometry* geometry = open_geometry(context, &sink);
     if (!geometry) {
         return;
     }
-    sink->BeginFigure(point(points.front()), D2D1_FIGURE_BEGIN_HOLLOW);
-    sink->AddLines(reinterpret_cast<const D2D1_POINT_2F*>(points.data() + 1),
-                   static_cast<UINT32>(points.size() - 1));
+    sink->BeginFigure(point(start), D2D1_FIGURE_BEGIN_HOLLOW);
+    sink->AddQuadraticBezier(D2D1::QuadraticBezierSegment(point(control), point(end)));
     sink->EndFigure(D2D1_FIGURE_END_OPEN);
     close_sink(sink);
     context.render_target->DrawGeometry(geometry, brush(context, colour), width,

@@ -97,23 +97,13 @@ void draw_arrow(RenderContext& context, Point start, Point end, ColourF colour, 
     }
     const float half = std::min(width + 3.0f, 0.95f * head);
     const Point p{-u.y, u.x};
-    Path path;
-    PathFigure& figure = path.figures.emplace_back();
-    figure.start = end;
-    figure.filled = true;
-    figure.closed = true;
-    figure.segments.push_back(PathSegment{SegmentKind::line, base + p * half, {}, {}});
-    figure.segments.push_back(PathSegment{SegmentKind::line, base - p * half, {}, {}});
-    fill_geometry(context, path, colour);
+    const Point head_corners[3] = {end, base + p * half, base - p * half};
+    fill_polygon(context, head_corners, colour);
 }
 
 void draw_curve(RenderContext& context, Point start, Point control, Point end, ColourF colour,
                 float width) {
-    Path path;
-    PathFigure& figure = path.figures.emplace_back();
-    figure.start = start;
-    figure.segments.push_back(PathSegment{SegmentKind::quadratic, control, end, {}});
-    draw_geometry(context, path, colour, width, Stroke::round);
+    draw_quadratic_curve(context, start, control, end, colour, width, Stroke::round);
 }
 
 void draw_badge(RenderContext& context, Point centre, uint64_t number, ColourF colour,

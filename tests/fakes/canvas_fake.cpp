@@ -220,6 +220,20 @@ void fill_geometry(RenderContext&, const Path& path, ColourF colour) {
     record(std::move(call));
 }
 
+// The figure draw_lines and fill_polygon describe, as the path draw_geometry would take.
+Path lines_path(std::span<const Point> points, bool filled) {
+    Path path;
+    PathFigure& figure = path.figures.emplace_back();
+    figure.start = points.front();
+    figure.filled = filled;
+    figure.closed = filled;
+    figure.segments.reserve(points.size() - 1);
+    for (const Point& p : points.subspan(1)) {
+        figure.segments.push_back(PathSegment{SegmentKind::line, p, {}, {}});
+    }
+    return path;
+}
+
 void draw_lines(RenderContext&, std::span<const Point> points, ColourF colour, float width,
                 Stroke stroke) {
     if (points.size() < 2) {
@@ -227,15 +241,36 @@ void draw_lines(RenderContext&, std::span<const Point> points, ColourF colour, f
     }
     fake::DrawCall call = coloured(fake::CallKind::draw_geometry, colour);
     if (RECORDER.keep_calls) {
-        PathFigure& figure = call.path.figures.emplace_back();
-        figure.start = points.front();
-        figure.segments.reserve(points.size() - 1);
-        for (const Point& p : points.subspan(1)) {
-            figure.segments.push_back(PathSegment{SegmentKind::line, p, {}, {}});
-        }
+        call.path = lines_path(points, false);
     }
     call.lines_data = points.data();
     call.lines_size = points.size();
+    call.width = width;
+    call.stroke = stroke;
+    record(std::move(call));
+}
+
+void fill_polygon(RenderContext&, std::span<const Point> corners, ColourF colour) {
+    if (corners.size() < 3) {
+        return;
+    }
+    fake::DrawCall call = coloured(fake::CallKind::fill_geometry, colour);
+    if (RECORDER.keep_calls) {
+        call.path = lines_path(corners, true);
+    }
+    call.lines_data = corners.data();
+    call.lines_size = corners.size();
+    record(std::move(call));
+}
+
+void draw_quadratic_curve(RenderContext&, Point start, Point control, Point end, ColourF colour,
+                          float width, Stroke stroke) {
+    fake::DrawCall call = coloured(fake::CallKind::draw_geometry, colour);
+    if (RECORDER.keep_calls) {
+        PathFigure& figure = call.path.figures.emplace_back();
+        figure.start = start;
+        figure.segments.push_back(PathSegment{SegmentKind::quadratic, control, end, {}});
+    }
     call.width = width;
     call.stroke = stroke;
     record(std::move(call));

@@ -43,9 +43,10 @@ struct DrawCall {
     float width = 0.0f; // stroke width
     Stroke stroke = Stroke::plain;
     Path path;
-    // draw_lines is the same Direct2D call as draw_geometry and is recorded as one, its path
-    // rebuilt from the points; these say where the points were read, so a test can tell that
-    // they were passed as stored rather than copied.
+    // draw_lines and draw_quadratic_curve are the Direct2D call of draw_geometry, fill_polygon
+    // that of fill_geometry, and each is recorded as that call with its path rebuilt; for
+    // draw_lines and fill_polygon these say where the points were read, so a test can tell
+    // that they were passed as stored rather than copied.
     const Point* lines_data = nullptr;
     size_t lines_size = 0;
     ID2D1Bitmap* bitmap = nullptr;
