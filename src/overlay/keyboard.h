@@ -14,6 +14,10 @@ void commit_text(OverlayState& state);
 // Cancels the innermost modal state, or hides the overlay when nothing is left to cancel.
 void handle_escape(OverlayState& state);
 
+// The pipette takes over: a picture of the overlay without its chrome is what it samples,
+// and return_to is the tool a sample or Esc gives back. Closes the open menu and repaints.
+void start_pipette(OverlayState& state, ToolKind return_to);
+
 // key: a virtual-key code; repeat: the key was already down.
 void on_key_down(OverlayState& state, uint32_t key, bool repeat, Modifiers modifiers,
                  TimePoint now);
