@@ -10,12 +10,30 @@ endif()
 set(ZEPLAR_FUZZ_FLAGS -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=all
     -fno-omit-frame-pointer -g -O1)
 
-# The reader only needs the settings sources and the fakes behind their seam.
-add_executable(settings_fuzz ${CMAKE_SOURCE_DIR}/fuzz/settings_fuzz.cpp
+# One fuzz target from its source and the sources it reads with.
+function(zeplar_fuzz_target name)
+    add_executable(${name} ${CMAKE_SOURCE_DIR}/fuzz/${name}.cpp ${ARGN})
+    target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/tests)
+    target_compile_options(${name} PRIVATE ${ZEPLAR_WARNINGS} ${ZEPLAR_FUZZ_FLAGS})
+    target_link_options(${name} PRIVATE ${ZEPLAR_FUZZ_FLAGS})
+endfunction()
+
+# The settings reader only needs the settings sources and the fakes behind their seam.
+zeplar_fuzz_target(settings_fuzz
     ${CMAKE_SOURCE_DIR}/src/settings/settings.cpp
+    ${CMAKE_SOURCE_DIR}/src/base/json_text.cpp
     ${CMAKE_SOURCE_DIR}/src/base/utf8.cpp
     ${CMAKE_SOURCE_DIR}/tests/fakes/files_fake.cpp
     ${CMAKE_SOURCE_DIR}/tests/fakes/autostart_fake.cpp)
-target_include_directories(settings_fuzz PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/tests)
-target_compile_options(settings_fuzz PRIVATE ${ZEPLAR_WARNINGS} ${ZEPLAR_FUZZ_FLAGS})
-target_link_options(settings_fuzz PRIVATE ${ZEPLAR_FUZZ_FLAGS})
+
+# The release service's answer and the version tags: portable code alone, no seam.
+zeplar_fuzz_target(release_fuzz
+    ${CMAKE_SOURCE_DIR}/src/updater/release_reader.cpp
+    ${CMAKE_SOURCE_DIR}/src/updater/release_service.cpp
+    ${CMAKE_SOURCE_DIR}/src/updater/version.cpp
+    ${CMAKE_SOURCE_DIR}/src/base/json_text.cpp
+    ${CMAKE_SOURCE_DIR}/src/base/utf8.cpp)
+zeplar_fuzz_target(version_fuzz
+    ${CMAKE_SOURCE_DIR}/src/updater/version.cpp
+    ${CMAKE_SOURCE_DIR}/src/updater/release_service.cpp
+    ${CMAKE_SOURCE_DIR}/src/base/utf8.cpp)

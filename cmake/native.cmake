@@ -17,6 +17,9 @@ file(GLOB ZEPLAR_FAKES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/fakes/*.cpp)
 file(GLOB ZEPLAR_UNIT_TESTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/unit/*.cpp)
 add_library(zeplar_fakes OBJECT ${ZEPLAR_FAKES})
 target_include_directories(zeplar_fakes PUBLIC ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/tests)
+# The updater's fake hashes with OpenSSL, so tests can hold the core against a known SHA-256.
+find_package(OpenSSL REQUIRED COMPONENTS Crypto)
+target_link_libraries(zeplar_fakes PUBLIC OpenSSL::Crypto)
 target_compile_options(zeplar_fakes PRIVATE ${ZEPLAR_WARNINGS} ${ZEPLAR_SAN_FLAGS})
 
 add_executable(unit_tests ${ZEPLAR_UNIT_TESTS})

@@ -10,3 +10,4 @@
                                    // focus, mouse capture, cursor
 #include "render/canvas.h"         // drawing primitives, draw_text, capture bitmaps
 #include "render/render_context.h" // create_render_context
+#include "updater/updater_seam.h"  // https_get, sha256, message boxes, file moves, successor

@@ -2,6 +2,7 @@
 // hidden overlay window with its state, the tray, then the message loop.
 #include "app/icons_win32.h"
 #include "app/overlay_window_win32.h"
+#include "app/single_instance.h"
 #include "app/tray.h"
 #include "capture/screen.h"
 #include "overlay/state.h"
@@ -13,13 +14,10 @@
 #include <objbase.h>
 #include <windows.h>
 
-#include <thread>
-
 namespace zeplar {
 
 namespace {
 
-constexpr wchar_t MUTEX_NAME[] = L"Global\\Zeplar_Vrex_SingleInstance_Mutex";
 constexpr wchar_t ALREADY_RUNNING_TEXT[] =
     L"A Zeplar m\u00e1r fut a h\u00e1tt\u00e9rben!\n\nA rajzol\u00e1s elind\u00edt\u00e1s\u00e1hoz "
     L"nyomja meg a Ctrl + 2 billenty\u0171kombin\u00e1ci\u00f3t, vagy kattintson a t\u00e1lca "
@@ -57,9 +55,8 @@ CursorHandle load_cursor(const wchar_t* id) {
 }
 
 int run() {
-    // The mutex is held, never closed, until the process ends.
-    HANDLE mutex = CreateMutexW(nullptr, TRUE, MUTEX_NAME);
-    if (mutex && GetLastError() == ERROR_ALREADY_EXISTS) {
+    // The mutex is held until the process ends, or an update hands it to its successor.
+    if (!claim_single_instance()) {
         MessageBoxW(nullptr, ALREADY_RUNNING_TEXT, L"Zeplar", MB_ICONINFORMATION);
         return 0;
     }
@@ -71,7 +68,8 @@ int run() {
 
     const SettingsRecord settings = load_settings();
     if (settings.check_updates) {
-        std::thread(startup_update_check).detach();
+        // Without a thread to spare the check is skipped; the program runs on.
+        start_background(startup_update_check);
     }
 
     HINSTANCE instance = GetModuleHandleW(nullptr);
@@ -135,5 +133,8 @@ int run() {
 } // namespace zeplar
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
-    return zeplar::run();
+    // Ends every thread before anything is torn down: an update thread still waiting for the
+    // network must not outlive the static objects it reads, as it would while returning from
+    // here ran their destructors.
+    ExitProcess(static_cast<UINT>(zeplar::run()));
 }

@@ -7,6 +7,7 @@
 #include "render/frame.h"
 #include "settings/settings.h"
 #include "updater/pending_update.h"
+#include "updater/update_texts.h"
 
 #include <algorithm>
 
@@ -80,11 +81,7 @@ void show_overlay(OverlayState* state) {
     s.ui.language = current_settings().language;
 
     if (const auto release = pending_update()) {
-        const std::string text =
-            s.ui.language == Language::English
-                ? "New Zeplar version available: " + release->tag_name + " (Menu)"
-                : "Új Zeplar verzió érhető el: " + release->tag_name + " (Logo menü)";
-        show_toast(s, text);
+        show_toast(s, update_announcement(s.ui.language, release->tag_name));
     }
 
     OVERLAY_VISIBLE.exchange(true);

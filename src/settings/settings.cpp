@@ -2,11 +2,11 @@
 
 #include "app/autostart.h"
 #include "base/files.h"
+#include "base/json_text.h"
 #include "base/utf8.h"
 
 #include <algorithm>
 #include <charconv>
-#include <functional>
 #include <mutex>
 #include <system_error>
 
@@ -23,42 +23,8 @@ char32_t ascii_upper(char32_t c) {
     return c >= U'a' && c <= U'z' ? c - U'a' + U'A' : c;
 }
 
-// The text after the first `"key":`, or none when the key does not occur. Nesting is not
-// looked at, so the keys of the keybindings object are found wherever they stand.
-std::optional<std::string_view> value_text(std::string_view text, std::string_view key) {
-    std::string needle;
-    needle.reserve(key.size() + 3);
-    needle += '"';
-    needle += key;
-    needle += "\":";
-    // Horspool keeps a file of nothing but quotes from costing a compare per byte and key.
-    const auto found = std::search(
-        text.begin(), text.end(), std::boyer_moore_horspool_searcher(needle.begin(), needle.end()));
-    if (found == text.end()) {
-        return std::nullopt;
-    }
-    return text.substr(static_cast<size_t>(found - text.begin()) + needle.size());
-}
-
-// The characters between the first two double quotes of the value, verbatim.
-std::optional<std::string_view> read_text(std::string_view text, std::string_view key) {
-    const auto value = value_text(text, key);
-    if (!value) {
-        return std::nullopt;
-    }
-    const size_t open = value->find('"');
-    if (open == std::string_view::npos) {
-        return std::nullopt;
-    }
-    const size_t close = value->find('"', open + 1);
-    if (close == std::string_view::npos) {
-        return std::nullopt;
-    }
-    return value->substr(open + 1, close - open - 1);
-}
-
 bool read_bool(std::string_view text, std::string_view key, bool fallback) {
-    const auto value = value_text(text, key);
+    const auto value = json_value_text(text, key);
     if (!value) {
         return fallback;
     }
@@ -73,7 +39,7 @@ bool read_bool(std::string_view text, std::string_view key, bool fallback) {
 }
 
 Language read_language(std::string_view text) {
-    const std::string_view raw = read_text(text, "language").value_or("hu");
+    const std::string_view raw = json_string_value(text, "language").value_or("hu");
     std::string lower(trim_unicode_space(raw));
     for (char& c : lower) {
         if (c >= 'A' && c <= 'Z') {
@@ -105,7 +71,7 @@ std::optional<uint8_t> parse_byte(std::string_view piece) {
 }
 
 Rgb read_colour(std::string_view text, Rgb fallback) {
-    const auto value = value_text(text, "last_color");
+    const auto value = json_value_text(text, "last_color");
     if (!value) {
         return fallback;
     }
@@ -183,7 +149,7 @@ std::optional<float> parse_decimal(std::string_view run) {
 }
 
 float read_thickness(std::string_view text, float fallback) {
-    const auto value = value_text(text, "last_thickness");
+    const auto value = json_value_text(text, "last_thickness");
     if (!value) {
         return fallback;
     }
@@ -197,7 +163,7 @@ float read_thickness(std::string_view text, float fallback) {
 }
 
 char32_t read_key(std::string_view text, std::string_view key, char32_t fallback) {
-    const std::string_view value = read_text(text, key).value_or("");
+    const std::string_view value = json_string_value(text, key).value_or("");
     if (value.empty()) {
         return fallback;
     }
@@ -319,7 +285,7 @@ SettingsRecord parse_settings(std::string_view text, bool autostart_default) {
     const SettingsRecord defaults;
     SettingsRecord record;
     record.language = read_language(text);
-    record.global_hotkey = std::string(read_text(text, "global_hotkey").value_or("Ctrl+2"));
+    record.global_hotkey = std::string(json_string_value(text, "global_hotkey").value_or("Ctrl+2"));
     record.autostart = read_bool(text, "autostart", autostart_default);
     record.check_updates = read_bool(text, "check_updates", defaults.check_updates);
     record.last_color = read_colour(text, defaults.last_color);

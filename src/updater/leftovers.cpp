@@ -1,8 +1,18 @@
 #include "updater/leftovers.h"
 
 #include "base/files.h"
+#include "updater/updater_seam.h"
 
 namespace zeplar {
+
+namespace {
+
+// Right after an update the previous program may still be ending: its file stays in use for
+// a moment, so its deletion is tried for a while before it is left to the next start.
+constexpr int OLD_FILE_TRIES = 20;
+constexpr uint32_t OLD_FILE_PAUSE_MS = 100;
+
+} // namespace
 
 std::string with_extension(std::string_view path, std::string_view extension) {
     const size_t name_start =
@@ -25,9 +35,14 @@ void cleanup_update_leftovers() {
     if (!exe) {
         return;
     }
-    for (const std::string& path : update_leftover_paths(*exe)) {
-        delete_file(path);
+    const auto [old_file, new_file] = update_leftover_paths(*exe);
+    for (int tries = 1; !delete_file(old_file) && file_exists(old_file); ++tries) {
+        if (tries == OLD_FILE_TRIES) {
+            break;
+        }
+        pause_thread(OLD_FILE_PAUSE_MS);
     }
+    delete_file(new_file);
 }
 
 } // namespace zeplar

@@ -10,10 +10,16 @@ struct ReleaseInfo {
     std::string name;
     std::string html_url;
     std::optional<std::string> download_url;
+    // The chosen asset's "digest" value as the release lists it ("sha256:" and 64 hex
+    // digits), checked against the downloaded bytes before anything is replaced.
+    std::optional<std::string> download_digest = std::nullopt;
 };
 
 // A copy of the pending release, if any. Never cleared while the program runs.
 std::optional<ReleaseInfo> pending_update();
 void set_pending_update(const ReleaseInfo& release);
+
+// Forgets the pending release: for tests, which stand for several runs of the program.
+void forget_pending_update();
 
 } // namespace zeplar

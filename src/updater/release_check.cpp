@@ -1,15 +1,87 @@
 #include "updater/release_check.h"
 
+#include "updater/http.h"
+#include "updater/install.h"
+#include "updater/release_reader.h"
+#include "updater/release_service.h"
+#include "updater/update_texts.h"
+#include "updater/updater_seam.h"
+#include "updater/version.h"
+
+#include <thread>
+
 namespace zeplar {
 
-// The release service is not asked yet: the start-up check finds nothing.
-void startup_update_check() {}
+ReleaseCheck check_latest_release(Language language) {
+    HttpResult answer =
+        http_get(RELEASE_API_PATH, HttpTarget::api_path, language, MAX_RELEASE_DOCUMENT_SIZE);
+    if (!answer.body) {
+        return {CheckOutcome::failed, {}, std::move(answer.error)};
+    }
+    const std::string text = decode_utf8_lossy(*answer.body);
+    auto release = read_release(text);
+    if (!release || !is_newer_version(release->tag_name)) {
+        return {CheckOutcome::no_newer_release, {}, {}};
+    }
+    return {CheckOutcome::newer_release, std::move(*release), {}};
+}
 
-} // namespace zeplar
+void startup_update_check() {
+    pause_thread(STARTUP_CHECK_DELAY_MS);
+    // Errors are dropped: nobody asked, so nobody is told.
+    const ReleaseCheck check = check_latest_release(current_settings().language);
+    if (check.outcome == CheckOutcome::newer_release) {
+        set_pending_update(check.release);
+    }
+}
 
-namespace zeplar {
+void run_update_flow(WindowHandle owner) {
+    const Language language = current_settings().language;
+    auto release = pending_update();
+    if (!release) {
+        ReleaseCheck check = check_latest_release(language);
+        switch (check.outcome) {
+        case CheckOutcome::failed:
+            show_message_box(owner, check_error_text(language, check.error),
+                             std::string(update_text(UpdateText::error_caption, language)),
+                             BoxKind::error);
+            return;
+        case CheckOutcome::no_newer_release:
+            show_message_box(owner, up_to_date_text(language),
+                             std::string(update_text(UpdateText::up_to_date_caption, language)),
+                             BoxKind::information);
+            return;
+        case CheckOutcome::newer_release:
+            set_pending_update(check.release);
+            release = std::move(check.release);
+            break;
+        }
+    }
+    const bool accepted = show_message_box(
+        owner, offer_text(language, *release),
+        std::string(update_text(UpdateText::offer_caption, language)), BoxKind::yes_no_question);
+    if (accepted) {
+        install_release(owner, language, *release);
+    }
+}
 
-// The interactive check is not built yet: the command does nothing.
-void start_update_flow(WindowHandle) {}
+void start_update_flow(WindowHandle owner) {
+    start_background([owner] { run_update_flow(owner); });
+}
+
+void start_detached_thread(std::function<void()> body) {
+    std::thread(std::move(body)).detach();
+}
+
+bool start_background(std::function<void()> body, ThreadStarter starter) noexcept {
+    try {
+        starter(std::move(body));
+        return true;
+    } catch (...) {
+        // std::system_error when the system has no thread to give, std::bad_alloc when
+        // there is no memory for one.
+        return false;
+    }
+}
 
 } // namespace zeplar

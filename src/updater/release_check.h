@@ -1,20 +1,44 @@
 #pragma once
-// The release check against the release service.
+// The release check against the release service: the silent one at start-up and the
+// interactive one behind "Check for Updates...".
+#include "base/handles.h"
+#include "settings/settings.h"
+#include "updater/pending_update.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
 
 namespace zeplar {
+
+inline constexpr uint32_t STARTUP_CHECK_DELAY_MS = 3000;
+
+enum class CheckOutcome : uint8_t { newer_release, no_newer_release, failed };
+
+struct ReleaseCheck {
+    CheckOutcome outcome = CheckOutcome::failed;
+    ReleaseInfo release; // the newer release
+    std::string error;   // what failed, in the language asked for
+};
+
+// Asks the release service for its latest release and compares it with this program. An
+// answer without "tag_name" (an error document, say) is no newer release.
+ReleaseCheck check_latest_release(Language language);
 
 // Runs on its own thread at start-up when the update check is on: waits, asks once and
 // remembers a newer release silently.
 void startup_update_check();
 
-} // namespace zeplar
-
-#include "base/handles.h"
-
-namespace zeplar {
-
-// "Check for Updates...": the interactive check on a thread of its own, with message boxes
-// owned by the given window.
+// "Check for Updates...": the interactive flow on a thread of its own, with message boxes
+// owned by the given window. A pending release is offered without asking the service.
+void run_update_flow(WindowHandle owner);
 void start_update_flow(WindowHandle owner);
+
+// Starts the body on a detached thread. A thread that cannot be started is no reason to
+// end the program: the body is then simply not run, and the answer is false.
+using ThreadStarter = void (*)(std::function<void()> body);
+void start_detached_thread(std::function<void()> body);
+bool start_background(std::function<void()> body,
+                      ThreadStarter starter = start_detached_thread) noexcept;
 
 } // namespace zeplar

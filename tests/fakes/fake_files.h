@@ -17,8 +17,9 @@ struct FileSystem {
                                              // already there can still be written in place
     std::set<std::string> read_only_files;
     std::map<std::string, std::string> environment;
-    std::vector<std::string> deleted; // every delete asked for, in order
-    std::vector<std::string> writes;  // every write that succeeded, in order
+    std::map<std::string, int> in_use; // files whose deletion fails this many more times
+    std::vector<std::string> deleted;  // every delete asked for, in order
+    std::vector<std::string> writes;   // every write that succeeded, in order
 };
 
 FileSystem& files();

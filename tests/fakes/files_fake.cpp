@@ -35,6 +35,11 @@ std::optional<std::string> executable_path() {
 bool delete_file(const std::string& path) {
     auto& fs = fake::files();
     fs.deleted.push_back(path);
+    const auto busy = fs.in_use.find(path);
+    if (busy != fs.in_use.end() && busy->second > 0 && fs.files.count(path) > 0) {
+        --busy->second;
+        return false;
+    }
     return fs.files.erase(path) > 0;
 }
 

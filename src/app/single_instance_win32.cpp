@@ -1,0 +1,37 @@
+#include "app/single_instance.h"
+
+#include <windows.h>
+
+#include <atomic>
+
+namespace zeplar {
+
+namespace {
+
+constexpr wchar_t MUTEX_NAME[] = L"Global\\Zeplar_Vrex_SingleInstance_Mutex";
+
+// Trivially destructible: nothing tears it down while an update thread may still use it.
+std::atomic<HANDLE> SINGLE_INSTANCE_MUTEX{nullptr};
+
+} // namespace
+
+bool claim_single_instance() {
+    HANDLE mutex = CreateMutexW(nullptr, TRUE, MUTEX_NAME);
+    const bool taken = mutex && GetLastError() == ERROR_ALREADY_EXISTS;
+    if (taken) {
+        CloseHandle(mutex);
+        return false;
+    }
+    // Without a mutex at all (the call failed) the program still runs.
+    SINGLE_INSTANCE_MUTEX.store(mutex);
+    return true;
+}
+
+void release_single_instance() {
+    // The object goes with its last handle, whichever thread owned it.
+    if (HANDLE mutex = SINGLE_INSTANCE_MUTEX.exchange(nullptr)) {
+        CloseHandle(mutex);
+    }
+}
+
+} // namespace zeplar

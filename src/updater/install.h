@@ -1,0 +1,41 @@
+#pragma once
+// Putting an accepted release in place of the running program.
+#include "base/handles.h"
+#include "settings/settings.h"
+#include "updater/pending_update.h"
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace zeplar {
+
+// A smaller download is an error page or a body cut short, not a program.
+inline constexpr size_t MIN_DOWNLOAD_SIZE = 200000;
+
+// At least MIN_DOWNLOAD_SIZE bytes, beginning with the executable signature "MZ".
+bool is_valid_download(std::string_view bytes);
+
+// None when the bytes match the digest the release lists (or it lists none we know: only
+// "sha256:" is checked); else the error text.
+std::optional<std::string>
+digest_error(std::string_view bytes, const std::optional<std::string>& digest, Language language);
+
+// The system's message for an error, followed by " (os error <code>)".
+std::string system_error_text(uint32_t code);
+
+// Puts the new file in place of the executable: the executable is moved aside to the old
+// file, the new file onto the executable's name. Never leaves the executable's name
+// without a program: a failed second move puts the old file back and removes the new one.
+// None on success, else the error text.
+std::optional<std::string> replace_program(const std::string& executable,
+                                           const std::string& old_file, const std::string& new_file,
+                                           Language language);
+
+// Opens the release page when the release has no download; else downloads, checks and
+// replaces the executable, starts it and ends this process. Returns when only the page was
+// opened or after showing why the installation failed, with the program as it was.
+void install_release(WindowHandle owner, Language language, const ReleaseInfo& release);
+
+} // namespace zeplar

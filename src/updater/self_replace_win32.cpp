@@ -1,0 +1,139 @@
+#include "app/single_instance.h"
+#include "base/text_win32.h"
+#include "updater/updater_seam.h"
+
+#include <windows.h>
+
+#include <vector>
+
+namespace zeplar {
+
+namespace {
+
+// UTF-16 to UTF-8 that refuses unpaired surrogates instead of replacing them: a replaced
+// character would name another file.
+std::optional<std::string> strict_utf8(std::wstring_view wide) {
+    if (wide.empty()) {
+        return std::string();
+    }
+    const int n = WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, wide.data(),
+                                      static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr);
+    if (n <= 0) {
+        return std::nullopt;
+    }
+    std::string out(static_cast<size_t>(n), '\0');
+    WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, wide.data(), static_cast<int>(wide.size()),
+                        out.data(), n, nullptr, nullptr);
+    return out;
+}
+
+} // namespace
+
+ProgramPath running_program_path() {
+    ProgramPath program;
+    std::vector<wchar_t> buffer(MAX_PATH);
+    for (;;) {
+        const DWORD n =
+            GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
+        if (n == 0) {
+            program.error = GetLastError();
+            return program;
+        }
+        if (n < buffer.size()) {
+            const auto path = strict_utf8(std::wstring_view(buffer.data(), n));
+            program.valid_unicode = path.has_value();
+            program.path = path.value_or(std::string());
+            return program;
+        }
+        if (buffer.size() >= 32768) {
+            program.error = ERROR_INSUFFICIENT_BUFFER;
+            return program;
+        }
+        buffer.resize(buffer.size() * 2);
+    }
+}
+
+std::string system_error_message(SystemError code) {
+    wchar_t* text = nullptr;
+    const DWORD n = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS |
+                                       FORMAT_MESSAGE_ALLOCATE_BUFFER,
+                                   nullptr, code, 0, reinterpret_cast<LPWSTR>(&text), 0, nullptr);
+    if (n == 0 || !text) {
+        return {};
+    }
+    std::wstring_view message(text, n);
+    while (!message.empty() &&
+           (message.back() == L'\r' || message.back() == L'\n' || message.back() == L' ')) {
+        message.remove_suffix(1);
+    }
+    std::string out = to_utf8(message);
+    LocalFree(text);
+    return out;
+}
+
+bool file_exists(const std::string& path) {
+    return GetFileAttributesW(to_wide(path).c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+SystemError write_new_file(const std::string& path, std::string_view bytes) {
+    HANDLE file = CreateFileW(to_wide(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        return GetLastError();
+    }
+    SystemError error = 0;
+    while (!bytes.empty() && error == 0) {
+        const DWORD chunk =
+            bytes.size() > 0x10000000 ? 0x10000000 : static_cast<DWORD>(bytes.size());
+        DWORD written = 0;
+        if (!WriteFile(file, bytes.data(), chunk, &written, nullptr)) {
+            error = GetLastError();
+        } else if (written == 0) {
+            error = ERROR_WRITE_FAULT;
+        } else {
+            bytes.remove_prefix(written);
+        }
+    }
+    if (error == 0 && !FlushFileBuffers(file)) {
+        error = GetLastError();
+    }
+    if (!CloseHandle(file) && error == 0) {
+        error = GetLastError();
+    }
+    return error;
+}
+
+SystemError move_file_replacing(const std::string& from, const std::string& to) {
+    if (!MoveFileExW(to_wide(from).c_str(), to_wide(to).c_str(),
+                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        return GetLastError();
+    }
+    return 0;
+}
+
+SystemError start_successor(const std::string& path) {
+    const std::wstring program = to_wide(path);
+    // The command line is the program's quoted name alone: no arguments.
+    std::wstring command_line = L"\"" + program + L"\"";
+    STARTUPINFOW startup{};
+    startup.cb = sizeof(startup);
+    PROCESS_INFORMATION process{};
+    // The successor must find the single instance free, or it would take itself for a
+    // second copy and end.
+    release_single_instance();
+    if (!CreateProcessW(program.c_str(), command_line.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                        nullptr, &startup, &process)) {
+        const SystemError error = GetLastError();
+        claim_single_instance();
+        return error;
+    }
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    return 0;
+}
+
+void end_process_now() {
+    ExitProcess(0);
+}
+
+} // namespace zeplar

@@ -1,0 +1,50 @@
+#pragma once
+// The updater's platform behind its seam: scripted HTTPS answers, message boxes answered
+// by the test, and file moves on the in-memory file system of fake_files.h. Everything
+// asked is logged, in order, in one list.
+#include "updater/updater_seam.h"
+
+#include <map>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace zeplar::fake {
+
+struct ShownBox {
+    WindowHandle owner;
+    std::string text;
+    std::string caption;
+    BoxKind kind;
+};
+
+struct Updater {
+    // Answers by "host" + "path"; a request without one fails at WinHttpConnect.
+    std::map<std::string, HttpsResponse> responses;
+    std::vector<std::string> requests;     // "host path", in order
+    std::vector<size_t> request_limits;    // the max_body of each request
+    std::vector<ShownBox> boxes;           // every message box shown
+    std::vector<bool> answers;             // Yes or No for the questions, in order; then No
+    std::vector<std::string> opened_pages; // every web page opened
+    std::vector<uint32_t> pauses;          // every pause, in milliseconds
+    SystemError program_path_error = 0;    // running_program_path fails with it
+    bool program_path_unicode = true;
+    bool hash_fails = false;
+    std::map<std::pair<std::string, std::string>, SystemError> failing_moves; // from, to
+    std::map<std::string, SystemError> failing_writes;
+    SystemError start_error = 0;
+    std::vector<std::string> started; // programs started as successors
+    int ended = 0;                    // times end_process_now was called
+    std::vector<std::string> events;  // "get", "box", "page", "write", "move", "start",
+                                      // "end", "pause", each with its details
+    size_t answered = 0;
+};
+
+Updater& updater();
+void reset_updater();
+
+// A body with the headers a server sends with it: status 200 and its length.
+HttpsResponse ok_response(std::string body);
+
+} // namespace zeplar::fake

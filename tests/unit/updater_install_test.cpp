@@ -1,0 +1,392 @@
+#include "updater/http.h"
+#include "updater/install.h"
+#include "updater/leftovers.h"
+#include "updater/update_texts.h"
+#include "updater_fixture.h"
+
+#include <gtest/gtest.h>
+
+namespace zeplar {
+namespace {
+
+using test::EXE;
+using test::NEW_FILE;
+using test::OLD_FILE;
+using test::program_bytes;
+using test::RUNNING_PROGRAM;
+
+const auto OWNER = reinterpret_cast<WindowHandle>(0x77);
+const std::string DOWNLOAD_URL =
+    "https://github.com/vorlan/Zeplar/releases/download/v0.4.0/Zeplar.exe";
+const std::string DOWNLOAD_KEY = "github.com/vorlan/Zeplar/releases/download/v0.4.0/Zeplar.exe";
+const std::string DOWNLOAD_REQUEST =
+    "get github.com /vorlan/Zeplar/releases/download/v0.4.0/Zeplar.exe";
+
+ReleaseInfo release_with_download(std::optional<std::string> digest = std::nullopt) {
+    ReleaseInfo release{"v0.4.0", "Zeplar v0.4.0",
+                        "https://github.com/vorlan/Zeplar/releases/tag/v0.4.0", DOWNLOAD_URL};
+    release.download_digest = std::move(digest);
+    return release;
+}
+
+class InstallRelease : public test::UpdaterTest {
+protected:
+    static void serve(std::string bytes) {
+        fake::updater().responses[DOWNLOAD_KEY] = fake::ok_response(std::move(bytes));
+    }
+    static const std::vector<std::string>& events() { return fake::updater().events; }
+    static std::string only_error_box() {
+        const auto& boxes = fake::updater().boxes;
+        EXPECT_EQ(boxes.size(), 1u);
+        if (boxes.empty()) {
+            return {};
+        }
+        EXPECT_EQ(boxes[0].kind, BoxKind::error);
+        EXPECT_EQ(boxes[0].owner, OWNER);
+        return boxes[0].text;
+    }
+    // The program as it was: the same bytes at its path, no update file beside it, nothing
+    // started, the process not ended.
+    static void expect_untouched() {
+        const auto& files = fake::files().files;
+        ASSERT_EQ(files.count(EXE), 1u);
+        EXPECT_EQ(files.at(EXE), RUNNING_PROGRAM);
+        EXPECT_EQ(files.count(NEW_FILE), 0u);
+        EXPECT_EQ(files.count(OLD_FILE), 0u);
+        EXPECT_TRUE(fake::updater().started.empty());
+        EXPECT_EQ(fake::updater().ended, 0);
+    }
+};
+
+TEST_F(InstallRelease, DownloadsReplacesStartsAndEnds) {
+    const std::string program = program_bytes(250000);
+    serve(program);
+    install_release(OWNER, Language::English, release_with_download());
+
+    EXPECT_EQ(events(), (std::vector<std::string>{
+                            DOWNLOAD_REQUEST,
+                            "write C:\\Tools\\Zeplar.exe.new",
+                            "move C:\\Tools\\Zeplar.exe -> C:\\Tools\\Zeplar.exe.old",
+                            "move C:\\Tools\\Zeplar.exe.new -> C:\\Tools\\Zeplar.exe",
+                            "start C:\\Tools\\Zeplar.exe",
+                            "end",
+                        }));
+    const auto& files = fake::files().files;
+    EXPECT_EQ(files.at(EXE), program);
+    EXPECT_EQ(files.at(OLD_FILE), RUNNING_PROGRAM);
+    EXPECT_EQ(files.count(NEW_FILE), 0u);
+    EXPECT_TRUE(fake::updater().boxes.empty());
+    EXPECT_EQ(fake::updater().request_limits, std::vector<size_t>{MAX_DOWNLOAD_SIZE});
+}
+
+TEST_F(InstallRelease, AnotherFileNameIsReplacedUnderItsOwnName) {
+    fake::files().executable = "D:\\Apps\\My.Tools\\Annotate.exe";
+    fake::files().files["D:\\Apps\\My.Tools\\Annotate.exe"] = RUNNING_PROGRAM;
+    serve(program_bytes(MIN_DOWNLOAD_SIZE));
+    install_release(OWNER, Language::English, release_with_download());
+    EXPECT_EQ(events()[1], "write D:\\Apps\\My.Tools\\Annotate.exe.new");
+    EXPECT_EQ(events()[2],
+              "move D:\\Apps\\My.Tools\\Annotate.exe -> D:\\Apps\\My.Tools\\Annotate.exe.old");
+    EXPECT_EQ(events()[4], "start D:\\Apps\\My.Tools\\Annotate.exe");
+}
+
+TEST_F(InstallRelease, WithoutDownloadOnlyTheReleasePageOpens) {
+    ReleaseInfo release = release_with_download();
+    release.download_url.reset();
+    install_release(OWNER, Language::Hungarian, release);
+    EXPECT_EQ(events(), std::vector<std::string>{
+                            "page https://github.com/vorlan/Zeplar/releases/tag/v0.4.0"});
+    expect_untouched();
+}
+
+TEST_F(InstallRelease, AnUnsafePageAddressIsNotOpened) {
+    ReleaseInfo release = release_with_download();
+    release.download_url.reset();
+    release.html_url = "C:\\Windows\\System32\\cmd.exe";
+    install_release(OWNER, Language::Hungarian, release);
+    EXPECT_EQ(fake::updater().opened_pages,
+              std::vector<std::string>{std::string(RELEASE_PAGE_BASE) + "v0.4.0"});
+}
+
+struct DownloadCase {
+    const char* name;
+    std::string bytes;
+    bool accepted;
+};
+
+void PrintTo(const DownloadCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class DownloadValidation : public InstallRelease,
+                           public ::testing::WithParamInterface<DownloadCase> {};
+
+TEST_P(DownloadValidation, SizeAndSignatureDecide) {
+    const DownloadCase& c = GetParam();
+    EXPECT_EQ(is_valid_download(c.bytes), c.accepted) << c.name;
+    serve(c.bytes);
+    install_release(OWNER, Language::English, release_with_download());
+    if (c.accepted) {
+        EXPECT_EQ(fake::files().files.at(EXE), c.bytes) << c.name;
+        EXPECT_EQ(fake::updater().ended, 1) << c.name;
+    } else {
+        EXPECT_EQ(only_error_box(),
+                  "Failed to download or install update:\nA letöltött fájl érvénytelen")
+            << c.name;
+        expect_untouched();
+        EXPECT_EQ(events().size(), 2u) << c.name; // the download and the box, nothing else
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DownloadValidation,
+    ::testing::Values(DownloadCase{"exactly the minimum", program_bytes(200000), true},
+                      DownloadCase{"one byte short", program_bytes(199999), false},
+                      DownloadCase{"large", program_bytes(3000000), true},
+                      DownloadCase{"zip archive", "PK\x03\x04" + std::string(300000, 'z'), false},
+                      DownloadCase{"html page", "<html>" + std::string(300000, ' '), false},
+                      DownloadCase{"lower-case signature", "mz" + std::string(300000, 'p'), false},
+                      DownloadCase{"empty", "", false}),
+    [](const auto& info) {
+        std::string n = info.param.name;
+        for (char& ch : n) {
+            if (!isalnum(static_cast<unsigned char>(ch)))
+                ch = '_';
+        }
+        return n;
+    });
+
+TEST_F(InstallRelease, TheInvalidDownloadTextReadsTheSameInHungarian) {
+    serve("<html>");
+    install_release(OWNER, Language::Hungarian, release_with_download());
+    ASSERT_EQ(fake::updater().boxes.size(), 1u);
+    EXPECT_EQ(fake::updater().boxes[0].caption, "Frissítési hiba");
+    EXPECT_EQ(fake::updater().boxes[0].text,
+              "A frissítés letöltése vagy telepítése sikertelen:\nA letöltött fájl érvénytelen");
+}
+
+struct DigestCase {
+    const char* name;
+    std::optional<std::string> digest; // @ is replaced by the download's own hex digest
+    std::optional<std::string> error;  // English
+};
+
+void PrintTo(const DigestCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class DigestRules : public InstallRelease, public ::testing::WithParamInterface<DigestCase> {};
+
+TEST_P(DigestRules, ADigestMustMatchBeforeAnythingIsReplaced) {
+    const DigestCase& c = GetParam();
+    const std::string program = program_bytes(210000);
+    const std::string hex = test::hex_sha256(program);
+    std::optional<std::string> digest = c.digest;
+    if (digest) {
+        std::string upper = hex;
+        for (char& ch : upper) {
+            ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+        }
+        std::string flipped = hex;
+        flipped[17] = flipped[17] == '0' ? '1' : '0';
+        for (const auto& [mark, value] : {std::pair{std::string("@UPPER@"), upper},
+                                          std::pair{std::string("@FLIPPED@"), flipped},
+                                          std::pair{std::string("@SHORT@"), hex.substr(0, 63)},
+                                          std::pair{std::string("@"), hex}}) {
+            const size_t at = digest->find(mark);
+            if (at != std::string::npos) {
+                digest->replace(at, mark.size(), value);
+                break;
+            }
+        }
+    }
+    serve(program);
+    install_release(OWNER, Language::English, release_with_download(digest));
+    if (!c.error) {
+        EXPECT_EQ(fake::files().files.at(EXE), program) << c.name;
+        EXPECT_EQ(fake::updater().ended, 1) << c.name;
+    } else {
+        EXPECT_EQ(only_error_box(), "Failed to download or install update:\n" + *c.error) << c.name;
+        expect_untouched();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DigestRules,
+    ::testing::Values(
+        DigestCase{"matching", "sha256:@", std::nullopt},
+        DigestCase{"matching in capitals", "sha256:@UPPER@", std::nullopt},
+        DigestCase{"none listed", std::nullopt, std::nullopt},
+        DigestCase{"another algorithm", "sha512:abcdef", std::nullopt},
+        DigestCase{"one digit off", "sha256:@FLIPPED@",
+                   "The downloaded file does not match the SHA-256 checksum the release lists"},
+        DigestCase{"too short", "sha256:@SHORT@",
+                   "The SHA-256 checksum the release lists cannot be read"},
+        DigestCase{"not hex", "sha256:" + std::string(64, 'g'),
+                   "The SHA-256 checksum the release lists cannot be read"},
+        DigestCase{"empty", "sha256:", "The SHA-256 checksum the release lists cannot be read"}),
+    [](const auto& info) {
+        std::string n = info.param.name;
+        for (char& ch : n) {
+            if (!isalnum(static_cast<unsigned char>(ch)))
+                ch = '_';
+        }
+        return n;
+    });
+
+TEST_F(InstallRelease, AHashThatCannotBeMadeStopsTheInstallation) {
+    fake::updater().hash_fails = true;
+    const std::string program = program_bytes(210000);
+    serve(program);
+    install_release(OWNER, Language::English,
+                    release_with_download("sha256:" + std::string(64, '0')));
+    EXPECT_EQ(only_error_box(), "Failed to download or install update:\nThe SHA-256 checksum of "
+                                "the downloaded file cannot be computed");
+    expect_untouched();
+}
+
+TEST_F(InstallRelease, DownloadErrorsShowTheirText) {
+    HttpsResponse forbidden;
+    forbidden.status = 403;
+    forbidden.body = program_bytes(300000); // a body that would pass every other test
+    fake::updater().responses[DOWNLOAD_KEY] = forbidden;
+    install_release(OWNER, Language::English, release_with_download());
+    EXPECT_EQ(only_error_box(),
+              "Failed to download or install update:\nThe server answered with HTTP status 403");
+    expect_untouched();
+}
+
+TEST_F(InstallRelease, ABodyCutShortIsRefusedEvenPastTheMinimum) {
+    HttpsResponse cut = fake::ok_response(program_bytes(250000));
+    cut.content_length = 400000;
+    fake::updater().responses[DOWNLOAD_KEY] = cut;
+    install_release(OWNER, Language::English, release_with_download());
+    EXPECT_EQ(only_error_box(), "Failed to download or install update:\nThe response is "
+                                "incomplete: 250000 of 400000 bytes arrived");
+    expect_untouched();
+}
+
+TEST_F(InstallRelease, APlainHttpDownloadIsNotAsked) {
+    ReleaseInfo release = release_with_download();
+    release.download_url = "http://github.com/vorlan/Zeplar/releases/download/v0.4.0/Zeplar.exe";
+    install_release(OWNER, Language::Hungarian, release);
+    EXPECT_TRUE(fake::updater().requests.empty());
+    EXPECT_EQ(only_error_box(),
+              "A frissítés letöltése vagy telepítése sikertelen:\nA letöltési cím nem HTTPS-cím");
+    expect_untouched();
+}
+
+TEST_F(InstallRelease, NoProgramPathStopsBeforeTheDownload) {
+    fake::updater().program_path_error = 5;
+    serve(program_bytes(250000));
+    install_release(OWNER, Language::English, release_with_download());
+    EXPECT_EQ(only_error_box(),
+              "Failed to download or install update:\nAccess is denied. (os error 5)");
+    EXPECT_TRUE(fake::updater().requests.empty());
+    expect_untouched();
+}
+
+TEST_F(InstallRelease, APathThatIsNoUnicodeStopsBeforeTheDownload) {
+    fake::updater().program_path_unicode = false;
+    serve(program_bytes(250000));
+    install_release(OWNER, Language::English, release_with_download());
+    EXPECT_EQ(only_error_box(), "Failed to download or install update:\nHibás útvonal");
+    EXPECT_TRUE(fake::updater().requests.empty());
+    expect_untouched();
+}
+
+TEST_F(InstallRelease, AFailedWriteRemovesTheNewFile) {
+    fake::updater().failing_writes[NEW_FILE] = 112;
+    serve(program_bytes(250000));
+    install_release(OWNER, Language::English, release_with_download());
+    EXPECT_EQ(only_error_box(), "Failed to download or install update:\nThere is not enough "
+                                "space on the disk. (os error 112)");
+    expect_untouched();
+}
+
+TEST_F(InstallRelease, TheExecutableThatCannotMoveAsideStaysAndTheNewFileGoes) {
+    fake::updater().failing_moves[{EXE, OLD_FILE}] = 5;
+    serve(program_bytes(250000));
+    install_release(OWNER, Language::English, release_with_download());
+    EXPECT_EQ(only_error_box(),
+              "Failed to download or install update:\nAccess is denied. (os error 5)");
+    expect_untouched();
+    EXPECT_EQ(fake::files().deleted.back(), NEW_FILE);
+}
+
+TEST_F(InstallRelease, ANewFileThatCannotMoveInBringsTheProgramBack) {
+    fake::updater().failing_moves[{NEW_FILE, EXE}] = 32;
+    serve(program_bytes(250000));
+    install_release(OWNER, Language::English, release_with_download());
+    EXPECT_EQ(events(), (std::vector<std::string>{
+                            DOWNLOAD_REQUEST,
+                            "write C:\\Tools\\Zeplar.exe.new",
+                            "move C:\\Tools\\Zeplar.exe -> C:\\Tools\\Zeplar.exe.old",
+                            "move C:\\Tools\\Zeplar.exe.new -> C:\\Tools\\Zeplar.exe",
+                            "move C:\\Tools\\Zeplar.exe.old -> C:\\Tools\\Zeplar.exe",
+                            "box error",
+                        }));
+    EXPECT_EQ(only_error_box(),
+              "Failed to download or install update:\nThe process cannot access the file because "
+              "it is being used by another process. (os error 32)");
+    expect_untouched();
+}
+
+TEST_F(InstallRelease, WhenEvenTheWayBackFailsTheBoxSaysWhereTheProgramIs) {
+    fake::updater().failing_moves[{NEW_FILE, EXE}] = 32;
+    fake::updater().failing_moves[{OLD_FILE, EXE}] = 5;
+    serve(program_bytes(250000));
+    install_release(OWNER, Language::English, release_with_download());
+    EXPECT_EQ(only_error_box(),
+              "Failed to download or install update:\nThe process cannot access the file because "
+              "it is being used by another process. (os error 32)\nThe previous program was kept "
+              "as: C:\\Tools\\Zeplar.exe.old");
+    EXPECT_EQ(fake::files().files.at(OLD_FILE), RUNNING_PROGRAM);
+    EXPECT_EQ(fake::files().files.count(NEW_FILE), 0u);
+    EXPECT_EQ(fake::updater().ended, 0);
+}
+
+TEST_F(InstallRelease, ANewProgramThatWillNotStartIsReplacedByTheOldOne) {
+    fake::updater().start_error = 193;
+    serve(program_bytes(250000));
+    install_release(OWNER, Language::English, release_with_download());
+    EXPECT_EQ(events().back(), "box error");
+    EXPECT_EQ(events()[events().size() - 2],
+              "move C:\\Tools\\Zeplar.exe.old -> C:\\Tools\\Zeplar.exe");
+    EXPECT_EQ(only_error_box(), "Failed to download or install update:\n%1 is not a valid Win32 "
+                                "application. (os error 193)");
+    expect_untouched();
+}
+
+TEST_F(InstallRelease, SystemErrorTextsCarryTheirCode) {
+    EXPECT_EQ(system_error_text(2), "The system cannot find the file specified. (os error 2)");
+    EXPECT_EQ(system_error_text(4242), "Unknown error (os error 4242)");
+}
+
+TEST_F(InstallRelease, AnOldFileStillInUseIsTriedAgainForAWhile) {
+    fake::files().files[OLD_FILE] = "previous";
+    fake::files().files[NEW_FILE] = "stray";
+    fake::files().in_use[OLD_FILE] = 3;
+    cleanup_update_leftovers();
+    EXPECT_EQ(fake::files().files.count(OLD_FILE), 0u);
+    EXPECT_EQ(fake::files().files.count(NEW_FILE), 0u);
+    EXPECT_EQ(fake::updater().pauses, (std::vector<uint32_t>{100, 100, 100}));
+}
+
+TEST_F(InstallRelease, AnOldFileThatStaysInUseIsLeftWithinTwoSeconds) {
+    fake::files().files[OLD_FILE] = "previous";
+    fake::files().in_use[OLD_FILE] = 1000;
+    cleanup_update_leftovers();
+    EXPECT_EQ(fake::files().files.count(OLD_FILE), 1u);
+    EXPECT_EQ(fake::updater().pauses.size(), 19u);
+    EXPECT_TRUE(fake::updater().boxes.empty());
+}
+
+TEST_F(InstallRelease, NoLeftoversMeansNoWaiting) {
+    cleanup_update_leftovers();
+    EXPECT_TRUE(fake::updater().pauses.empty());
+    EXPECT_EQ(fake::files().files.at(EXE), RUNNING_PROGRAM);
+}
+
+} // namespace
+} // namespace zeplar
