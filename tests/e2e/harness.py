@@ -24,6 +24,8 @@ ARTEFACTS = Path(os.environ.get("ZEPLAR_ARTEFACTS", CACHE / "artefacts"))
 DEJAVU = Path("/usr/share/fonts/truetype/dejavu")
 TEMPLATE_STAMP = "zeplar-template-ready"
 FONTS_KEY = r"HKLM\Software\Microsoft\Windows NT\CurrentVersion\Fonts"
+# The discard port of the loopback interface: a proxy that refuses every connection.
+NO_NETWORK_PROXY = "http://127.0.0.1:9"
 
 
 class TimeoutError_(AssertionError):
@@ -98,6 +100,9 @@ def _wine_env(prefix, display):
     env = {k: v for k, v in os.environ.items() if not k.startswith("WINE")}
     env.update(WINEPREFIX=str(prefix), WINEDEBUG=os.environ.get("ZEPLAR_WINEDEBUG", "-all"),
                WINEDLLOVERRIDES="mscoree,mshtml=", WINEARCH="win64")
+    # No test reaches beyond this machine: WinHTTP in Wine sends every request through this
+    # proxy, where nothing listens, unless a test removes it for a server of its own.
+    env.update(http_proxy=NO_NETWORK_PROXY, https_proxy=NO_NETWORK_PROXY)
     if display:
         env["DISPLAY"] = display
     else:
