@@ -49,6 +49,7 @@ SYSTEM_DLLS = {
     "d2d1.dll",
     "dwrite.dll",
     "winhttp.dll",
+    "bcrypt.dll",
     "shcore.dll",
     "msvcrt.dll",
     "ucrtbase.dll",
