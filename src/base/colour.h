@@ -40,4 +40,7 @@ struct Hsv {
 // Bytes to hue, saturation and value, as the colour mixer shows them.
 Hsv rgb_to_hsv(Rgb c);
 
+// Back to bytes. Any hue is taken modulo 360; saturation and value are limited to 0..1.
+Rgb hsv_to_rgb(float hue, float saturation, float value);
+
 } // namespace zeplar

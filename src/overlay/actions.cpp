@@ -1,14 +1,262 @@
 #include "overlay/actions.h"
 
+#include "app/show_hide.h"
+#include "capture/screen.h"
+#include "capture/snip_save.h"
+#include "overlay/history.h"
+#include "overlay/keyboard.h"
+#include "overlay/messages.h"
+#include "overlay/window.h"
+#include "render/frame.h"
+#include "ui/colour_mixer.h"
+#include "ui/menus.h"
+#include "updater/release_check.h"
+
+#include <algorithm>
+#include <optional>
+#include <string>
+
 namespace zeplar {
 
-// No button or menu item is laid out yet, so none can be hit.
-void run_button_action(OverlayState&, uint8_t, Point) {}
+namespace {
 
-void run_menu_action(OverlayState&, const MenuItemId&, float) {}
+constexpr float MIN_STROKE_WIDTH = 1.0f;
+constexpr float MAX_STROKE_WIDTH = 32.0f;
+constexpr uint8_t NO_DIALOG_BUTTON = 2;
 
-bool drag_slider(OverlayState&, float) {
-    return false;
+void close_menu(UiState& ui) {
+    ui.open_menu = MenuKind::none;
+    ui.hovered_menu_item.reset();
+}
+
+// The hovered item stays until the next pointer move, also when the menu closes.
+void toggle_menu(UiState& ui, MenuKind menu) {
+    ui.open_menu = ui.open_menu == menu ? MenuKind::none : menu;
+}
+
+// A tool chosen on the toolbar is chosen for good and ends every gesture still waiting.
+void choose_tool(OverlayState& state, ToolKind tool) {
+    commit_text(state);
+    state.ui.tool = tool;
+    state.selected_tool = tool;
+    state.temporary_tool = NONE_BYTE;
+    state.snip_rect_valid = false;
+    state.curve_pending = false;
+    close_menu(state.ui);
+}
+
+// Clicking the rectangle while it is current gives the mask, and back again.
+std::optional<Message> switch_rectangle(ToolKind& tool, ToolKind current) {
+    if (tool == ToolKind::rectangle && current == ToolKind::rectangle) {
+        tool = ToolKind::filled_rectangle;
+        return Message::mask_selected;
+    }
+    if (tool == ToolKind::filled_rectangle && current == ToolKind::filled_rectangle) {
+        tool = ToolKind::rectangle;
+        return Message::rectangle_selected;
+    }
+    return std::nullopt;
+}
+
+void open_dialog(OverlayState& state, DialogKind dialog) {
+    close_menu(state.ui);
+    state.dialog = dialog;
+    state.dialog_hover = NO_DIALOG_BUTTON;
+}
+
+void start_pipette(OverlayState& state) {
+    UiState& ui = state.ui;
+    // From the menu, a pipette already running hands back to the pen afterwards.
+    state.tool_before_pipette = ui.tool == ToolKind::pipette ? ToolKind::freehand : ui.tool;
+    close_menu(ui);
+    state.pipette_pixels.reset();
+    state.pipette_pixels = capture_overlay(state);
+    ui.tool = ToolKind::pipette;
+    show_toast(state, message_text(Message::picker_prompt, ui.language));
+}
+
+void set_stroke_width(OverlayState& state, float width) {
+    state.ui.stroke_width = width;
+    show_toast(state, stroke_width_message(width, state.ui.language));
+}
+
+void save(OverlayState& state, uint64_t display, ExportKind kind) {
+    close_menu(state.ui);
+    save_display(state, display, kind);
+    render_frame(state);
+}
+
+void follow_slider(OverlayState& state, MenuItemKind slider, float fraction) {
+    if (slider == MenuItemKind::hue_slider) {
+        set_hue_from_fraction(state.ui, fraction);
+    } else {
+        set_shade_from_fraction(state.ui, fraction);
+    }
+}
+
+void start_slider_drag(OverlayState& state, MenuItemKind slider, float fraction) {
+    if (slider == MenuItemKind::hue_slider) {
+        state.hue_dragging = true;
+    } else {
+        state.shade_dragging = true;
+    }
+    follow_slider(state, slider, fraction);
+    capture_pointer(state.hwnd);
+    render_frame(state);
+}
+
+// The held slider, if it is still in the open menu, follows the pointer.
+bool drag(OverlayState& state, MenuItemKind slider, float x) {
+    const std::optional<Rect> rect = find_menu_item_rect(state.ui, slider);
+    if (!rect) {
+        return false;
+    }
+    follow_slider(state, slider, slider_fraction(*rect, x));
+    render_frame(state);
+    return true;
+}
+
+} // namespace
+
+void clear_all_drawings(OverlayState& state) {
+    clear_shapes(state.history);
+    state.text_active = false;
+    state.text_buffer.clear();
+    state.snip_rect_valid = false;
+    state.curve_pending = false;
+    show_toast(state, message_text(Message::drawings_cleared, state.ui.language));
+}
+
+void run_button_action(OverlayState& state, uint8_t button, Point click) {
+    UiState& ui = state.ui;
+    if (button < 10) {
+        auto tool = static_cast<ToolKind>(button);
+        const std::optional<Message> message = switch_rectangle(tool, ui.tool);
+        choose_tool(state, tool);
+        if (message) {
+            show_toast(state, message_text(*message, ui.language));
+        } else {
+            render_frame(state);
+        }
+        return;
+    }
+    switch (static_cast<ToolbarButton>(button)) {
+    case ToolbarButton::drag_handle:
+        state.toolbar_dragging = true;
+        state.toolbar_drag_mouse = click;
+        state.toolbar_drag_origin = Point{ui.toolbar_x, ui.toolbar_y};
+        capture_pointer(state.hwnd);
+        return;
+    case ToolbarButton::main_menu:
+        toggle_menu(ui, MenuKind::main);
+        break;
+    case ToolbarButton::colour:
+        toggle_menu(ui, MenuKind::colour);
+        break;
+    case ToolbarButton::undo:
+        // Nothing to undo: no message and no frame.
+        if (state.history.shapes.empty()) {
+            return;
+        }
+        undo(state.history);
+        show_toast(state, message_text(Message::undo, ui.language));
+        return;
+    case ToolbarButton::redo:
+        if (state.history.redo.empty()) {
+            return;
+        }
+        redo(state.history);
+        show_toast(state, message_text(Message::redo, ui.language));
+        return;
+    case ToolbarButton::clear:
+        clear_all_drawings(state);
+        return;
+    case ToolbarButton::canvas:
+        toggle_menu(ui, MenuKind::canvas);
+        break;
+    case ToolbarButton::snip:
+        choose_tool(state, ToolKind::snip);
+        break;
+    case ToolbarButton::display:
+        toggle_menu(ui, MenuKind::display);
+        break;
+    case ToolbarButton::close:
+        hide_overlay(state);
+        return;
+    default:
+        return;
+    }
+    render_frame(state);
+}
+
+void run_menu_action(OverlayState& state, const MenuItemId& item, float value) {
+    UiState& ui = state.ui;
+    switch (item.kind) {
+    case MenuItemKind::guide:
+        open_dialog(state, DialogKind::guide);
+        break;
+    case MenuItemKind::settings:
+        state.pending_settings = load_settings();
+        state.settings_page = 0;
+        state.capture_slot = NONE_BYTE;
+        open_dialog(state, DialogKind::settings);
+        break;
+    case MenuItemKind::check_updates:
+        close_menu(ui);
+        start_update_flow(state.hwnd);
+        break;
+    case MenuItemKind::about:
+        open_dialog(state, DialogKind::about);
+        break;
+    case MenuItemKind::hide:
+        hide_overlay(state);
+        return;
+    case MenuItemKind::colour_swatch:
+        set_colour(ui, item.colour);
+        show_toast(state, message_text(Message::colour_selected, ui.language));
+        return;
+    case MenuItemKind::pipette:
+        start_pipette(state);
+        return;
+    case MenuItemKind::hue_slider:
+    case MenuItemKind::shade_slider:
+        start_slider_drag(state, item.kind, value);
+        return;
+    case MenuItemKind::opacity_preset:
+        ui.opacity = item.value;
+        show_toast(state, opacity_message(ui.opacity, ui.language));
+        return;
+    case MenuItemKind::width_preset:
+        // A preset is taken as it is; only the steps keep to the range.
+        set_stroke_width(state, item.value);
+        return;
+    case MenuItemKind::width_step:
+        set_stroke_width(
+            state, std::clamp(ui.stroke_width + item.value, MIN_STROKE_WIDTH, MAX_STROKE_WIDTH));
+        return;
+    case MenuItemKind::canvas_mode:
+        ui.canvas_mode = item.canvas;
+        close_menu(ui);
+        show_toast(state, canvas_mode_name(item.canvas, ui.language));
+        return;
+    case MenuItemKind::display_png:
+        save(state, item.display, ExportKind::png);
+        return;
+    case MenuItemKind::display_pdf:
+        save(state, item.display, ExportKind::pdf);
+        return;
+    case MenuItemKind::display_clipboard:
+        save(state, item.display, ExportKind::clipboard);
+        return;
+    }
+    render_frame(state);
+}
+
+bool drag_slider(OverlayState& state, float x) {
+    if (state.hue_dragging && drag(state, MenuItemKind::hue_slider, x)) {
+        return true;
+    }
+    return state.shade_dragging && drag(state, MenuItemKind::shade_slider, x);
 }
 
 } // namespace zeplar

@@ -3,8 +3,9 @@
 #include "base/geometry.h"
 #include "overlay/state.h"
 
+#include <array>
 #include <cstdint>
-#include <vector>
+#include <optional>
 
 namespace zeplar {
 
@@ -18,17 +19,30 @@ struct ToolbarItem {
     float bottom = 0.0f;
 };
 
+inline Rect item_rect(const ToolbarItem& item) {
+    return Rect{item.left, item.top, item.right, item.bottom};
+}
+
+inline constexpr size_t TOOLBAR_ITEM_COUNT = 20;
+inline constexpr size_t TOOLBAR_SEPARATOR_COUNT = 5;
+
+// Fixed in size, so building it on every paint, move and click allocates nothing.
 struct ToolbarLayout {
-    std::vector<ToolbarItem> items; // always 20, in toolbar order
-    std::vector<float> separators;  // x of the five dividers
+    std::array<ToolbarItem, TOOLBAR_ITEM_COUNT> items;     // in toolbar order, left to right
+    std::array<float, TOOLBAR_SEPARATOR_COUNT> separators; // x of the dividers
 };
 
+// From toolbar_x, toolbar_y, toolbar_height and tool alone.
 ToolbarLayout build_toolbar_layout(const UiState& ui);
+
+// The laid-out item with this id, if the toolbar has one.
+std::optional<ToolbarItem> find_toolbar_item(const ToolbarLayout& layout, uint8_t id);
 
 // Draws the toolbar, writes back its measured width, then draws the open drop-down menu.
 void draw_toolbar(UiState& ui, RenderContext& context);
 
-// The click test over the toolbar and the open menu; a click outside an open menu closes it.
+// The click test over the toolbar and the open menu; a click outside an open menu and off
+// every toolbar button closes it.
 UiHit hit_test_ui(UiState& ui, Point point);
 
 // Sets hovered_button and hovered_menu_item for the pointer position.

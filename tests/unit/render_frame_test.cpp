@@ -4,6 +4,7 @@
 #include "render/background.h"
 #include "render/frame.h"
 #include "render/toasts.h"
+#include "ui/toolbar.h"
 
 #include <gtest/gtest.h>
 
@@ -53,6 +54,30 @@ OverlayState busy_state() {
     return state;
 }
 
+// The frame's calls without the toolbar's: they lie between the shapes and the cursor. The
+// toolbar is drawn alone once to learn how many calls it makes.
+std::vector<DrawCall> without_toolbar(std::vector<DrawCall> calls, OverlayState& state) {
+    std::vector<DrawCall> frame = std::move(fake::canvas().calls);
+    fake::canvas().calls.clear();
+    UiState ui = state.ui;
+    draw_toolbar(ui, state.render);
+    const std::vector<DrawCall> toolbar = std::move(fake::canvas().calls);
+    fake::canvas().calls = std::move(frame);
+    if (toolbar.empty()) {
+        return calls;
+    }
+    const auto same = [](const DrawCall& a, const DrawCall& b) {
+        return a.kind == b.kind && a.colour == b.colour && a.rect == b.rect;
+    };
+    const auto start =
+        std::search(calls.begin(), calls.end(), toolbar.begin(), toolbar.end(), same);
+    EXPECT_NE(start, calls.end()) << "the frame holds no toolbar";
+    if (start != calls.end()) {
+        calls.erase(start, start + static_cast<std::ptrdiff_t>(toolbar.size()));
+    }
+    return calls;
+}
+
 std::vector<CallKind> kinds(const std::vector<DrawCall>& calls) {
     std::vector<CallKind> out;
     for (const DrawCall& c : calls) {
@@ -74,7 +99,7 @@ TEST(Frame, IsBracketedAndDrawsBackgroundThenShapesInOrder) {
     state.drawing = false;
     state.ui.tool = ToolKind::text; // no brush cursor
     render_frame(state);
-    const auto& calls = fake::canvas().calls;
+    const auto calls = without_toolbar(fake::canvas().calls, state);
     ASSERT_GE(calls.size(), 3u);
     EXPECT_EQ(calls.front().kind, CallKind::begin_draw);
     EXPECT_EQ(calls.back().kind, CallKind::end_draw);
@@ -100,7 +125,7 @@ TEST(Frame, CaptureFrameHoldsOnlyBackgroundShapesAndWorkInProgress) {
     state.toast_expiry = monotonic_now() + Millis(2200);
 
     render_frame(state);
-    const std::vector<DrawCall> normal = fake::canvas().calls;
+    const std::vector<DrawCall> normal = without_toolbar(fake::canvas().calls, state);
     fake::canvas().calls.clear();
     state.capture_in_progress = true;
     render_frame(state);
@@ -111,7 +136,7 @@ TEST(Frame, CaptureFrameHoldsOnlyBackgroundShapesAndWorkInProgress) {
     ASSERT_GE(capture.size(), 2u);
     EXPECT_EQ(capture[capture.size() - 2].kind, CallKind::draw_text);
     EXPECT_EQ(capture[capture.size() - 2].text, "typed|");
-    // The normal frame is the capture frame plus the brush cursor.
+    // Without its toolbar, the normal frame is the capture frame plus the brush cursor.
     ASSERT_GT(normal.size(), capture.size());
     const std::vector<CallKind> normal_kinds = kinds(normal);
     const std::vector<CallKind> capture_kinds = kinds(capture);
@@ -309,7 +334,7 @@ TEST(Frame, EveryCallCarriesItsNamedColour) {
         {0, 0, 0, 0.5f},         // cursor halo
     };
     int coloured = 0;
-    for (const DrawCall& c : fake::canvas().calls) {
+    for (const DrawCall& c : without_toolbar(fake::canvas().calls, state)) {
         if (!c.has_colour) {
             EXPECT_TRUE(c.kind == CallKind::begin_draw || c.kind == CallKind::end_draw ||
                         c.kind == CallKind::draw_bitmap)
