@@ -5,6 +5,7 @@
 #include "app/show_hide.h"
 #include "app/tray_menu.h"
 #include "base/text_win32.h"
+#include "overlay/dialog_input.h"
 #include "render/frame.h"
 #include "settings/settings.h"
 #include "updater/release_check.h"
@@ -85,18 +86,13 @@ void show_context_menu(const TrayData& data) {
 }
 
 // Shows the overlay and opens a dialog on it.
-void open_dialog(const TrayData& data, DialogKind dialog) {
+void show_dialog(const TrayData& data, DialogKind dialog) {
     show_overlay(overlay_state(data.overlay_window));
     OverlayState* state = overlay_state(data.overlay_window);
     if (!state) {
         return;
     }
-    if (dialog == DialogKind::settings) {
-        state->pending_settings = load_settings();
-        state->settings_page = 0;
-        state->capture_slot = NONE_BYTE;
-    }
-    state->dialog = dialog;
+    open_dialog(*state, dialog);
     render_frame(*state);
 }
 
@@ -106,16 +102,16 @@ void run_command(TrayData& data, WPARAM command) {
         show_overlay(overlay_state(data.overlay_window));
         break;
     case ID_TRAY_SETTINGS:
-        open_dialog(data, DialogKind::settings);
+        show_dialog(data, DialogKind::settings);
         break;
     case ID_TRAY_CHECK_UPDATES:
         start_update_flow(data.tray_window);
         break;
     case ID_TRAY_GUIDE:
-        open_dialog(data, DialogKind::guide);
+        show_dialog(data, DialogKind::guide);
         break;
     case ID_TRAY_ABOUT:
-        open_dialog(data, DialogKind::about);
+        show_dialog(data, DialogKind::about);
         break;
     case ID_TRAY_AUTOSTART:
         set_autostart(!autostart_enabled());

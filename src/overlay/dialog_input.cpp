@@ -1,12 +1,159 @@
 #include "overlay/dialog_input.h"
 
+#include "overlay/history.h"
+#include "overlay/messages.h"
+#include "render/dialogs.h"
+#include "render/frame.h"
+
 namespace zeplar {
 
-// The dialogs have no layout yet, so nothing in them can be hovered or hit.
-void dialog_pointer_move(OverlayState&, Point) {}
+namespace {
 
-void dialog_click(OverlayState&, Point) {}
+constexpr uint32_t KEY_ENTER = 13;
 
-void dialog_key_down(OverlayState&, uint32_t) {}
+void close_dialog(OverlayState& state) {
+    state.dialog = DialogKind::none;
+    state.dialog_hover = 2;
+    state.capture_slot = NONE_BYTE;
+}
+
+bool letter_or_digit(uint32_t key) {
+    return (key >= 'A' && key <= 'Z') || (key >= '0' && key <= '9');
+}
+
+// The Settings controls under the point; false when the point is on none of them.
+bool settings_click(OverlayState& state, const Rect& panel, Point point) {
+    const SettingsLayout layout = settings_layout(panel);
+    SettingsRecord& pending = state.pending_settings;
+    if (contains(layout.general_tab, point) || contains(layout.keys_tab, point)) {
+        state.settings_page = contains(layout.general_tab, point) ? 0 : 1;
+        state.capture_slot = NONE_BYTE;
+        render_frame(state);
+        return true;
+    }
+    if (state.settings_page != 0) {
+        for (const KeyRow& row : layout.keys) {
+            if (contains(row.rect, point)) {
+                state.capture_slot = static_cast<uint8_t>(row.tool);
+                render_frame(state);
+                return true;
+            }
+        }
+        if (contains(layout.reset_button, point)) {
+            pending.keybindings = KeyBindings{};
+            state.capture_slot = NONE_BYTE;
+            show_toast(state, message_text(Message::keybindings_restored, pending.language));
+            return true;
+        }
+        return false;
+    }
+    for (size_t i = 0; i < layout.languages.size(); ++i) {
+        if (contains(layout.languages[i], point)) {
+            pending.language = static_cast<Language>(i);
+            render_frame(state);
+            return true;
+        }
+    }
+    for (size_t i = 0; i < layout.hotkeys.size(); ++i) {
+        if (contains(layout.hotkeys[i], point)) {
+            pending.global_hotkey = std::string(HOTKEY_LABELS[i]);
+            render_frame(state);
+            return true;
+        }
+    }
+    if (contains(layout.autostart_row, point)) {
+        pending.autostart = !pending.autostart;
+        render_frame(state);
+        return true;
+    }
+    if (contains(layout.update_row, point)) {
+        pending.check_updates = !pending.check_updates;
+        render_frame(state);
+        return true;
+    }
+    return false;
+}
+
+} // namespace
+
+void open_dialog(OverlayState& state, DialogKind dialog) {
+    if (dialog == DialogKind::settings) {
+        state.pending_settings = load_settings();
+        state.settings_page = 0;
+        state.capture_slot = NONE_BYTE;
+    }
+    state.dialog = dialog;
+    state.dialog_hover = 2;
+}
+
+void dialog_pointer_move(OverlayState& state, Point point) {
+    const auto layout = dialog_layout(state);
+    if (!layout) {
+        return;
+    }
+    const uint8_t hover = contains(layout->close, point)    ? 0
+                          : contains(layout->button, point) ? 1
+                                                            : 2;
+    if (hover != state.dialog_hover) {
+        state.dialog_hover = hover;
+        render_frame(state);
+    }
+}
+
+void dialog_click(OverlayState& state, Point point) {
+    const auto layout = dialog_layout(state);
+    if (!layout) {
+        return;
+    }
+    if (contains(layout->close, point)) {
+        close_dialog(state);
+        render_frame(state);
+        return;
+    }
+    if (contains(layout->button, point)) {
+        if (state.dialog == DialogKind::settings) {
+            save_dialog_settings(state);
+            return;
+        }
+        close_dialog(state);
+        render_frame(state);
+        return;
+    }
+    if (state.dialog == DialogKind::settings && settings_click(state, layout->panel, point)) {
+        return;
+    }
+    if (!contains(layout->panel, point)) {
+        close_dialog(state);
+        render_frame(state);
+    }
+}
+
+void dialog_key_down(OverlayState& state, uint32_t key) {
+    if (state.dialog != DialogKind::settings) {
+        return;
+    }
+    if (state.capture_slot == NONE_BYTE) {
+        if (key == KEY_ENTER) {
+            save_dialog_settings(state);
+        }
+        return;
+    }
+    if (!letter_or_digit(key) || state.capture_slot >= TOOL_COUNT) {
+        return;
+    }
+    const auto tool = static_cast<ToolKind>(state.capture_slot);
+    SettingsRecord& pending = state.pending_settings;
+    const char32_t character = static_cast<char32_t>(key);
+    assign_key(pending.keybindings, tool, character);
+    state.capture_slot = NONE_BYTE;
+    show_toast(state, key_assigned_message(character, tool, pending.language));
+}
+
+void save_dialog_settings(OverlayState& state) {
+    save_settings(state.pending_settings);
+    state.ui.language = state.pending_settings.language;
+    close_dialog(state);
+    show_toast(state, message_text(Message::settings_saved, state.ui.language));
+}
 
 } // namespace zeplar

@@ -1,6 +1,7 @@
 #include "overlay/messages.h"
 
 #include "base/rounding.h"
+#include "base/utf8.h"
 #include "overlay/keyboard.h"
 #include "overlay/state.h"
 
@@ -16,7 +17,7 @@ struct Pair {
     std::string_view hungarian;
 };
 
-constexpr std::array<Pair, 10> TEXTS = {{
+constexpr std::array<Pair, 12> TEXTS = {{
     {"Curve placed", "Ív rögzítve"},
     {"Move mouse to bend curve, then click to place!",
      "Mozgasd az egeret az ív hajlításához, majd kattints a rögzítéshez!"},
@@ -29,6 +30,8 @@ constexpr std::array<Pair, 10> TEXTS = {{
     {"Mask (filled rectangle) selected", "Takarás (kitöltött téglalap) kiválasztva"},
     {"Rectangle (outline) selected", "Téglalap (körvonal) kiválasztva"},
     {"Color selected", "Szín kiválasztva"},
+    {"Default keybindings restored!", "Alapértelmezett gombkiosztás visszaállítva!"},
+    {"Settings saved", "Beállítások elmentve"},
 }};
 
 bool english(Language language) {
@@ -68,6 +71,14 @@ std::string sampled_colour_message(Rgb colour, ToolKind tool, Language language)
 std::string opacity_message(float opacity, Language language) {
     return std::string(english(language) ? "Opacity: " : "Átlátszatlanság: ") +
            whole(static_cast<double>(opacity) * 100.0) + "%";
+}
+
+std::string key_assigned_message(char32_t key, ToolKind tool, Language language) {
+    std::string text = "'";
+    append_utf8(text, key);
+    text += english(language) ? "' key assigned to: " : "' billentyű beállítva: ";
+    text += tool_name(tool, language);
+    return text;
 }
 
 } // namespace zeplar

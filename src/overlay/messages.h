@@ -20,6 +20,8 @@ enum class Message : uint8_t {
     mask_selected,
     rectangle_selected,
     colour_selected,
+    keybindings_restored,
+    settings_saved,
 };
 
 std::string_view message_text(Message message, Language language);
@@ -32,5 +34,7 @@ std::string font_size_message(float stroke_width, Language language);
 std::string sampled_colour_message(Rgb colour, ToolKind tool, Language language);
 // "Opacity: 50%": the opacity in whole percent.
 std::string opacity_message(float opacity, Language language);
+// "'C' key assigned to: Rectangle": the key's character and the tool's name.
+std::string key_assigned_message(char32_t key, ToolKind tool, Language language);
 
 } // namespace zeplar

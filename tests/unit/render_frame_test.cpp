@@ -2,6 +2,7 @@
 #include "fakes/fake_clock.h"
 #include "fakes/render_fixture.h"
 #include "render/background.h"
+#include "render/dialogs.h"
 #include "render/frame.h"
 #include "render/toasts.h"
 #include "ui/toolbar.h"
@@ -129,20 +130,29 @@ TEST(Frame, CaptureFrameHoldsOnlyBackgroundShapesAndWorkInProgress) {
     fake::canvas().calls.clear();
     state.capture_in_progress = true;
     render_frame(state);
-    const std::vector<DrawCall>& capture = fake::canvas().calls;
+    const std::vector<DrawCall> capture = fake::canvas().calls;
 
     // The capture frame ends with the typed text and its caret: nothing of the overlay's own
     // controls follows.
     ASSERT_GE(capture.size(), 2u);
     EXPECT_EQ(capture[capture.size() - 2].kind, CallKind::draw_text);
     EXPECT_EQ(capture[capture.size() - 2].text, "typed|");
-    // Without its toolbar, the normal frame is the capture frame plus the brush cursor.
+    // Without its toolbar, the normal frame is the capture frame plus the brush cursor and the
+    // dialog.
     ASSERT_GT(normal.size(), capture.size());
     const std::vector<CallKind> normal_kinds = kinds(normal);
     const std::vector<CallKind> capture_kinds = kinds(capture);
     EXPECT_TRUE(std::equal(capture_kinds.begin(), capture_kinds.end() - 1, normal_kinds.begin()));
-    const size_t cursor_calls = normal.size() - capture.size();
+    fake::canvas().calls.clear();
+    draw_dialog(state.render, state);
+    const std::vector<CallKind> dialog_kinds = kinds(fake::canvas().calls);
+    ASSERT_FALSE(dialog_kinds.empty());
+    ASSERT_GT(normal.size(), capture.size() + dialog_kinds.size());
+    const size_t cursor_calls = normal.size() - capture.size() - dialog_kinds.size();
     EXPECT_EQ(cursor_calls, 5u); // crosshair at width 4: two halo lines, two lines, the dot
+    // The dialog comes last, just before the frame ends.
+    EXPECT_TRUE(std::equal(dialog_kinds.begin(), dialog_kinds.end(),
+                           normal_kinds.end() - 1 - static_cast<long>(dialog_kinds.size())));
     // Every shape kind left its mark in the capture frame.
     for (CallKind k : {CallKind::draw_line, CallKind::draw_rectangle, CallKind::fill_rectangle,
                        CallKind::draw_ellipse, CallKind::fill_geometry, CallKind::fill_ellipse,
