@@ -8,7 +8,7 @@ packages=(
     g++-mingw-w64-x86-64-posix mingw-w64-tools libz-mingw-w64-dev binutils-mingw-w64-x86-64
     wine wine64 xvfb xdotool x11-utils imagemagick
     python3 python3-pytest python3-fonttools python3-pil python3-pefile python3-xlib git
-    fonts-dejavu-core
+    fonts-dejavu-core tesseract-ocr tesseract-ocr-eng tesseract-ocr-hun
 )
 
 missing=()

@@ -17,8 +17,8 @@ inline constexpr ColourF BODY{0.85f, 0.88f, 0.92f, 1.0f};
 inline constexpr ColourF SELECTED_BLUE{0.04f, 0.52f, 1.0f, 0.95f};
 
 // Size 12.5, accent, bold, leading.
-void draw_heading(RenderContext& context, std::string_view text, float left, float top,
-                  float right, float bottom);
+void draw_heading(RenderContext& context, std::string_view text, float left, float top, float right,
+                  float bottom);
 // Size 11.5, body colour, regular, leading.
 void draw_body(RenderContext& context, std::string_view text, float left, float top, float right,
                float bottom);

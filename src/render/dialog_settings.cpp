@@ -70,8 +70,7 @@ void keyboard_glyph(RenderContext& context, float cx, float cy, ColourF colour) 
 void draw_tab(RenderContext& context, const Rect& tab, bool selected, bool keys,
               std::string_view label) {
     fill_rounded_rectangle(context, tab, 7.0f, 7.0f, selected ? SELECTED_BLUE : TAB_FILL);
-    draw_rounded_rectangle(context, tab, 7.0f, 7.0f, selected ? SELECTED_BORDER : TAB_BORDER,
-                           1.0f);
+    draw_rounded_rectangle(context, tab, 7.0f, 7.0f, selected ? SELECTED_BORDER : TAB_BORDER, 1.0f);
     const ColourF glyph = selected ? WHITE : TAB_GLYPH;
     if (keys) {
         keyboard_glyph(context, tab.left + 20.0f, tab.top + 16.0f, glyph);
@@ -89,8 +88,8 @@ void draw_option(RenderContext& context, const Rect& option, std::string_view te
     if (!selected) {
         fill_rounded_rectangle(context, option, 8.0f, 8.0f, OPTION_FILL);
         draw_rounded_rectangle(context, option, 8.0f, 8.0f, OPTION_BORDER, 1.0f);
-        draw_text(context, text, option.left, option.top, option.right, option.bottom, 12.0f,
-                  BODY, false, true);
+        draw_text(context, text, option.left, option.top, option.right, option.bottom, 12.0f, BODY,
+                  false, true);
         return;
     }
     fill_rounded_rectangle(context, option, 8.0f, 8.0f, SELECTED_BLUE);
@@ -141,8 +140,7 @@ void draw_general_page(RenderContext& context, const SettingsRecord& pending,
     draw_heading(context, SYSTEM_HEADING.in(language), p.left + 22.0f, p.top + 290.0f,
                  p.right - 22.0f, p.top + 308.0f);
     draw_switch_row(context, p, p.top + 314.0f, pending.autostart, AUTOSTART_LABEL.in(language));
-    draw_switch_row(context, p, p.top + 348.0f, pending.check_updates,
-                    UPDATES_LABEL.in(language));
+    draw_switch_row(context, p, p.top + 348.0f, pending.check_updates, UPDATES_LABEL.in(language));
     draw_text(context, STORAGE_NOTE.in(language), p.left + 30.0f, p.top + 392.0f, p.right - 22.0f,
               p.top + 408.0f, 11.0f, NOTE, false, false);
 }
@@ -169,20 +167,19 @@ void draw_key_row(RenderContext& context, const KeyRow& row, char32_t key, bool 
         draw_rounded_rectangle(context, pill, 5.0f, 5.0f, PILL_BORDER, 1.0f);
         append_utf8(text, key);
     }
-    draw_text(context, text, pill.left, pill.top, pill.right, pill.bottom, size, WHITE, true,
-              true);
+    draw_text(context, text, pill.left, pill.top, pill.right, pill.bottom, size, WHITE, true, true);
 }
 
-void draw_keys_page(RenderContext& context, const OverlayState& state,
-                    const SettingsLayout& layout, const Rect& p) {
+void draw_keys_page(RenderContext& context, const OverlayState& state, const SettingsLayout& layout,
+                    const Rect& p) {
     const SettingsRecord& pending = state.pending_settings;
     const Language language = pending.language;
     draw_heading(context, KEYS_HEADING.in(language), p.left + 22.0f, p.top + 108.0f,
                  p.right - 22.0f, p.top + 126.0f);
     const bool capturing = state.capture_slot < TOOL_COUNT;
     if (!capturing) {
-        draw_text(context, KEYS_HINT.in(language), p.left + 30.0f, p.top + 134.0f,
-                  p.right - 22.0f, p.top + 154.0f, 11.0f, HINT, false, false);
+        draw_text(context, KEYS_HINT.in(language), p.left + 30.0f, p.top + 134.0f, p.right - 22.0f,
+                  p.top + 154.0f, 11.0f, HINT, false, false);
     } else {
         const Rect box{p.left + 30.0f, p.top + 130.0f, p.right - 22.0f, p.top + 156.0f};
         fill_rounded_rectangle(context, box, 6.0f, 6.0f, PROMPT_FILL);

@@ -153,8 +153,8 @@ void draw_about(RenderContext& context, const OverlayState& state, const Rect& p
     program_mark(context, p.left + 22.0f, p.top + 58.0f, p.left + 68.0f, p.top + 104.0f);
     draw_text(context, ABOUT_NAME, p.left + 78.0f, p.top + 62.0f, p.right - 20.0f, p.top + 84.0f,
               15.0f, WHITE, true, false);
-    draw_text(context, ABOUT_SUBTITLE.in(language), p.left + 78.0f, p.top + 85.0f,
-              p.right - 20.0f, p.top + 104.0f, 11.5f, SUBTITLE, false, false);
+    draw_text(context, ABOUT_SUBTITLE.in(language), p.left + 78.0f, p.top + 85.0f, p.right - 20.0f,
+              p.top + 104.0f, 11.5f, SUBTITLE, false, false);
     draw_line(context, {p.left + 20.0f, p.top + 116.0f}, {p.right - 20.0f, p.top + 116.0f},
               LINE_SEPARATOR, 1.0f, Stroke::plain);
     for (size_t k = 0; k < ABOUT_LINES.size(); ++k) {
@@ -166,8 +166,8 @@ void draw_about(RenderContext& context, const OverlayState& state, const Rect& p
 
 } // namespace
 
-void draw_heading(RenderContext& context, std::string_view text, float left, float top,
-                  float right, float bottom) {
+void draw_heading(RenderContext& context, std::string_view text, float left, float top, float right,
+                  float bottom) {
     draw_text(context, text, left, top, right, bottom, 12.5f, ACCENT, true, false);
 }
 

@@ -120,20 +120,30 @@ TEST_P(DialogHover, CloseButtonBottomButtonOrNothing) {
 const HoverCase HOVER_CASES[] = {
     {"guide_close", DialogKind::guide, [](const DialogLayout& l) { return middle(l.close); }, 0},
     {"guide_close_corner", DialogKind::guide,
-     [](const DialogLayout& l) { return Point{l.close.left, l.close.bottom}; }, 0},
-    {"guide_button", DialogKind::guide, [](const DialogLayout& l) { return middle(l.button); },
-     1},
+     [](const DialogLayout& l) {
+         return Point{l.close.left, l.close.bottom};
+     },
+     0},
+    {"guide_button", DialogKind::guide, [](const DialogLayout& l) { return middle(l.button); }, 1},
     {"settings_button_edge", DialogKind::settings,
-     [](const DialogLayout& l) { return Point{l.button.right, l.button.top}; }, 1},
-    {"settings_close", DialogKind::settings,
-     [](const DialogLayout& l) { return middle(l.close); }, 0},
-    {"about_button", DialogKind::about, [](const DialogLayout& l) { return middle(l.button); },
+     [](const DialogLayout& l) {
+         return Point{l.button.right, l.button.top};
+     },
      1},
+    {"settings_close", DialogKind::settings, [](const DialogLayout& l) { return middle(l.close); },
+     0},
+    {"about_button", DialogKind::about, [](const DialogLayout& l) { return middle(l.button); }, 1},
     {"about_panel", DialogKind::about, [](const DialogLayout& l) { return middle(l.panel); }, 2},
     {"just_left_of_close", DialogKind::about,
-     [](const DialogLayout& l) { return Point{l.close.left - 1, l.close.top + 5}; }, 2},
+     [](const DialogLayout& l) {
+         return Point{l.close.left - 1, l.close.top + 5};
+     },
+     2},
     {"outside_panel", DialogKind::settings,
-     [](const DialogLayout& l) { return Point{l.panel.left - 50, l.panel.top - 50}; }, 2},
+     [](const DialogLayout& l) {
+         return Point{l.panel.left - 50, l.panel.top - 50};
+     },
+     2},
 };
 
 INSTANTIATE_TEST_SUITE_P(Points, DialogHover, ::testing::ValuesIn(HOVER_CASES));
@@ -187,23 +197,46 @@ TEST_P(PanelClick, EmptyPanelSpaceKeepsTheDialogJustOutsideClosesIt) {
 
 INSTANTIATE_TEST_SUITE_P(
     Points, PanelClick,
-    ::testing::Values(
-        PanelClickCase{"title_row", [](const Rect& p) { return Point{p.left + 200, p.top + 25}; },
-                       true},
-        PanelClickCase{"top_left_corner", [](const Rect& p) { return Point{p.left, p.top}; },
-                       true},
-        PanelClickCase{"bottom_right_corner",
-                       [](const Rect& p) { return Point{p.right, p.bottom}; }, true},
-        PanelClickCase{"beside_the_tabs",
-                       [](const Rect& p) { return Point{p.left + 400, p.top + 70}; }, true},
-        PanelClickCase{"just_left", [](const Rect& p) { return Point{p.left - 1, p.top + 100}; },
-                       false},
-        PanelClickCase{"just_above", [](const Rect& p) { return Point{p.left + 100, p.top - 1}; },
-                       false},
-        PanelClickCase{"just_right",
-                       [](const Rect& p) { return Point{p.right + 1, p.bottom - 1}; }, false},
-        PanelClickCase{"just_below",
-                       [](const Rect& p) { return Point{p.left + 100, p.bottom + 1}; }, false}));
+    ::testing::Values(PanelClickCase{"title_row",
+                                     [](const Rect& p) {
+                                         return Point{p.left + 200, p.top + 25};
+                                     },
+                                     true},
+                      PanelClickCase{"top_left_corner",
+                                     [](const Rect& p) {
+                                         return Point{p.left, p.top};
+                                     },
+                                     true},
+                      PanelClickCase{"bottom_right_corner",
+                                     [](const Rect& p) {
+                                         return Point{p.right, p.bottom};
+                                     },
+                                     true},
+                      PanelClickCase{"beside_the_tabs",
+                                     [](const Rect& p) {
+                                         return Point{p.left + 400, p.top + 70};
+                                     },
+                                     true},
+                      PanelClickCase{"just_left",
+                                     [](const Rect& p) {
+                                         return Point{p.left - 1, p.top + 100};
+                                     },
+                                     false},
+                      PanelClickCase{"just_above",
+                                     [](const Rect& p) {
+                                         return Point{p.left + 100, p.top - 1};
+                                     },
+                                     false},
+                      PanelClickCase{"just_right",
+                                     [](const Rect& p) {
+                                         return Point{p.right + 1, p.bottom - 1};
+                                     },
+                                     false},
+                      PanelClickCase{"just_below",
+                                     [](const Rect& p) {
+                                         return Point{p.left + 100, p.bottom + 1};
+                                     },
+                                     false}));
 
 TEST_F(DialogInput, OutsideClickDropsARunningCapture) {
     open(DialogKind::settings);
@@ -369,6 +402,10 @@ struct AssignCase {
     const char* message;
 };
 
+std::ostream& operator<<(std::ostream& os, const AssignCase& c) {
+    return os << c.message;
+}
+
 class AssignKey : public DialogInput, public ::testing::WithParamInterface<AssignCase> {};
 
 TEST_P(AssignKey, TakenKeySwapsAndTheMessageNamesTheToolThatGotIt) {
@@ -388,11 +425,10 @@ TEST_P(AssignKey, TakenKeySwapsAndTheMessageNamesTheToolThatGotIt) {
     EXPECT_TRUE(fake::files().writes.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Languages, AssignKey,
-                         ::testing::Values(AssignCase{Language::English,
-                                                      "'C' key assigned to: Rectangle"},
-                                           AssignCase{Language::Hungarian,
-                                                      "'C' billentyű beállítva: Téglalap"}));
+INSTANTIATE_TEST_SUITE_P(
+    Languages, AssignKey,
+    ::testing::Values(AssignCase{Language::English, "'C' key assigned to: Rectangle"},
+                      AssignCase{Language::Hungarian, "'C' billentyű beállítva: Téglalap"}));
 
 TEST_F(DialogInput, DigitGoesToTheCapturedToolAndAFreeKeySwapsNothing) {
     open(DialogKind::settings);
@@ -436,16 +472,16 @@ TEST_P(IgnoredKey, DuringCaptureChangesNothingAndTheRowKeepsWaiting) {
 
 INSTANTIATE_TEST_SUITE_P(Keys, IgnoredKey,
                          ::testing::Values(KEY_F5, KEY_ENTER,
-                                           186u, // ;
-                                           188u, // ,
-                                           190u, // .
-                                           32u,  // space
-                                           16u,  // shift
-                                           97u,  // numeric keypad 1
-                                           46u,  // delete
-                                           47u,  // just below the digits
-                                           58u,  // just above them
-                                           64u,  // just below the letters
+                                           186u,  // ;
+                                           188u,  // ,
+                                           190u,  // .
+                                           32u,   // space
+                                           16u,   // shift
+                                           97u,   // numeric keypad 1
+                                           46u,   // delete
+                                           47u,   // just below the digits
+                                           58u,   // just above them
+                                           64u,   // just below the letters
                                            91u)); // just above them (the Windows key)
 
 TEST_F(DialogInput, ResetRestoresAllTwelveKeysInTheWorkingCopyOnly) {
