@@ -163,6 +163,52 @@ void BM_BlurAgainstCopy(benchmark::State& state) {
     state.counters["blur_per_copy"] = copy_seconds > 0 ? blur_seconds / copy_seconds : 0;
 }
 
+// The same in turn with storage kept from the last round, as every show after the first
+// finds it: the blur refills its result and the copy its destination, so neither pays for
+// fresh memory. The bar for blur_per_copy is <= 0.8 at 3840 x 2160.
+void BM_BlurIntoAgainstCopy(benchmark::State& state) {
+    using Clock = std::chrono::steady_clock;
+    const auto w = static_cast<uint32_t>(state.range(0));
+    const auto h = static_cast<uint32_t>(state.range(1));
+    const PixelBuffer& src = picture(w, h);
+    PixelBuffer copy(src.size());
+    PixelBuffer blurred;
+    blur_capture_into(src, w, h, blurred);
+    double blur_seconds = 0;
+    double copy_seconds = 0;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        std::memcpy(copy.data(), src.data(), src.size());
+        benchmark::DoNotOptimize(copy.data());
+        benchmark::ClobberMemory();
+        const auto t1 = Clock::now();
+        blur_capture_into(src, w, h, blurred);
+        benchmark::DoNotOptimize(blurred.data());
+        benchmark::ClobberMemory();
+        const auto t2 = Clock::now();
+        const double blur = std::chrono::duration<double>(t2 - t1).count();
+        copy_seconds += std::chrono::duration<double>(t1 - t0).count();
+        blur_seconds += blur;
+        state.SetIterationTime(blur);
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["blur_ms"] = 1e3 * blur_seconds / n;
+    state.counters["copy_ms"] = 1e3 * copy_seconds / n;
+    state.counters["blur_per_copy"] = copy_seconds > 0 ? blur_seconds / copy_seconds : 0;
+}
+
+// The blur cut into a given number of parts (1: the calling thread alone).
+void BM_BlurParts(benchmark::State& state) {
+    const PixelBuffer& src = picture(3840, 2160);
+    PixelBuffer blurred;
+    const auto parts = static_cast<unsigned>(state.range(0));
+    for (auto _ : state) {
+        blur_capture_into(src, 3840, 2160, blurred, parts);
+        benchmark::DoNotOptimize(blurred.data());
+        benchmark::ClobberMemory();
+    }
+}
+
 void sizes(benchmark::internal::Benchmark* b) {
     b->Args({3840, 2160})->Args({11520, 2160})->Unit(benchmark::kMillisecond);
 }
@@ -170,6 +216,8 @@ void sizes(benchmark::internal::Benchmark* b) {
 BENCHMARK(BM_BlurCapture)->Apply(sizes);
 BENCHMARK(BM_PlainCopy)->Apply(sizes);
 BENCHMARK(BM_BlurAgainstCopy)->Apply(sizes)->UseManualTime();
+BENCHMARK(BM_BlurIntoAgainstCopy)->Apply(sizes)->Args({1920, 1080})->UseManualTime();
+BENCHMARK(BM_BlurParts)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Arg(16)->Unit(benchmark::kMillisecond);
 
 } // namespace
 } // namespace zeplar

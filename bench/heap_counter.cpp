@@ -25,9 +25,8 @@ void* counted(size_t size) {
     if (COUNTING.load(std::memory_order_relaxed)) {
         ALLOCATIONS.fetch_add(1, std::memory_order_relaxed);
         BYTES.fetch_add(size, std::memory_order_relaxed);
-        const long long live =
-            LIVE.fetch_add(static_cast<long long>(malloc_usable_size(p))) +
-            static_cast<long long>(malloc_usable_size(p));
+        const long long live = LIVE.fetch_add(static_cast<long long>(malloc_usable_size(p))) +
+                               static_cast<long long>(malloc_usable_size(p));
         long long peak = PEAK.load();
         while (live > peak && !PEAK.compare_exchange_weak(peak, live)) {
         }

@@ -5,10 +5,12 @@
 #include "app/show_hide.h"
 #include "fakes/fake_screen.h"
 #include "fakes/fake_window.h"
+#include "heap_counter.h"
 #include "overlay/history.h"
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstring>
 
 namespace zeplar {
@@ -54,7 +56,76 @@ void BM_PlainCopyOfCaptureSize(benchmark::State& run) {
     run.SetBytesProcessed(run.iterations() * int64_t(size));
 }
 
+// A show and a plain copy of the capture's bytes (into a buffer kept from round to round) in
+// turn, so both meet the same caches. The fake screen writes its black picture into the
+// capture as the system's copy would; that time is taken out, so show_ms is the program's own
+// part of a show and show_per_copy its ratio to the copy (the bar is <= 1). picture_buffers
+// is the most picture-sized memory held at once during a show, in pictures: the state's two
+// buffers plus whatever the show allocates on top.
+void BM_ShowAgainstCopy(benchmark::State& run) {
+    using Clock = std::chrono::steady_clock;
+    const auto width = static_cast<int32_t>(run.range(0));
+    const auto height = static_cast<int32_t>(run.range(1));
+    set_desktop(width, height);
+    Clock::time_point copy_start;
+    double system_seconds = 0;
+    fake::screen().on_copy = [&] { copy_start = Clock::now(); };
+    fake::screen().on_copied = [&] {
+        system_seconds += std::chrono::duration<double>(Clock::now() - copy_start).count();
+    };
+    OverlayState state;
+    show_overlay(&state); // the first show sizes everything once
+    const size_t size = size_t(width) * size_t(height) * 4;
+    const PixelBuffer source(size, 7);
+    PixelBuffer copy(size);
+    double show_seconds = 0;
+    double copy_seconds = 0;
+    size_t peak = 0;
+    for (auto _ : run) {
+        for (int i = 0; i < 200; ++i) { // a drawing to throw away, as a real show finds it
+            push_shape(state.history,
+                       Shape{{1, 2, 3}, FreehandShape{4, 1, std::vector<Point>(100)}});
+        }
+        fake::window_log().calls.clear();
+        fake::screen().calls.clear();
+        fake::screen().copy_targets.clear();
+
+        const auto t0 = Clock::now();
+        std::memcpy(copy.data(), source.data(), size);
+        benchmark::DoNotOptimize(copy.data());
+        benchmark::ClobberMemory();
+        const auto t1 = Clock::now();
+        const double system_before = system_seconds;
+        bench::start_heap_count();
+        show_overlay(&state);
+        benchmark::ClobberMemory();
+        const bench::HeapCount heap = bench::stop_heap_count();
+        const auto t2 = Clock::now();
+        const double show =
+            std::chrono::duration<double>(t2 - t1).count() - (system_seconds - system_before);
+        peak = std::max(peak, heap.peak_bytes);
+        show_seconds += show;
+        copy_seconds += std::chrono::duration<double>(t1 - t0).count();
+        run.SetIterationTime(show);
+    }
+    const double n = static_cast<double>(run.iterations());
+    run.counters["show_ms"] = 1e3 * show_seconds / n;
+    run.counters["system_copy_ms"] = 1e3 * system_seconds / (n + 1);
+    run.counters["copy_ms"] = 1e3 * copy_seconds / n;
+    run.counters["show_per_copy"] = copy_seconds > 0 ? show_seconds / copy_seconds : 0;
+    run.counters["picture_buffers"] =
+        static_cast<double>(state.screen_pixels.size() + state.blurred_pixels.size() + peak) /
+        static_cast<double>(size);
+    fake::screen().on_copy = nullptr;
+    fake::screen().on_copied = nullptr;
+}
+
 BENCHMARK(BM_ShowOverlay)->Args({1920, 1080})->Args({3840, 2160})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ShowAgainstCopy)
+    ->Args({1920, 1080})
+    ->Args({3840, 2160})
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime();
 BENCHMARK(BM_PlainCopyOfCaptureSize)
     ->Args({1920, 1080})
     ->Args({3840, 2160})

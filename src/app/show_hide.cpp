@@ -55,7 +55,7 @@ void show_overlay(OverlayState* state) {
     }
     OverlayState& s = *state;
 
-    adopt_capture(s, capture_desktop());
+    recapture_desktop(s);
 
     // Bitmaps first, then the window move; the render target follows the new size after it.
     if (s.render.d2d_factory) {

@@ -6,6 +6,7 @@
 #include "render/frame.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 namespace zeplar {
@@ -24,21 +25,13 @@ bool all_zero(const PixelBuffer& pixels) {
     return any == 0;
 }
 
-void make_opaque(PixelBuffer& pixels) {
-    for (size_t i = 3; i < pixels.size(); i += 4) {
-        pixels[i] = 255;
+// A buffer of exactly size bytes whatever it held; a change of size lets the old storage go
+// before the new is made, so two pictures never overlap in memory for it.
+void fit(PixelBuffer& pixels, size_t size) {
+    if (pixels.size() != size) {
+        PixelBuffer().swap(pixels);
+        pixels.resize(size);
     }
-}
-
-// The copy with exactly width x height pixels; a copy the system reported as failed is black,
-// whatever the bitmap held.
-PixelBuffer sized_copy(ScreenCopy copy, uint32_t width, uint32_t height) {
-    const size_t size = size_t{width} * height * 4;
-    if (!copy.copied) {
-        copy.pixels.assign(size, 0);
-    }
-    copy.pixels.resize(size, 0);
-    return std::move(copy.pixels);
 }
 
 } // namespace
@@ -52,6 +45,17 @@ const MonitorInfo* display_at(const std::vector<MonitorInfo>& monitors, int32_t 
     return monitors.empty() ? nullptr : &monitors.front();
 }
 
+void make_opaque(uint8_t* pixels, size_t count) {
+    // Whole pixels at a time, which the compiler turns into wide ORs.
+    constexpr uint32_t ALPHA = std::endian::native == std::endian::little ? 0xFF000000u : 0xFFu;
+    for (size_t i = 0; i < count; ++i) {
+        uint32_t pixel;
+        std::memcpy(&pixel, pixels + i * 4, 4);
+        pixel |= ALPHA;
+        std::memcpy(pixels + i * 4, &pixel, 4);
+    }
+}
+
 std::string monitor_label(uint64_t index, int32_t width, int32_t height, bool primary) {
     std::string label = std::to_string(index + 1);
     label += primary ? ". Kijelző [Főképernyő] (" : ". Kijelző (";
@@ -62,21 +66,23 @@ std::string monitor_label(uint64_t index, int32_t width, int32_t height, bool pr
     return label;
 }
 
-DesktopCapture capture_desktop() {
+void capture_desktop(DesktopCapture& capture) {
     const ScreenRect screen = virtual_screen_rect();
-    DesktopCapture capture;
     capture.origin_x = screen.left;
     capture.origin_y = screen.top;
     capture.width = screen.width < 1 ? FALLBACK_WIDTH : static_cast<uint32_t>(screen.width);
     capture.height = screen.height < 1 ? FALLBACK_HEIGHT : static_cast<uint32_t>(screen.height);
+    const size_t size = size_t{capture.width} * capture.height * 4;
 
-    capture.screen_pixels =
-        sized_copy(copy_screen(screen.left, screen.top, capture.width, capture.height),
-                   capture.width, capture.height);
-    make_opaque(capture.screen_pixels);
+    PixelBuffer& pixels = capture.screen_pixels;
+    fit(pixels, size);
+    if (!copy_screen_into(screen.left, screen.top, capture.width, capture.height, pixels.data())) {
+        std::fill(pixels.begin(), pixels.end(), uint8_t{0}); // a failed copy is black
+    }
 
     // Displays whose rectangle cannot be read are left out; the others are numbered without
     // gaps.
+    capture.monitors.clear();
     for (const DisplayEntry& d : enumerate_displays()) {
         if (!d.info_read) {
             continue;
@@ -92,8 +98,31 @@ DesktopCapture capture_desktop() {
         capture.monitors.push_back(std::move(m));
     }
 
-    capture.blurred_pixels = blur_capture(capture.screen_pixels, capture.width, capture.height);
+    // The alpha bytes are set in the blur's own pass over the picture.
+    fit(capture.blurred_pixels, size);
+    make_opaque_and_blur(pixels, capture.width, capture.height, capture.blurred_pixels);
+}
+
+DesktopCapture capture_desktop() {
+    DesktopCapture capture;
+    capture_desktop(capture);
     return capture;
+}
+
+void recapture_desktop(OverlayState& state) {
+    DesktopCapture capture;
+    capture.screen_pixels = std::move(state.screen_pixels);
+    capture.blurred_pixels = std::move(state.blurred_pixels);
+    capture.monitors = std::move(state.monitors);
+    capture_desktop(capture);
+    adopt_capture(state, std::move(capture));
+}
+
+ScreenCopy copy_screen(int32_t x, int32_t y, uint32_t width, uint32_t height) {
+    ScreenCopy copy;
+    copy.pixels.assign(size_t{width} * height * 4, 0);
+    copy.copied = copy_screen_into(x, y, width, height, copy.pixels.data());
+    return copy;
 }
 
 PixelBuffer capture_overlay(OverlayState& state) {
@@ -112,8 +141,11 @@ PixelBuffer capture_overlay(OverlayState& state) {
     if (unreadable && state.screen_pixels.size() == size) {
         pixels = state.screen_pixels;
     } else {
-        pixels = sized_copy(std::move(copy), state.width, state.height);
-        make_opaque(pixels);
+        pixels = std::move(copy.pixels);
+        if (!copy.copied) {
+            std::fill(pixels.begin(), pixels.end(), uint8_t{0}); // black, whatever it held
+        }
+        make_opaque(pixels.data(), pixels.size() / 4);
     }
 
     render_frame(state);

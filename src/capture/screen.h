@@ -1,5 +1,6 @@
 #pragma once
 // Screen captures and the display list.
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -35,12 +36,20 @@ struct DesktopCapture {
 // next display), else the first display, else none.
 const MonitorInfo* display_at(const std::vector<MonitorInfo>& monitors, int32_t x, int32_t y);
 
+// Sets the fourth byte of count pixels to 255: a screen copy leaves it undefined.
+void make_opaque(uint8_t* pixels, size_t count);
+
 // "N. Kijelző (W×H)", with " [Főképernyő]" after "Kijelző" for the primary display.
 std::string monitor_label(uint64_t index, int32_t width, int32_t height, bool primary);
 
 // The whole virtual desktop, its displays and the blurred copy. Never fails: a failed copy
 // leaves black pixels.
 DesktopCapture capture_desktop();
+// The same into capture, whose buffers are refilled in place while the desktop keeps its size.
+void capture_desktop(DesktopCapture& capture);
+// A fresh capture_desktop into the state, its pictures refilled in place, followed by what
+// adopt_capture rebuilds from a capture: at most two picture-sized buffers exist throughout.
+void recapture_desktop(OverlayState& state);
 
 // The overlay's area as painted right now without its chrome (toolbar, menus, messages).
 PixelBuffer capture_overlay(OverlayState& state);

@@ -19,15 +19,20 @@ struct ScreenRect {
 
 ScreenRect virtual_screen_rect();
 
+// Copies the screen rectangle whose top-left corner is (x, y) in virtual-desktop coordinates,
+// layered windows included, into pixels: width x height x 4 bytes, rows top to bottom, blue,
+// green, red and a fourth byte the screen leaves undefined (usually 0). The bytes are written
+// over as they are, so a buffer kept from the last copy can be used again. False when the
+// system reported that the copy failed; what pixels holds then is undefined.
+bool copy_screen_into(int32_t x, int32_t y, uint32_t width, uint32_t height, uint8_t* pixels);
+
 struct ScreenCopy {
-    // width x height x 4 bytes, rows top to bottom, blue, green, red and a fourth byte the
-    // screen leaves undefined (usually 0); zero-filled where nothing was copied.
+    // As copy_screen_into leaves it, in a fresh zero-filled buffer.
     PixelBuffer pixels;
     bool copied = false; // false when the system reported that the copy failed
 };
 
-// Copies the screen rectangle whose top-left corner is (x, y) in virtual-desktop coordinates,
-// layered windows included.
+// copy_screen_into a buffer of its own (portable, in screen.cpp).
 ScreenCopy copy_screen(int32_t x, int32_t y, uint32_t width, uint32_t height);
 
 // One display as enumerated; info_read is false when its rectangle could not be read.

@@ -34,23 +34,21 @@ ScreenRect virtual_screen_rect() {
                       GetSystemMetrics(SM_CXVIRTUALSCREEN), GetSystemMetrics(SM_CYVIRTUALSCREEN)};
 }
 
-ScreenCopy copy_screen(int32_t x, int32_t y, uint32_t width, uint32_t height) {
-    ScreenCopy copy;
-    copy.pixels.assign(size_t{width} * height * 4, 0);
+bool copy_screen_into(int32_t x, int32_t y, uint32_t width, uint32_t height, uint8_t* pixels) {
     if (width == 0 || height == 0) {
-        copy.copied = true; // nothing to copy
-        return copy;
+        return true; // nothing to copy
     }
     if (width > INT_MAX || height > INT_MAX) {
-        return copy;
+        return false;
     }
     const int w = static_cast<int>(width);
     const int h = static_cast<int>(height);
 
     HDC screen = GetDC(nullptr);
     if (!screen) {
-        return copy;
+        return false;
     }
+    bool copied = false;
     HDC memory = CreateCompatibleDC(screen);
     HBITMAP bitmap = memory ? CreateCompatibleBitmap(screen, w, h) : nullptr;
     if (bitmap) {
@@ -67,16 +65,15 @@ ScreenCopy copy_screen(int32_t x, int32_t y, uint32_t width, uint32_t height) {
         info.bmiHeader.biPlanes = 1;
         info.bmiHeader.biBitCount = 32;
         info.bmiHeader.biCompression = BI_RGB;
-        const int lines =
-            GetDIBits(memory, bitmap, 0, height, copy.pixels.data(), &info, DIB_RGB_COLORS);
-        copy.copied = blitted && lines == h;
+        const int lines = GetDIBits(memory, bitmap, 0, height, pixels, &info, DIB_RGB_COLORS);
+        copied = blitted && lines == h;
         DeleteObject(bitmap);
     }
     if (memory) {
         DeleteDC(memory);
     }
     ReleaseDC(nullptr, screen);
-    return copy;
+    return copied;
 }
 
 std::vector<DisplayEntry> enumerate_displays() {

@@ -1,8 +1,17 @@
 #include "render/blur.h"
 
+#include "base/parallel.h"
+
 #include <algorithm>
+#include <atomic>
 #include <cstring>
+#include <memory>
+#include <thread>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace zeplar {
 
@@ -13,8 +22,12 @@ constexpr uint32_t SMALLEST = 16; // below this there is no 2 x 2 small image wo
 constexpr int ROUNDS = 3;
 constexpr int RADIUS = 3;   // 7 taps
 constexpr size_t LANES = 4; // blue, green, red and a spare lane that keeps pixels aligned
-constexpr size_t PAGE = 4096;
-constexpr size_t SLOW_DISTANCE = 256; // see the upscale
+// A band of small rows is blurred with this many rows of its neighbours on either side: each
+// round's vertical pass spoils RADIUS rows at a cut edge, so after all rounds the band itself
+// is exact and bands need not wait for each other.
+constexpr uint32_t HALO = ROUNDS * RADIUS;
+// Thinner bands would spend more on their halo than they share out.
+constexpr uint32_t LEAST_BAND_ROWS = 12;
 // Room for the longest run of result columns on one small column: with sw = width / 8 small
 // columns a run is shorter than 8 + 8 / sw, at most 12 for the narrowest blurred picture.
 constexpr uint32_t MAX_RUN = 16;
@@ -96,24 +109,78 @@ void blur_round(Lane* image, Lane* work, uint32_t sw, uint32_t sh, Lane* pad) {
     }
 }
 
-} // namespace
+// The first of the full-size rows (or columns) that map onto small row i of n: result row y
+// takes small row y * n / full, so those of row i start at i * full / n rounded up. The
+// clamp to n - 1 of the mapping never bites, as (full - 1) * n / full < n.
+uint32_t first_full(uint32_t i, uint32_t n, uint32_t full) {
+    return static_cast<uint32_t>((uint64_t{i} * full + n - 1) / n);
+}
 
-PixelBuffer blur_capture(const PixelBuffer& pixels, uint32_t width, uint32_t height) {
-    const size_t size = size_t{width} * height * 4;
-    if (width < SMALLEST || height < SMALLEST || pixels.size() != size) {
-        return pixels;
+// One row of the result. Picture-sized results are written past the caches, as nothing reads
+// them soon and a cached store would first fetch the line it overwrites.
+void store_row(uint8_t* dst, const uint8_t* src, size_t size) {
+#if defined(__SSE2__)
+    const size_t head = (16 - reinterpret_cast<uintptr_t>(dst) % 16) % 16;
+    if (size < head + 16) {
+        std::memcpy(dst, src, size);
+        return;
     }
-    const uint32_t sw = width / SCALE;
-    const uint32_t sh = height / SCALE;
-    const size_t row_lanes = sw * LANES;
+    std::memcpy(dst, src, head);
+    size_t i = head;
+    for (; i + 16 <= size; i += 16) {
+        _mm_stream_si128(reinterpret_cast<__m128i*>(dst + i),
+                         _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i)));
+    }
+    std::memcpy(dst + i, src + i, size - i);
+#else
+    std::memcpy(dst, src, size);
+#endif
+}
 
-    // Point samples: the top-left pixel of every 8 x 8 block.
-    std::vector<Lane> small(row_lanes * sh);
-    std::vector<Lane> work(row_lanes * sh);
-    for (uint32_t y = 0; y < sh; ++y) {
-        const uint8_t* src = pixels.data() + size_t{y} * SCALE * width * 4;
-        Lane* out = small.data() + y * row_lanes;
-        for (uint32_t x = 0; x < sw; ++x) {
+// Streamed stores become visible to other threads only after a fence.
+void finish_stores() {
+#if defined(__SSE2__)
+    _mm_sfence();
+#endif
+}
+
+struct Blur {
+    const uint8_t* source = nullptr;
+    uint8_t* opaque = nullptr; // the source itself, when its alpha is to be set
+    uint8_t* result = nullptr;
+    uint32_t width = 0;
+    uint32_t height = 0;
+    uint32_t sw = 0;
+    uint32_t sh = 0;
+    uint32_t bands = 1;
+    std::vector<Lane> small;   // the point samples, sw x sh
+    std::vector<uint32_t> run; // run[sx]: how many result columns take small column sx
+    // sampled[band]: the band's samples are in small and its alpha bytes set.
+    std::unique_ptr<std::atomic<bool>[]> sampled;
+
+    size_t row_lanes() const { return size_t{sw} * LANES; }
+    uint32_t band_start(uint32_t band) const {
+        return static_cast<uint32_t>(uint64_t{sh} * band / bands);
+    }
+};
+
+// Point samples of the band's small rows (the top-left pixel of every 8 x 8 block) and, when
+// asked, the alpha of every full-size row the band covers, each row touched once.
+void sample_band(Blur& b, uint32_t band) {
+    const uint32_t first = b.band_start(band);
+    const uint32_t last = b.band_start(band + 1);
+    const size_t line = size_t{b.width} * 4;
+    const uint32_t rows_end = last == b.sh ? b.height : last * SCALE;
+    for (uint32_t y = first * SCALE; y < rows_end; ++y) {
+        if (b.opaque) {
+            make_opaque(b.opaque + y * line, b.width);
+        }
+        if (y % SCALE != 0 || y / SCALE >= last) {
+            continue;
+        }
+        const uint8_t* src = b.source + y * line;
+        Lane* out = b.small.data() + size_t{y / SCALE} * b.row_lanes();
+        for (uint32_t x = 0; x < b.sw; ++x) {
             const uint8_t* p = src + size_t{x} * SCALE * 4;
             out[x * LANES + 0] = p[0];
             out[x * LANES + 1] = p[1];
@@ -121,71 +188,129 @@ PixelBuffer blur_capture(const PixelBuffer& pixels, uint32_t width, uint32_t hei
             out[x * LANES + 3] = 255;
         }
     }
+}
 
+// The band's small rows blurred, with their halo, then scaled up into the result rows that
+// take them. The samples it needs come from its own band and its neighbours', which started
+// before it.
+void blur_band(const Blur& b, uint32_t band) {
+    const uint32_t first = b.band_start(band);
+    const uint32_t last = b.band_start(band + 1);
+    const uint32_t lo = first > HALO ? first - HALO : 0;
+    const uint32_t hi = std::min(b.sh, last + HALO);
+    const size_t row_lanes = b.row_lanes();
+    for (uint32_t other = 0; other < b.bands; ++other) {
+        if (b.band_start(other) < hi && b.band_start(other + 1) > lo) {
+            while (!b.sampled[other].load(std::memory_order_acquire)) {
+                std::this_thread::yield();
+            }
+        }
+    }
+
+    std::vector<Lane> image(b.small.begin() + lo * row_lanes, b.small.begin() + hi * row_lanes);
+    std::vector<Lane> work(image.size());
     std::vector<Lane> pad(row_lanes + 2 * RADIUS * LANES);
     for (int round = 0; round < ROUNDS; ++round) {
-        blur_round(small.data(), work.data(), sw, sh, pad.data());
+        blur_round(image.data(), work.data(), b.sw, hi - lo, pad.data());
     }
 
-    // Nearest-neighbour upscale. Output rows that fall on the same small row are identical, so
-    // each is built once, from a column map made once, and appended as often as it repeats;
-    // appending to reserved storage writes every result byte exactly once. The column map is
-    // kept as runs: run[sx] result columns in a row take small column sx.
-    std::vector<uint32_t> run(sw, 0);
-    for (uint32_t x = 0; x < width; ++x) {
-        ++run[std::min<uint32_t>(static_cast<uint32_t>(uint64_t{x} * sw / width), sw - 1)];
+    // Nearest-neighbour upscale. Result rows that fall on the same small row are identical, so
+    // each is built once and stored as often as it repeats. Each run is written as MAX_RUN
+    // pixels and the next run starts over the surplus; fixed-length runs become a few vector
+    // stores.
+    const size_t line_size = size_t{b.width} * 4;
+    std::vector<uint8_t> line(line_size + MAX_RUN * 4);
+    for (uint32_t sy = first; sy < last; ++sy) {
+        const Lane* row = image.data() + (sy - lo) * row_lanes;
+        uint8_t* out = line.data();
+        for (uint32_t sx = 0; sx < b.sw; ++sx) {
+            const uint8_t bgra[4] = {row[sx * LANES + 0], row[sx * LANES + 1], row[sx * LANES + 2],
+                                     255};
+            uint32_t pixel;
+            std::memcpy(&pixel, bgra, 4);
+            for (uint32_t k = 0; k < MAX_RUN; ++k) {
+                std::memcpy(out + k * 4, &pixel, 4);
+            }
+            out += b.run[sx] * 4;
+        }
+        const uint32_t rows_end = first_full(sy + 1, b.sh, b.height);
+        for (uint32_t y = first_full(sy, b.sh, b.height); y < rows_end; ++y) {
+            store_row(b.result + size_t{y} * line_size, line.data(), line_size);
+        }
     }
-    const size_t line_size = size_t{width} * 4;
+    finish_stores();
+}
 
+void blur(const uint8_t* source, uint8_t* opaque, uint32_t width, uint32_t height,
+          PixelBuffer& result, unsigned parts) {
+    Blur b;
+    b.source = source;
+    b.opaque = opaque;
+    b.width = width;
+    b.height = height;
+    b.sw = width / SCALE;
+    b.sh = height / SCALE;
+    const unsigned wanted = parts == 0 ? parallel_width() : parts;
+    b.bands = std::clamp<uint32_t>(wanted, 1, std::max<uint32_t>(1, b.sh / LEAST_BAND_ROWS));
+    b.small.resize(b.row_lanes() * b.sh);
+    b.run.resize(b.sw);
+    for (uint32_t sx = 0; sx < b.sw; ++sx) {
+        b.run[sx] = first_full(sx + 1, b.sw, width) - first_full(sx, b.sw, width);
+    }
+    result.resize(size_t{width} * height * 4);
+    b.result = result.data();
+
+    b.sampled = std::make_unique<std::atomic<bool>[]>(b.bands);
+    for (uint32_t band = 0; band < b.bands; ++band) {
+        b.sampled[band] = false;
+    }
+    const auto task = [&](uint32_t t) {
+        if (t < b.bands) {
+            sample_band(b, t);
+            b.sampled[t].store(true, std::memory_order_release);
+        } else {
+            blur_band(b, t - b.bands);
+        }
+    };
+    if (b.bands == 1) {
+        task(0);
+        task(1);
+        return;
+    }
+    // One job, so the workers are woken once: every band is sampled before any is blurred,
+    // as tasks start in order.
+    run_in_parallel(2 * b.bands, task);
+}
+
+bool blurrable(const PixelBuffer& pixels, uint32_t width, uint32_t height) {
+    return width >= SMALLEST && height >= SMALLEST && pixels.size() == size_t{width} * height * 4;
+}
+
+} // namespace
+
+PixelBuffer blur_capture(const PixelBuffer& pixels, uint32_t width, uint32_t height) {
     PixelBuffer result;
-    result.reserve(size);
-
-    // Copying a row is several times slower on common processors when the source lies just
-    // below the destination modulo a page. The row is built at its first destination's offset
-    // within a page, which keeps the usual row sizes clear of that; a second copy half a page
-    // further on serves the rows the first would meet badly.
-    std::vector<uint8_t> line_store(2 * line_size + 3 * PAGE + MAX_RUN * 4);
-    const auto address = [](const uint8_t* p) { return reinterpret_cast<uintptr_t>(p); };
-    uint8_t* line =
-        line_store.data() + (address(result.data()) - address(line_store.data())) % PAGE;
-    uint8_t* other = line + (line_size + PAGE - 1) / PAGE * PAGE + PAGE / 2;
-
-    uint32_t built = sh; // no row built yet
-    bool other_built = false;
-    for (uint32_t y = 0; y < height; ++y) {
-        const uint32_t sy =
-            std::min<uint32_t>(static_cast<uint32_t>(uint64_t{y} * sh / height), sh - 1);
-        if (sy != built) {
-            // Each run is written as MAX_RUN pixels and the next run starts over the surplus;
-            // fixed-length runs become a few vector stores.
-            const Lane* row = small.data() + sy * row_lanes;
-            uint8_t* out = line;
-            for (uint32_t sx = 0; sx < sw; ++sx) {
-                const uint8_t bgra[4] = {static_cast<uint8_t>(row[sx * LANES + 0]),
-                                         static_cast<uint8_t>(row[sx * LANES + 1]),
-                                         static_cast<uint8_t>(row[sx * LANES + 2]), 255};
-                uint32_t pixel;
-                std::memcpy(&pixel, bgra, 4);
-                for (uint32_t k = 0; k < MAX_RUN; ++k) {
-                    std::memcpy(out + k * 4, &pixel, 4);
-                }
-                out += run[sx] * 4;
-            }
-            built = sy;
-            other_built = false;
-        }
-        const uint8_t* source = line;
-        const size_t distance = (address(result.data() + result.size()) - address(line)) % PAGE;
-        if (distance != 0 && distance < SLOW_DISTANCE) {
-            if (!other_built) {
-                std::memcpy(other, line, line_size);
-                other_built = true;
-            }
-            source = other;
-        }
-        result.insert(result.end(), source, source + line_size);
-    }
+    blur_capture_into(pixels, width, height, result);
     return result;
+}
+
+void blur_capture_into(const PixelBuffer& pixels, uint32_t width, uint32_t height,
+                       PixelBuffer& blurred, unsigned parts) {
+    if (!blurrable(pixels, width, height)) {
+        blurred.assign(pixels.begin(), pixels.end());
+        return;
+    }
+    blur(pixels.data(), nullptr, width, height, blurred, parts);
+}
+
+void make_opaque_and_blur(PixelBuffer& pixels, uint32_t width, uint32_t height,
+                          PixelBuffer& blurred, unsigned parts) {
+    if (!blurrable(pixels, width, height)) {
+        make_opaque(pixels.data(), pixels.size() / 4);
+        blurred.assign(pixels.begin(), pixels.end());
+        return;
+    }
+    blur(pixels.data(), pixels.data(), width, height, blurred, parts);
 }
 
 } // namespace zeplar

@@ -14,15 +14,17 @@ struct Screen {
     // The desktop's picture, rect.width x rect.height x 4 bytes with the fourth byte 0 as GDI
     // gives it; copies are cut out of it. Empty means a black desktop.
     PixelBuffer picture;
-    bool copy_fails = false;    // copy_screen reports a failure
+    bool copy_fails = false;    // copy_screen_into reports a failure
     uint8_t failed_fill = 0x5A; // what a failed copy leaves in its bytes
-    bool copy_all_zero = false; // copy_screen succeeds but gives only zero bytes
+    bool copy_all_zero = false; // copy_screen_into succeeds but gives only zero bytes
     std::vector<DisplayEntry> displays;
 
     std::vector<std::string> calls; // "copy x y w h", "update_window", "displays", "rect"
     std::vector<WindowHandle> updated_windows;
-    std::function<void()> on_update_window; // runs inside update_window_now
-    std::function<void()> on_copy;          // runs inside copy_screen
+    std::vector<const uint8_t*> copy_targets; // the buffer of every copy, in order
+    std::function<void()> on_update_window;   // runs inside update_window_now
+    std::function<void()> on_copy;            // runs as copy_screen_into starts
+    std::function<void()> on_copied;          // runs as a successful copy_screen_into ends
 };
 
 Screen& screen();

@@ -240,3 +240,113 @@ TEST(Blur, ABufferThatDoesNotMatchItsSizeIsCopied) {
 
 } // namespace
 } // namespace zeplar
+
+namespace zeplar {
+namespace {
+
+// --- parts, storage reuse and the alpha pass
+
+struct PartsCase {
+    uint32_t w;
+    uint32_t h;
+    unsigned parts;
+};
+
+class CutIntoParts : public ::testing::TestWithParam<PartsCase> {};
+
+// However the rows are shared out (bands with their halos, on however many threads), every
+// byte is that of the plain blur.
+TEST_P(CutIntoParts, GivesTheSameResult) {
+    const auto [w, h, parts] = GetParam();
+    const PixelBuffer src = random_picture(w, h, w * 31 + h);
+    const PixelBuffer expected = reference_blur(src, w, h);
+    PixelBuffer out;
+    blur_capture_into(src, w, h, out, parts);
+    EXPECT_EQ(first_difference(out, expected, w), "") << parts << " parts";
+}
+
+// 1600 rows make 200 small rows, enough for 16 bands of 12; 97 rows make 12 small rows, one
+// band whatever is asked; 1037 rows spread unevenly over 129 small rows.
+INSTANTIATE_TEST_SUITE_P(Parts, CutIntoParts,
+                         ::testing::Values(PartsCase{64, 1600, 1}, PartsCase{64, 1600, 2},
+                                           PartsCase{64, 1600, 3}, PartsCase{64, 1600, 5},
+                                           PartsCase{64, 1600, 8}, PartsCase{64, 1600, 16},
+                                           PartsCase{64, 1600, 1000}, PartsCase{41, 97, 4},
+                                           PartsCase{203, 1037, 7}, PartsCase{203, 1037, 10},
+                                           PartsCase{1927, 200, 2}));
+
+TEST(BlurInto, KeepsTheStorageOfAResultOfTheRightSize) {
+    const PixelBuffer first = random_picture(160, 96, 1);
+    const PixelBuffer second = random_picture(160, 96, 2);
+    PixelBuffer out;
+    blur_capture_into(first, 160, 96, out);
+    const uint8_t* storage = out.data();
+    blur_capture_into(second, 160, 96, out);
+    EXPECT_EQ(out.data(), storage);
+    EXPECT_EQ(first_difference(out, reference_blur(second, 160, 96), 160), "");
+}
+
+struct Resize {
+    uint32_t w0, h0; // the picture blurred first
+    uint32_t w1, h1; // the picture blurred into the same result next
+};
+
+class BlurIntoAnotherSize : public ::testing::TestWithParam<Resize> {};
+
+// A result kept from a picture of another size (a display added or unplugged) ends up with
+// exactly the new picture's size and bytes, nothing of the old one left.
+TEST_P(BlurIntoAnotherSize, GivesTheNewSizeAndPixels) {
+    const Resize r = GetParam();
+    PixelBuffer out;
+    blur_capture_into(random_picture(r.w0, r.h0, 5), r.w0, r.h0, out);
+    const PixelBuffer src = random_picture(r.w1, r.h1, 6);
+    blur_capture_into(src, r.w1, r.h1, out);
+    const PixelBuffer expected = r.w1 >= 16 && r.h1 >= 16 ? reference_blur(src, r.w1, r.h1) : src;
+    EXPECT_EQ(first_difference(out, expected, r.w1), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, BlurIntoAnotherSize,
+                         ::testing::Values(Resize{320, 200, 160, 200}, Resize{160, 200, 320, 200},
+                                           Resize{64, 64, 64, 128}, Resize{200, 100, 15, 40},
+                                           Resize{15, 40, 200, 100}));
+
+class OpaqueAndBlurred : public ::testing::TestWithParam<Size> {};
+
+// The screen leaves the fourth bytes undefined: afterwards every one is 255 and the blurred
+// copy is that of the opaque picture, for pictures blurred and pictures only copied alike.
+TEST_P(OpaqueAndBlurred, SetsEveryAlphaAndBlursTheOpaquePicture) {
+    const auto [w, h] = GetParam();
+    PixelBuffer pixels = random_picture(w, h, 77);
+    for (size_t i = 3; i < pixels.size(); i += 4) {
+        pixels[i] = static_cast<uint8_t>(i * 13);
+    }
+    PixelBuffer opaque = pixels;
+    for (size_t i = 3; i < opaque.size(); i += 4) {
+        opaque[i] = 255;
+    }
+    PixelBuffer blurred(7, 1); // leftovers of another size
+    make_opaque_and_blur(pixels, w, h, blurred);
+    EXPECT_EQ(first_difference(pixels, opaque, w), "");
+    EXPECT_EQ(first_difference(blurred, blur_capture(opaque, w, h), w), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, OpaqueAndBlurred,
+                         ::testing::Values(Size{16, 16}, Size{250, 131}, Size{64, 1601},
+                                           Size{15, 40}, Size{40, 15}));
+
+TEST(OpaqueAndBlurred, TheSameInAnyNumberOfParts) {
+    PixelBuffer first = random_picture(96, 1500, 8); // alpha bytes random as well
+    PixelBuffer blurred_first;
+    PixelBuffer second = first;
+    make_opaque_and_blur(first, 96, 1500, blurred_first, 1);
+    for (const unsigned parts : {2u, 6u, 11u}) {
+        PixelBuffer pixels = second;
+        PixelBuffer blurred;
+        make_opaque_and_blur(pixels, 96, 1500, blurred, parts);
+        EXPECT_EQ(first_difference(pixels, first, 96), "") << parts;
+        EXPECT_EQ(first_difference(blurred, blurred_first, 96), "") << parts;
+    }
+}
+
+} // namespace
+} // namespace zeplar

@@ -235,6 +235,46 @@ TEST_F(CaptureTest, NoDisplaysGiveAnEmptyList) {
     EXPECT_TRUE(capture_desktop().monitors.empty());
 }
 
+// Every byte as the screen gave it, the fourth set to 255.
+PixelBuffer opaque(PixelBuffer p) {
+    for (size_t i = 3; i < p.size(); i += 4) {
+        p[i] = 255;
+    }
+    return p;
+}
+
+TEST_F(CaptureTest, ARefillCopiesIntoTheBuffersItAlreadyHas) {
+    fake::Screen& s = fake::screen();
+    s.rect = ScreenRect{0, 0, 48, 32};
+    s.picture = screen_picture(48, 32);
+    DesktopCapture c = capture_desktop();
+    const uint8_t* screen = c.screen_pixels.data();
+    const uint8_t* blurred = c.blurred_pixels.data();
+
+    // The same desktop showing something else: the copy lands in the kept buffer.
+    for (size_t i = 0; i < s.picture.size(); i += 4) {
+        s.picture[i] = static_cast<uint8_t>(255 - s.picture[i]);
+    }
+    s.copy_targets.clear();
+    capture_desktop(c);
+    EXPECT_EQ(c.screen_pixels.data(), screen);
+    EXPECT_EQ(c.blurred_pixels.data(), blurred);
+    EXPECT_EQ(s.copy_targets, std::vector<const uint8_t*>{screen});
+    EXPECT_EQ(c.screen_pixels, opaque(s.picture));
+    EXPECT_EQ(c.blurred_pixels, blur_capture(c.screen_pixels, 48, 32));
+}
+
+TEST_F(CaptureTest, AFailedRefillIsBlackNotThePreviousPicture) {
+    fake::Screen& s = fake::screen();
+    s.rect = ScreenRect{0, 0, 20, 18};
+    s.picture = screen_picture(20, 18);
+    DesktopCapture c = capture_desktop();
+    s.copy_fails = true;
+    capture_desktop(c);
+    EXPECT_EQ(c.screen_pixels, opaque(PixelBuffer(size_t{20} * 18 * 4, 0)));
+    EXPECT_EQ(c.blurred_pixels, c.screen_pixels);
+}
+
 // --- capture_overlay
 
 class OverlayCapture : public CaptureTest {

@@ -1,4 +1,5 @@
 #include "app/show_hide.h"
+#include "render/blur.h"
 
 #include <gtest/gtest.h>
 
@@ -217,6 +218,97 @@ TEST_F(ShowHide, KnownNewerReleaseIsAnnouncedAtEveryShow) {
     show_overlay(&s);
     EXPECT_TRUE(s.toast_text.has_value());
 }
+
+// A desktop whose pixels tell apart position and channel, as the screen gives it (fourth
+// bytes 0).
+PixelBuffer desktop_picture(int32_t w, int32_t h, uint8_t salt) {
+    PixelBuffer p(size_t(w) * size_t(h) * 4);
+    for (size_t i = 0; i < p.size(); ++i) {
+        p[i] = i % 4 == 3 ? 0 : static_cast<uint8_t>(i * 7 + i / 4096 + salt);
+    }
+    return p;
+}
+
+struct Desktop {
+    ScreenRect rect;
+    std::vector<DisplayEntry> displays;
+};
+
+struct ReshowCase {
+    const char* name;
+    Desktop first;
+    Desktop second;
+};
+
+class ShowAgain : public ShowHide, public ::testing::WithParamInterface<ReshowCase> {};
+
+// The second show refills the first show's buffers. Whether a display was unplugged, added or
+// nothing changed, the state ends with the new desktop's size, its exact pixels made opaque
+// and their blurred copy.
+TEST_P(ShowAgain, TakesTheNewDesktopsSizeAndPixels) {
+    const ReshowCase& c = GetParam();
+    fake::Screen& screen = fake::screen();
+    OverlayState s = used_state();
+    screen.rect = c.first.rect;
+    screen.displays = c.first.displays;
+    screen.picture = desktop_picture(c.first.rect.width, c.first.rect.height, 1);
+    show_overlay(&s);
+    const uint8_t* kept = s.screen_pixels.data();
+    const uint8_t* kept_blurred = s.blurred_pixels.data();
+
+    screen.rect = c.second.rect;
+    screen.displays = c.second.displays;
+    screen.picture = desktop_picture(c.second.rect.width, c.second.rect.height, 2);
+    screen.copy_targets.clear();
+    show_overlay(&s);
+
+    const auto w = static_cast<uint32_t>(c.second.rect.width);
+    const auto h = static_cast<uint32_t>(c.second.rect.height);
+    EXPECT_EQ(s.origin_x, c.second.rect.left);
+    EXPECT_EQ(s.origin_y, c.second.rect.top);
+    EXPECT_EQ(s.width, w);
+    EXPECT_EQ(s.height, h);
+    EXPECT_FLOAT_EQ(s.ui.layout_width, static_cast<float>(w));
+    EXPECT_EQ(s.monitors.size(), c.second.displays.size());
+    EXPECT_EQ(s.ui.displays.size(), c.second.displays.size());
+    PixelBuffer expected = screen.picture;
+    for (size_t i = 3; i < expected.size(); i += 4) {
+        expected[i] = 255;
+    }
+    ASSERT_EQ(s.screen_pixels.size(), size_t{w} * h * 4);
+    EXPECT_TRUE(s.screen_pixels == expected);
+    EXPECT_TRUE(s.blurred_pixels == blur_capture(expected, w, h));
+    ASSERT_EQ(screen.copy_targets.size(), 1u);
+    EXPECT_EQ(screen.copy_targets[0], s.screen_pixels.data());
+    const bool same_size =
+        c.first.rect.width == c.second.rect.width && c.first.rect.height == c.second.rect.height;
+    if (same_size) {
+        EXPECT_EQ(s.screen_pixels.data(), kept);
+        EXPECT_EQ(s.blurred_pixels.data(), kept_blurred);
+    }
+    EXPECT_EQ(fake::window_log().calls.back(), "register_escape");
+}
+
+const Desktop TWO_DISPLAYS{
+    ScreenRect{-160, 0, 400, 120},
+    {DisplayEntry{true, 0, 0, 240, 120, true}, DisplayEntry{true, -160, 0, 0, 100, false}}};
+const Desktop ONE_DISPLAY{ScreenRect{0, 0, 240, 120}, {DisplayEntry{true, 0, 0, 240, 120, true}}};
+const Desktop THREE_DISPLAYS{ScreenRect{-160, -40, 640, 200},
+                             {DisplayEntry{true, 0, 0, 240, 120, true},
+                              DisplayEntry{true, -160, 0, 0, 100, false},
+                              DisplayEntry{true, 240, -40, 480, 160, false}}};
+
+INSTANTIATE_TEST_SUITE_P(
+    Desktops, ShowAgain,
+    ::testing::Values(ReshowCase{"unplugged", TWO_DISPLAYS, ONE_DISPLAY},
+                      ReshowCase{"added", TWO_DISPLAYS, THREE_DISPLAYS},
+                      ReshowCase{"added_to_one", ONE_DISPLAY, TWO_DISPLAYS},
+                      ReshowCase{"unchanged", TWO_DISPLAYS, TWO_DISPLAYS},
+                      // Too small to blur after the change: the blurred copy is a plain copy.
+                      ReshowCase{"tiny", ONE_DISPLAY,
+                                 Desktop{ScreenRect{0, 0, 12, 40},
+                                         {DisplayEntry{true, 0, 0, 12, 40, true}}}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace zeplar
