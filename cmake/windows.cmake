@@ -52,5 +52,6 @@ add_dependencies(platform_tests Zeplar)
 # The end-to-end tests' probe: the desktop's windows, hidden ones included, and the shell's part.
 add_executable(zeplar_probe ${CMAKE_SOURCE_DIR}/tests/e2e/tools/probe.cpp)
 target_compile_options(zeplar_probe PRIVATE ${ZEPLAR_WARNINGS})
+target_link_libraries(zeplar_probe PRIVATE crypt32)
 target_link_options(zeplar_probe PRIVATE ${ZEPLAR_STATIC_LINK} -municode)
 

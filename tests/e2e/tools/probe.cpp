@@ -3,7 +3,14 @@
 // its first argument:
 //   probe OUT windows          every top-level window with its children's texts and
 //                              places (screen coordinates)
+//   probe post HWND MSG W L    posts a message to a window
+//   probe showmenu ITEMS OUT   shows a reference pop-up menu and writes its items' places
+//   probe trust CERT           adds a DER certificate to the machine's trusted roots (of
+//                              the test's own prefix: a test certificate authority)
+// clang-format off
 #include <windows.h>
+#include <wincrypt.h>
+// clang-format on
 
 #include <cstdio>
 #include <string>
@@ -173,6 +180,30 @@ int show_menu(const wchar_t* items_path, const wchar_t* out_path) {
     return 0;
 }
 
+int trust_certificate(const wchar_t* path) {
+    FILE* in = _wfopen(path, L"rb");
+    if (!in) {
+        return 3;
+    }
+    std::string der;
+    char buffer[4096];
+    size_t n = 0;
+    while ((n = std::fread(buffer, 1, sizeof buffer, in)) > 0) {
+        der.append(buffer, n);
+    }
+    std::fclose(in);
+    HCERTSTORE store = CertOpenStore(CERT_STORE_PROV_SYSTEM_W, 0, 0,
+                                     CERT_SYSTEM_STORE_LOCAL_MACHINE, L"Root");
+    if (!store) {
+        return 5;
+    }
+    const BOOL added = CertAddEncodedCertificateToStore(
+        store, X509_ASN_ENCODING, reinterpret_cast<const BYTE*>(der.data()),
+        static_cast<DWORD>(der.size()), CERT_STORE_ADD_REPLACE_EXISTING, nullptr);
+    CertCloseStore(store, 0);
+    return added ? 0 : 6;
+}
+
 } // namespace
 
 int wmain(int argc, wchar_t** argv) {
@@ -195,6 +226,9 @@ int wmain(int argc, wchar_t** argv) {
     }
     if (command == L"showmenu" && argc == 4) {
         return show_menu(argv[2], argv[3]);
+    }
+    if (command == L"trust" && argc == 3) {
+        return trust_certificate(argv[2]);
     }
     return 2;
 }
