@@ -467,3 +467,45 @@ def test_exit_while_an_update_thread_runs_ends_the_program_cleanly(desktop, serv
     assert desktop.find_windows("#32770") == []
     assert program.zeplar.exe.read_bytes() == program.original
     assert service.paths() == [API_PATH]
+
+
+def _toolbar_left(shot, y=54):
+    """The toolbar's left end on a black frozen screen: the first lit pixel of its row."""
+    for x in range(shot.width):
+        if max(shot.getpixel((x, y))) > 40:
+            return x
+    raise AssertionError("no toolbar on the screen")
+
+
+@pytest.mark.desktop(width=1280, height=800)
+def test_the_main_menu_shows_the_offer_above_the_overlay(desktop, service, local_exe,
+                                                         certificates):
+    from test_tray_and_hotkeys import overlay_visible, press_hotkey
+
+    program = Updatable(desktop, local_exe, certificates, settings={"check_updates": False})
+    service.serve_release("v0.4.0", changed_copy(program.original))
+    program.start()
+    desktop.move(640, 600)
+    press_hotkey(desktop, "ctrl+2")
+    wait_until(lambda: overlay_visible(program.zeplar), 15, 0.2, "the overlay")
+    time.sleep(0.5)
+    x = _toolbar_left(desktop.screenshot("main-menu-toolbar"))
+    desktop.click(x + 50, 54)  # the logo button opens the main menu
+    time.sleep(0.5)
+    desktop.screenshot("main-menu-open")
+    # The menu hangs under the logo button: its third row asks for updates.
+    desktop.click(x + 142, 30 + 48 + 4 + 8 + 2 * 40 + 18)
+
+    box = program.wait_box(OFFER_CAPTION)
+    shot = desktop.screenshot("main-menu-offer")
+    assert box_text(box) == OFFER_TEXT
+    assert service.paths() == [API_PATH]
+    # Owned by the top-most overlay, the box is drawn above it, not hidden behind it.
+    row = [shot.getpixel((x, box["bottom"] - 4)) for x in range(box["left"] + 4,
+                                                               box["right"] - 4, 4)]
+    lit = [p for p in row if min(p) > 180]
+    assert len(lit) > 0.9 * len(row), row
+    answer(desktop, box, "&No")
+    assert overlay_visible(program.zeplar)
+    assert service.paths() == [API_PATH]
+    assert program.zeplar.exe.read_bytes() == program.original
