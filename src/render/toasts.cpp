@@ -1,12 +1,125 @@
 #include "render/toasts.h"
 
+#include "base/rounding.h"
+#include "base/utf8.h"
+#include "overlay/mouse.h"
 #include "overlay/state.h"
 #include "overlay/window.h"
+#include "render/canvas.h"
+#include "render/glyphs.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdio>
+#include <string>
+#include <utility>
 
 namespace zeplar {
+
+namespace {
+
+enum class SnipText : uint8_t { prompt, copy, png, pdf, cancel };
+
+struct TextPair {
+    std::string_view english;
+    std::string_view hungarian;
+};
+
+constexpr std::array<TextPair, 5> SNIP_TEXTS = {{
+    {"Click and drag to select a region to snip...",
+     "Jelölje ki a kívánt területet az egér húzásával..."},
+    {"Copy", "Másolás"},
+    {"PNG", "PNG"},
+    {"PDF", "PDF"},
+    {"Cancel", "Mégse"},
+}};
+
+std::string_view snip_text(SnipText text, Language language) {
+    const TextPair& pair = SNIP_TEXTS[static_cast<size_t>(text)];
+    return language == Language::English ? pair.english : pair.hungarian;
+}
+
+// The messages sit 90 pixels above the bottom of the display under the pointer.
+Point toast_anchor(const OverlayState& state) {
+    if (const MonitorInfo* monitor = monitor_under_cursor(state)) {
+        const Rect r = monitor_rect(state, *monitor);
+        return Point{r.left + static_cast<float>(monitor->width) * 0.5f, r.bottom};
+    }
+    return Point{static_cast<float>(state.width) * 0.5f, static_cast<float>(state.height)};
+}
+
+Point prompt_anchor(const OverlayState& state) {
+    if (const MonitorInfo* monitor = monitor_under_cursor(state)) {
+        const Rect r = monitor_rect(state, *monitor);
+        return Point{r.left + static_cast<float>(monitor->width) * 0.5f, r.top + 90.0f};
+    }
+    return Point{static_cast<float>(state.width) * 0.5f, 90.0f};
+}
+
+struct SnipButtonLook {
+    ColourF fill;
+    ColourF border;
+    ColourF ink;
+};
+
+constexpr std::array<SnipButtonLook, 4> HOVERED_LOOKS = {{
+    {{0.1f, 0.6f, 0.35f, 0.45f}, {0.25f, 0.85f, 0.45f, 0.9f}, {0.4f, 1.0f, 0.6f, 1.0f}},
+    {{0.08f, 0.48f, 0.9f, 0.45f}, {0.2f, 0.7f, 1.0f, 0.9f}, {0.4f, 0.85f, 1.0f, 1.0f}},
+    {{0.85f, 0.38f, 0.12f, 0.45f}, {1.0f, 0.55f, 0.22f, 0.9f}, {1.0f, 0.7f, 0.4f, 1.0f}},
+    {{0.85f, 0.2f, 0.25f, 0.45f}, {1.0f, 0.35f, 0.4f, 0.9f}, {1.0f, 0.55f, 0.55f, 1.0f}},
+}};
+
+constexpr SnipButtonLook RESTING_LOOK = {
+    {1.0f, 1.0f, 1.0f, 0.06f}, {1.0f, 1.0f, 1.0f, 0.1f}, {0.85f, 0.88f, 0.92f, 1.0f}};
+
+void draw_snip_icon(RenderContext& context, uint8_t id, Point c, ColourF ink) {
+    switch (id) {
+    case 0:
+        glyph_clipboard(context, c.x, c.y, ink);
+        break;
+    case 1:
+        glyph_disk(context, c.x, c.y, ink, 1.5f);
+        break;
+    case 2:
+        glyph_document(context, c.x, c.y, ink);
+        break;
+    default:
+        draw_line(context, Point{c.x - 4.0f, c.y - 4.0f}, Point{c.x + 4.0f, c.y + 4.0f}, ink, 1.5f,
+                  Stroke::round);
+        draw_line(context, Point{c.x + 4.0f, c.y - 4.0f}, Point{c.x - 4.0f, c.y + 4.0f}, ink, 1.5f,
+                  Stroke::round);
+        break;
+    }
+}
+
+void draw_snip_bar(RenderContext& context, const SnipBarLayout& bar, uint8_t hover,
+                   Language language) {
+    const Rect& b = bar.bar;
+    fill_rounded_rectangle(context,
+                           Rect{b.left - 2.0f, b.top + 2.0f, b.right + 2.0f, b.bottom + 4.0f},
+                           10.0f, 10.0f, ColourF{0.0f, 0.0f, 0.0f, 0.35f});
+    fill_rounded_rectangle(context, b, 10.0f, 10.0f, ColourF{0.09f, 0.11f, 0.15f, 0.96f});
+    draw_rounded_rectangle(context, b, 10.0f, 10.0f, ColourF{1.0f, 1.0f, 1.0f, 0.16f}, 1.0f);
+    for (const SnipBarButton& button : bar.buttons) {
+        const bool hovered = button.id == hover;
+        const SnipButtonLook& look = hovered ? HOVERED_LOOKS[button.id % 4] : RESTING_LOOK;
+        Rect r = button.rect;
+        if (hovered) {
+            r = Rect{r.left - 1.5f, r.top - 1.5f, r.right + 1.5f, r.bottom + 1.5f};
+        }
+        fill_rounded_rectangle(context, r, 7.0f, 7.0f, look.fill);
+        draw_rounded_rectangle(context, r, 7.0f, 7.0f, look.border, 1.2f);
+        draw_snip_icon(context, button.id, Point{r.left + 16.0f, (r.top + r.bottom) / 2.0f},
+                       look.ink);
+        const auto label =
+            static_cast<SnipText>(static_cast<uint8_t>(SnipText::copy) + button.id % 4);
+        draw_text(context, snip_text(label, language), r.left + 26.0f, r.top, r.right - 4.0f,
+                  r.bottom, 12.0f, look.ink, hovered, true);
+    }
+}
+
+} // namespace
 
 const MonitorInfo* monitor_under_cursor(const OverlayState& state) {
     const ScreenPoint cursor = cursor_position();
@@ -25,9 +138,8 @@ std::optional<SnipBarLayout> snip_bar_layout(const OverlayState& state) {
         return std::nullopt;
     }
     const Rect& s = state.snip_rect;
-    // std::round rounds halves away from zero.
-    if (std::round(std::abs(s.right - s.left)) <= 15.0f ||
-        std::round(std::abs(s.bottom - s.top)) <= 15.0f) {
+    if (nearest_integer(std::abs(s.right - s.left)) <= 15 ||
+        nearest_integer(std::abs(s.bottom - s.top)) <= 15) {
         return std::nullopt;
     }
     // On an overlay too narrow for the bar it keeps the 10-pixel left margin and runs off the
@@ -47,13 +159,127 @@ std::optional<SnipBarLayout> snip_bar_layout(const OverlayState& state) {
     return layout;
 }
 
-// Draws nothing yet: status messages are not drawn.
-void draw_toast(RenderContext&, const OverlayState&) {}
+void draw_toast(RenderContext& context, const OverlayState& state) {
+    if (!state.toast_text) {
+        return;
+    }
+    const std::string& text = *state.toast_text;
+    const Point anchor = toast_anchor(state);
+    const float width = toast_width(text);
+    const float left = anchor.x - width / 2.0f;
+    const float right = left + width;
+    const float top = anchor.y - 90.0f - 19.0f;
+    const float bottom = top + 38.0f;
+    const Rect pill{left, top, right, bottom};
+    fill_rounded_rectangle(context, Rect{left - 2.0f, top + 2.0f, right + 2.0f, bottom + 4.0f},
+                           19.0f, 19.0f, ColourF{0.0f, 0.0f, 0.0f, 0.35f});
+    fill_rounded_rectangle(context, pill, 19.0f, 19.0f, ColourF{0.07f, 0.09f, 0.14f, 0.94f});
+    draw_rounded_rectangle(context, pill, 19.0f, 19.0f, ColourF{0.22f, 0.74f, 0.97f, 0.7f}, 1.2f);
+    draw_text(context, text, left + 12.0f, top + 2.0f, right - 12.0f, bottom - 2.0f, 13.5f,
+              ColourF{1.0f, 1.0f, 1.0f, 0.98f}, true, true);
+}
 
-// Draws nothing yet: the snip dimming, prompt and bar are not drawn.
-void draw_snip_overlay(RenderContext&, const OverlayState&) {}
+float toast_width(std::string_view text) {
+    size_t count = 0;
+    for (size_t i = 0; i < text.size();) {
+        next_code_point(text, i);
+        ++count;
+    }
+    return std::clamp(static_cast<float>(count) * 9.5f + 44.0f, 180.0f, 580.0f);
+}
 
-// Draws nothing yet: the loupe is not drawn.
-void draw_pipette_loupe(RenderContext&, const OverlayState&) {}
+void draw_snip_overlay(RenderContext& context, const OverlayState& state) {
+    const float w = static_cast<float>(state.width);
+    const float h = static_cast<float>(state.height);
+    std::optional<Rect> selection;
+    if (state.snip_rect_valid) {
+        selection = state.snip_rect;
+    } else if (state.snip_dragging) {
+        selection = normalized_rect(state.snip_drag_start, state.mouse);
+    }
+    if (!selection) {
+        fill_rectangle(context, Rect{0.0f, 0.0f, w, h}, ColourF{0.0f, 0.0f, 0.0f, 0.35f});
+        const Point p = prompt_anchor(state);
+        draw_text(context, snip_text(SnipText::prompt, state.ui.language), p.x - 250.0f, p.y,
+                  p.x + 250.0f, p.y + 40.0f, 16.0f, ColourF{1.0f, 1.0f, 1.0f, 0.9f}, true, true);
+        return;
+    }
+    const Rect s = *selection;
+    const ColourF dim{0.0f, 0.0f, 0.0f, 0.45f};
+    fill_rectangle(context, Rect{0.0f, 0.0f, w, s.top}, dim);
+    fill_rectangle(context, Rect{0.0f, s.bottom, w, h}, dim);
+    fill_rectangle(context, Rect{0.0f, s.top, s.left, s.bottom}, dim);
+    fill_rectangle(context, Rect{s.right, s.top, w, s.bottom}, dim);
+    draw_rectangle(context, s, ColourF{0.04f, 0.52f, 1.0f, 0.95f}, 2.0f);
+
+    const float label_top = s.top < 30.0f ? s.bottom + 4.0f : s.top - 28.0f;
+    const Rect label_box{s.left, label_top, s.left + 110.0f, label_top + 24.0f};
+    fill_rounded_rectangle(context, label_box, 6.0f, 6.0f, ColourF{0.10f, 0.12f, 0.16f, 0.9f});
+    draw_text(context, snip_size_label(s), label_box.left, label_box.top, label_box.right,
+              label_box.bottom, 11.0f, ColourF{1.0f, 1.0f, 1.0f, 1.0f}, true, true);
+
+    if (const auto bar = snip_bar_layout(state)) {
+        draw_snip_bar(context, *bar, state.snip_bar_hover, state.ui.language);
+    }
+}
+
+std::string snip_size_label(const Rect& selection) {
+    return std::to_string(nearest_integer(std::abs(selection.right - selection.left))) +
+           " \u00d7 " +
+           std::to_string(nearest_integer(std::abs(selection.bottom - selection.top))) + " px";
+}
+
+void draw_pipette_loupe(RenderContext& context, const OverlayState& state) {
+    const Point p = state.mouse;
+    const float w = static_cast<float>(state.width);
+    const float h = static_cast<float>(state.height);
+    const Rgb sample = sample_colour(state, p);
+    const ColourF sampled = to_colour_f(sample, 1.0f);
+
+    const Point left{p.x - 10.0f, p.y};
+    const Point right{p.x + 10.0f, p.y};
+    const Point up{p.x, p.y - 10.0f};
+    const Point down{p.x, p.y + 10.0f};
+    for (const auto& [colour, width] : {std::pair{ColourF{0.0f, 0.0f, 0.0f, 0.8f}, 2.5f},
+                                        std::pair{ColourF{1.0f, 1.0f, 1.0f, 1.0f}, 1.2f}}) {
+        draw_line(context, left, right, colour, width, Stroke::round);
+        draw_line(context, up, down, colour, width, Stroke::round);
+    }
+    fill_ellipse(context, p, 2.0f, 2.0f, sampled);
+    draw_ellipse(context, p, 2.0f, 2.0f, ColourF{0.0f, 0.0f, 0.0f, 0.9f}, 1.0f);
+
+    const Point c = loupe_centre(p, w, h);
+    fill_ellipse(context, Point{c.x, c.y + 2.0f}, 26.0f, 26.0f, ColourF{0.0f, 0.0f, 0.0f, 0.4f});
+    fill_ellipse(context, c, 24.0f, 24.0f, ColourF{0.09f, 0.11f, 0.15f, 0.96f});
+    draw_ellipse(context, c, 24.0f, 24.0f, ColourF{1.0f, 1.0f, 1.0f, 0.85f}, 2.0f);
+    fill_ellipse(context, c, 20.5f, 20.5f, sampled);
+    draw_ellipse(context, c, 20.5f, 20.5f, ColourF{0.0f, 0.0f, 0.0f, 0.35f}, 1.0f);
+
+    const Rect box{c.x - 55.0f, c.y + 28.0f, c.x + 55.0f, c.y + 60.0f};
+    fill_rounded_rectangle(
+        context, Rect{box.left - 1.0f, box.top + 1.0f, box.right + 1.0f, box.bottom + 2.0f}, 7.0f,
+        7.0f, ColourF{0.0f, 0.0f, 0.0f, 0.4f});
+    fill_rounded_rectangle(context, box, 7.0f, 7.0f, ColourF{0.09f, 0.11f, 0.15f, 0.96f});
+    draw_rounded_rectangle(context, box, 7.0f, 7.0f, ColourF{1.0f, 1.0f, 1.0f, 0.2f}, 1.0f);
+
+    char hex[8];
+    std::snprintf(hex, sizeof hex, "#%02X%02X%02X", sample.r, sample.g, sample.b);
+    draw_text(context, hex, box.left, box.top + 2.0f, box.right, box.top + 17.0f, 11.5f,
+              ColourF{1.0f, 1.0f, 1.0f, 1.0f}, true, true);
+    char rgb[24];
+    std::snprintf(rgb, sizeof rgb, "RGB(%u, %u, %u)", unsigned{sample.r}, unsigned{sample.g},
+                  unsigned{sample.b});
+    draw_text(context, rgb, box.left, box.top + 17.0f, box.right, box.bottom - 1.0f, 9.5f,
+              ColourF{0.75f, 0.78f, 0.84f, 1.0f}, false, true);
+}
+
+Point loupe_centre(Point pointer, float width, float height) {
+    // Up and to the right of the pointer; to its left near the right edge, below it near the
+    // top, and never past the bottom.
+    const float x = width < pointer.x + 144.0f ? pointer.x - 75.0f : pointer.x + 79.0f;
+    const float y0 = pointer.y - 70.0f < 20.0f ? pointer.y + 30.0f : pointer.y - 70.0f;
+    const float y = (height < y0 + 90.0f ? height - 95.0f : y0) + 24.0f;
+    return Point{x, y};
+}
 
 } // namespace zeplar
