@@ -137,8 +137,8 @@ TEST(Frame, CaptureFrameHoldsOnlyBackgroundShapesAndWorkInProgress) {
     ASSERT_GE(capture.size(), 2u);
     EXPECT_EQ(capture[capture.size() - 2].kind, CallKind::draw_text);
     EXPECT_EQ(capture[capture.size() - 2].text, "typed|");
-    // Without its toolbar, the normal frame is the capture frame plus the brush cursor and the
-    // dialog.
+    // Without its toolbar, the normal frame is the capture frame plus the chrome: the status
+    // message, the brush cursor and the dialog.
     ASSERT_GT(normal.size(), capture.size());
     const std::vector<CallKind> normal_kinds = kinds(normal);
     const std::vector<CallKind> capture_kinds = kinds(capture);
@@ -148,11 +148,21 @@ TEST(Frame, CaptureFrameHoldsOnlyBackgroundShapesAndWorkInProgress) {
     const std::vector<CallKind> dialog_kinds = kinds(fake::canvas().calls);
     ASSERT_FALSE(dialog_kinds.empty());
     ASSERT_GT(normal.size(), capture.size() + dialog_kinds.size());
-    const size_t cursor_calls = normal.size() - capture.size() - dialog_kinds.size();
-    EXPECT_EQ(cursor_calls, 5u); // crosshair at width 4: two halo lines, two lines, the dot
     // The dialog comes last, just before the frame ends.
     EXPECT_TRUE(std::equal(dialog_kinds.begin(), dialog_kinds.end(),
                            normal_kinds.end() - 1 - static_cast<long>(dialog_kinds.size())));
+    const auto shows_status = [](auto first, auto last) {
+        return std::any_of(first, last, [](const DrawCall& c) { return c.text == "status"; });
+    };
+    const auto chrome = normal.begin() + static_cast<std::ptrdiff_t>(capture.size()) - 1;
+    EXPECT_TRUE(shows_status(chrome, normal.end()));
+    EXPECT_FALSE(shows_status(capture.begin(), capture.end()));
+    // crosshair at width 4: two halo lines and two lines at the pointer
+    const auto at_pointer = std::count_if(chrome, normal.end(), [&](const DrawCall& c) {
+        return c.kind == CallKind::draw_line && c.stroke == Stroke::round &&
+               near(Point{(c.start.x + c.end.x) / 2, (c.start.y + c.end.y) / 2}, state.mouse);
+    });
+    EXPECT_EQ(at_pointer, 4);
     // Every shape kind left its mark in the capture frame.
     for (CallKind k : {CallKind::draw_line, CallKind::draw_rectangle, CallKind::fill_rectangle,
                        CallKind::draw_ellipse, CallKind::fill_geometry, CallKind::fill_ellipse,
