@@ -83,6 +83,10 @@ LRESULT CALLBACK overlay_window_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM 
         // The update region stays invalid on purpose: Windows keeps asking for frames while
         // the overlay is visible, paced by the display's refresh.
         render_frame(*state);
+        // With paints always pending, some window systems (Wine among them) move their
+        // waiting pointer and key input into the queue only every few hundred messages; a
+        // wait that returns at once lets it in now, so input is answered within a frame.
+        MsgWaitForMultipleObjectsEx(0, nullptr, 0, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
         return 0;
     case WM_ERASEBKGND:
         return 1;
