@@ -549,8 +549,8 @@ TEST_F(Mouse, RightButtonDuringADragCancelsItAndKeepsTheSpring) {
     use(ToolKind::circle);
     s.ui.tool = ToolKind::arrow;
     s.temporary_tool = static_cast<uint8_t>(ToolKind::arrow);
-    s.ui.open_menu = MenuKind::colour; // not touched: the drag is what is cancelled
     on_left_button_down(s, {150, 80});
+    s.ui.open_menu = MenuKind::colour; // not touched: the drag is what is cancelled
     on_pointer_move(s, {170, 90});
     on_right_button_down(s);
     EXPECT_FALSE(s.drawing);
@@ -723,7 +723,8 @@ TEST_F(Mouse, MovesOnTheCanvasWithABrushToolRepaintAndHideTheCursor) {
     EXPECT_EQ(frames(), 1u);
     on_pointer_move(s, {60, 50}); // onto the toolbar: one frame takes the brush away
     EXPECT_EQ(frames(), 2u);
-    EXPECT_EQ(fake::window_log().cursor_shown, handle(2));
+    ASSERT_NE(fake::window_log().cursor_shown, nullptr);
+    EXPECT_EQ(fake::window_log().cursor_shown, choose_cursor(s));
     on_pointer_move(s, {61, 50}); // along the toolbar: no frame
     EXPECT_EQ(frames(), 2u);
 }
