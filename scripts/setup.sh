@@ -9,6 +9,7 @@ packages=(
     wine wine64 xvfb xdotool x11-utils imagemagick
     python3 python3-pytest python3-fonttools python3-pil python3-pefile python3-xlib git
     fonts-dejavu-core tesseract-ocr tesseract-ocr-eng tesseract-ocr-hun
+    zlib1g-dev libpng-dev libturbojpeg0-dev libjpeg62-turbo-dev pngcheck qpdf poppler-utils
 )
 
 missing=()

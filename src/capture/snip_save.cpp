@@ -1,14 +1,184 @@
 #include "capture/snip_save.h"
 
+#include "app/show_hide.h"
+#include "base/rounding.h"
+#include "capture/export_seam.h"
+#include "capture/export_texts.h"
+#include "capture/image_export.h"
+#include "capture/pdf.h"
+#include "overlay/history.h"
+#include "overlay/state.h"
+#include "overlay/window.h"
+#include "render/toasts.h"
+
+#include <algorithm>
+#include <cmath>
+
 namespace zeplar {
 
-// Nothing can be saved or copied yet.
-void save_display(OverlayState&, uint64_t, ExportKind) {}
+namespace {
 
-bool run_snip_action(OverlayState&, Point) {
-    return false;
+uint64_t time_stamp() {
+    return static_cast<uint64_t>(std::max<int64_t>(0, unix_time_seconds()));
 }
 
-void copy_snip_selection(OverlayState&) {}
+int64_t clamp_rounded(float v, int64_t low, int64_t high) {
+    return std::clamp<int64_t>(nearest_integer(v), low, high);
+}
+
+// Asks for a path and writes the file. While the dialog is open Esc is the dialog's: the
+// overlay's Esc hotkey would otherwise take it and hide the overlay under the dialog. It
+// comes back afterwards unless the overlay was hidden meanwhile (by the tray's hotkey).
+bool save_with_dialog(OverlayState& state, SaveKind kind, const std::string& name,
+                      const CroppedPicture& picture) {
+    const PixelBuffer rgba = red_first(picture.pixels);
+    unregister_escape_hotkey(state.hwnd);
+    const WindowHandle anchor = create_dialog_anchor(state, state.hwnd);
+    const bool saved =
+        (kind == SaveKind::png ? save_png(anchor, name, picture.width, picture.height, rgba)
+                               : save_pdf(anchor, name, picture.width, picture.height, rgba))
+            .has_value();
+    destroy_anchor_window(anchor);
+    if (OVERLAY_VISIBLE) {
+        register_escape_hotkey(state.hwnd);
+    }
+    return saved;
+}
+
+bool copy_picture(OverlayState& state, const CroppedPicture& picture) {
+    return copy_image_to_clipboard(state.hwnd, picture.width, picture.height, picture.pixels);
+}
+
+void show_message(OverlayState& state, ExportMessage message) {
+    show_toast(state, export_message(message, state.ui.language));
+}
+
+} // namespace
+
+PixelRect snip_crop_rect(const Rect& snip, uint32_t width, uint32_t height) {
+    const float left = std::min(snip.left, snip.right);
+    const float right = std::max(snip.left, snip.right);
+    const float top = std::min(snip.top, snip.bottom);
+    const float bottom = std::max(snip.top, snip.bottom);
+    PixelRect r;
+    r.x = static_cast<uint32_t>(clamp_rounded(left, 0, int64_t{width} - 1));
+    r.y = static_cast<uint32_t>(clamp_rounded(top, 0, int64_t{height} - 1));
+    r.width = static_cast<uint32_t>(clamp_rounded(right - left, 1, int64_t{width} - r.x));
+    r.height = static_cast<uint32_t>(clamp_rounded(bottom - top, 1, int64_t{height} - r.y));
+    return r;
+}
+
+CroppedPicture snip_region_pixels(const OverlayState& state, const PixelBuffer& picture) {
+    const PixelRect r =
+        snip_crop_rect(state.snip_rect, std::max(state.width, 1u), std::max(state.height, 1u));
+    return CroppedPicture{
+        r.width, r.height,
+        crop_pixels(picture, state.width, state.height, r.x, r.y, r.width, r.height)};
+}
+
+PixelBuffer red_first(const PixelBuffer& bgra) {
+    PixelBuffer out(bgra.size());
+    for (size_t i = 0; i + 3 < bgra.size(); i += 4) {
+        out[i] = bgra[i + 2];
+        out[i + 1] = bgra[i + 1];
+        out[i + 2] = bgra[i];
+        out[i + 3] = 255;
+    }
+    return out;
+}
+
+void save_display(OverlayState& state, uint64_t display, ExportKind kind) {
+    const PixelBuffer picture = capture_overlay(state);
+    const auto found = std::find_if(state.monitors.begin(), state.monitors.end(),
+                                    [&](const MonitorInfo& m) { return m.index == display; });
+    PixelRect r{0, 0, state.width, state.height};
+    if (found != state.monitors.end()) {
+        r.x = static_cast<uint32_t>(std::max<int64_t>(0, int64_t{found->left} - state.origin_x));
+        r.y = static_cast<uint32_t>(std::max<int64_t>(0, int64_t{found->top} - state.origin_y));
+        r.width = static_cast<uint32_t>(std::max(found->width, 0));
+        r.height = static_cast<uint32_t>(std::max(found->height, 0));
+    }
+    const CroppedPicture cropped{
+        r.width, r.height,
+        crop_pixels(picture, state.width, state.height, r.x, r.y, r.width, r.height)};
+    const Language language = state.ui.language;
+    auto name = [&](SaveKind save) {
+        return found != state.monitors.end()
+                   ? display_file_name(found->index, time_stamp(), save, language)
+                   : desktop_file_name(time_stamp(), save, language);
+    };
+    switch (kind) {
+    case ExportKind::png:
+        if (save_with_dialog(state, SaveKind::png, name(SaveKind::png), cropped)) {
+            show_message(state, ExportMessage::display_saved_png);
+        }
+        return;
+    case ExportKind::pdf:
+        if (save_with_dialog(state, SaveKind::pdf, name(SaveKind::pdf), cropped)) {
+            show_message(state, ExportMessage::display_saved_pdf);
+        }
+        return;
+    case ExportKind::clipboard:
+        if (copy_picture(state, cropped)) {
+            show_message(state, ExportMessage::display_copied);
+        }
+        return;
+    }
+}
+
+bool run_snip_action(OverlayState& state, Point point) {
+    if (!state.snip_rect_valid) {
+        return false;
+    }
+    const std::optional<SnipBarLayout> bar = snip_bar_layout(state);
+    if (!bar) {
+        return false;
+    }
+    const auto button =
+        std::find_if(bar->buttons.begin(), bar->buttons.end(),
+                     [&](const SnipBarButton& b) { return contains(b.rect, point); });
+    if (button == bar->buttons.end()) {
+        return false;
+    }
+    // Cancel needs no picture, so it spares the overlay the capture's two repaints.
+    const bool cancel = button->id == 3;
+    const CroppedPicture picture =
+        cancel ? CroppedPicture{} : snip_region_pixels(state, capture_overlay(state));
+    const Language language = state.ui.language;
+    switch (button->id) {
+    case 0:
+        if (copy_picture(state, picture)) {
+            show_message(state, ExportMessage::snip_copied);
+        }
+        break;
+    case 1:
+        if (save_with_dialog(state, SaveKind::png,
+                             snip_file_name(time_stamp(), SaveKind::png, language), picture)) {
+            show_message(state, ExportMessage::snip_saved_png);
+        }
+        break;
+    case 2:
+        if (save_with_dialog(state, SaveKind::pdf,
+                             snip_file_name(time_stamp(), SaveKind::pdf, language), picture)) {
+            show_message(state, ExportMessage::snip_saved_pdf);
+        }
+        break;
+    default:
+        show_message(state, ExportMessage::snip_cancelled);
+        break;
+    }
+    state.snip_rect_valid = false;
+    return true;
+}
+
+void copy_snip_selection(OverlayState& state) {
+    if (!state.snip_rect_valid) {
+        return;
+    }
+    const CroppedPicture picture = snip_region_pixels(state, capture_overlay(state));
+    if (copy_picture(state, picture)) {
+        show_message(state, ExportMessage::snip_copied);
+    }
+}
 
 } // namespace zeplar

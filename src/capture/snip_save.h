@@ -1,6 +1,7 @@
 #pragma once
 // Saving or copying a snipped region, one display or the whole desktop.
 #include "base/geometry.h"
+#include "capture/screen.h"
 
 #include <cstdint>
 
@@ -10,13 +11,40 @@ struct OverlayState;
 
 enum class ExportKind : uint8_t { png = 0, pdf = 1, clipboard = 2 };
 
-// display: a MonitorInfo index, or WHOLE_DESKTOP. Shows its own message.
+// display: a MonitorInfo index, or WHOLE_DESKTOP (also what an unknown index gets). Takes a
+// fresh picture of the overlay without its chrome, cuts the display out and saves or copies
+// it; shows its own message on success and nothing when cancelled or failed.
 void save_display(OverlayState& state, uint64_t display, ExportKind kind);
 
-// True when the point hit a button of the snip action bar and its action ran.
+// True when the point hit a button of the snip action bar and its action ran; the selection
+// is then gone.
 bool run_snip_action(OverlayState& state, Point point);
 
 // The selected snip onto the clipboard, with its message; the selection stays.
 void copy_snip_selection(OverlayState& state);
+
+// A rectangle of a picture in whole pixels.
+struct PixelRect {
+    uint32_t x = 0;
+    uint32_t y = 0;
+    uint32_t width = 0;
+    uint32_t height = 0;
+};
+
+// The snip rectangle in whole pixels of a width x height picture (both > 0): corners in any
+// order, rounded halves away from zero, kept inside the picture, at least 1 x 1.
+PixelRect snip_crop_rect(const Rect& snip, uint32_t width, uint32_t height);
+
+struct CroppedPicture {
+    uint32_t width = 0;
+    uint32_t height = 0;
+    PixelBuffer pixels;
+};
+
+// The snip selection cut out of a picture of the overlay's size.
+CroppedPicture snip_region_pixels(const OverlayState& state, const PixelBuffer& picture);
+
+// A copy in the order files want: red first, alpha 255.
+PixelBuffer red_first(const PixelBuffer& bgra);
 
 } // namespace zeplar

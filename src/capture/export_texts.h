@@ -1,0 +1,37 @@
+#pragma once
+// The export's texts in both languages: status messages, default file names and the Save As
+// dialog's filter lists.
+#include "settings/settings.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace zeplar {
+
+enum class SaveKind : uint8_t { png, pdf };
+
+enum class ExportMessage : uint8_t {
+    display_saved_png,
+    display_saved_pdf,
+    display_copied,
+    snip_saved_png,
+    snip_saved_pdf,
+    snip_copied,
+    snip_cancelled,
+};
+
+std::string_view export_message(ExportMessage message, Language language);
+
+// Two description and pattern pairs, each string followed by a NUL, and one more NUL.
+std::u16string_view save_filter(SaveKind kind, Language language);
+// "png" or "pdf", without the dot.
+std::u16string_view default_extension(SaveKind kind);
+
+// The names offered in the dialog; `display` is the display's index (shown from 1), `time`
+// the time stamp in seconds.
+std::string display_file_name(uint64_t display, uint64_t time, SaveKind kind, Language language);
+std::string desktop_file_name(uint64_t time, SaveKind kind, Language language);
+std::string snip_file_name(uint64_t time, SaveKind kind, Language language);
+
+} // namespace zeplar

@@ -1,0 +1,114 @@
+#include "capture/pdf.h"
+
+#include "base/files.h"
+#include "capture/image_export.h"
+#include "capture/jpeg_encoder.h"
+#include "settings/settings.h"
+
+#include <charconv>
+#include <cstdio>
+
+namespace zeplar {
+
+namespace {
+
+constexpr unsigned PDF_JPEG_QUALITY = 90;
+
+void append(Bytes& out, std::string_view text) {
+    out.insert(out.end(), text.begin(), text.end());
+}
+
+// Points at 96 dpi with exactly two decimals, whatever the locale.
+std::string points(uint32_t pixels) {
+    char text[32];
+    const auto end =
+        std::to_chars(text, text + sizeof text, pixels * 0.75, std::chars_format::fixed, 2);
+    return std::string(text, end.ptr);
+}
+
+std::string ten_digits(size_t offset) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%010zu", offset);
+    return text;
+}
+
+// Objects 1 to 4: offset recorded, "N 0 obj", the body, "endobj".
+void append_object(Bytes& out, std::vector<size_t>& offsets, int number, std::string_view body) {
+    offsets.push_back(out.size());
+    append(out, std::to_string(number));
+    append(out, " 0 obj\n");
+    append(out, body);
+    append(out, "\nendobj\n");
+}
+
+} // namespace
+
+PdfResult build_pdf(uint32_t width, uint32_t height, const PixelBuffer& rgba, unsigned threads) {
+    PdfResult result;
+    if (width == 0 || height == 0 || rgba.empty()) {
+        result.error = "Érvénytelen képméret a PDF generáláshoz.";
+        return result;
+    }
+    // The encoder reads the red, green and blue bytes of each pixel and skips alpha, which
+    // gives the same file as a separate RGB copy without making one.
+    JpegResult jpeg = encode_jpeg(rgba.data(), rgba.size(), width, height, JpegInput::rgba,
+                                  PDF_JPEG_QUALITY, threads);
+    if (!jpeg.error.empty()) {
+        result.error = "JPEG kódolási hiba: " + jpeg.error;
+        return result;
+    }
+    const std::string w = points(width);
+    const std::string h = points(height);
+    const std::string content = "q " + w + " 0 0 " + h + " 0 0 cm /Im0 Do Q\n";
+
+    Bytes& out = result.bytes;
+    out.reserve(jpeg.bytes.size() + 2048);
+    std::vector<size_t> offsets;
+    append(out, "%PDF-1.4\n%\xE2\xE3\xCF\xD3\n");
+    append_object(out, offsets, 1, "<< /Type /Catalog /Pages 2 0 R >>");
+    append_object(out, offsets, 2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+    append_object(out, offsets, 3,
+                  "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 " + w + " " + h +
+                      "] /Contents 4 0 R /Resources << /XObject << /Im0 5 0 R >> >> >>");
+    append_object(out, offsets, 4,
+                  "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content +
+                      "endstream");
+    // Object 5 holds the raw JPEG bytes, so it is written here rather than through a text.
+    offsets.push_back(out.size());
+    append(out, "5 0 obj\n<< /Type /XObject /Subtype /Image /Width " + std::to_string(width) +
+                    " /Height " + std::to_string(height) +
+                    " /ColorSpace /DeviceRGB /BitsPerComponent 8 /Filter /DCTDecode /Length " +
+                    std::to_string(jpeg.bytes.size()) + " >>\nstream\n");
+    out.insert(out.end(), jpeg.bytes.begin(), jpeg.bytes.end());
+    append(out, "\nendstream\nendobj\n");
+
+    const size_t xref = out.size();
+    append(out, "xref\n0 6\n0000000000 65535 f \n");
+    for (const size_t offset : offsets) {
+        append(out, ten_digits(offset) + " 00000 n \n");
+    }
+    append(out,
+           "trailer\n<< /Size 6 /Root 1 0 R >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n");
+    return result;
+}
+
+std::optional<std::string> save_pdf(WindowHandle owner, std::string_view default_name,
+                                    uint32_t width, uint32_t height, const PixelBuffer& rgba) {
+    const Language language = current_settings().language;
+    const std::optional<std::string> path =
+        ask_save_path(owner, default_name, save_filter(SaveKind::pdf, language),
+                      default_extension(SaveKind::pdf));
+    if (!path) {
+        return std::nullopt;
+    }
+    const PdfResult pdf = build_pdf(width, height, rgba);
+    if (!pdf.error.empty() ||
+        !write_file_replacing(
+            *path,
+            std::string_view(reinterpret_cast<const char*>(pdf.bytes.data()), pdf.bytes.size()))) {
+        return std::nullopt;
+    }
+    return *path;
+}
+
+} // namespace zeplar

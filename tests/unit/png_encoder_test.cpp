@@ -1,0 +1,179 @@
+#include "capture/png_encoder.h"
+
+#include "export_fixtures.h"
+
+#include <zlib.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace zeplar {
+namespace {
+
+using namespace testing_export;
+
+struct Chunk {
+    std::string type;
+    size_t offset; // of the data
+    uint32_t length;
+    bool crc_ok;
+};
+
+std::vector<Chunk> chunks(const Bytes& png) {
+    std::vector<Chunk> out;
+    size_t at = 8;
+    while (at + 12 <= png.size()) {
+        const uint32_t length = be32(png.data() + at);
+        if (at + 12 + length > png.size()) {
+            break;
+        }
+        const uint32_t crc = be32(png.data() + at + 8 + length);
+        out.push_back(Chunk{std::string(reinterpret_cast<const char*>(png.data() + at + 4), 4),
+                            at + 8, length, crc == crc32(0, png.data() + at + 4, 4 + length)});
+        at += 12 + length;
+    }
+    EXPECT_EQ(at, png.size()) << "bytes after the last chunk";
+    return out;
+}
+
+TEST(PngEncoder, WritesSignatureIhdrIdatAndIendOnly) {
+    const PixelBuffer rgba = pattern(300, 200, 3);
+    const std::optional<Bytes> png = encode_png(rgba.data(), rgba.size(), 300, 200);
+    ASSERT_TRUE(png);
+    const Bytes signature = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    ASSERT_GE(png->size(), 8u);
+    EXPECT_EQ(Bytes(png->begin(), png->begin() + 8), signature);
+
+    const std::vector<Chunk> list = chunks(*png);
+    ASSERT_GE(list.size(), 3u);
+    EXPECT_EQ(list.front().type, "IHDR");
+    EXPECT_EQ(list.back().type, "IEND");
+    EXPECT_EQ(list.back().length, 0u);
+    for (size_t i = 1; i + 1 < list.size(); ++i) {
+        EXPECT_EQ(list[i].type, "IDAT") << "chunk " << i;
+    }
+    for (const Chunk& c : list) {
+        EXPECT_TRUE(c.crc_ok) << c.type;
+    }
+    const Chunk& ihdr = list.front();
+    ASSERT_EQ(ihdr.length, 13u);
+    const uint8_t* h = png->data() + ihdr.offset;
+    EXPECT_EQ(be32(h), 300u);
+    EXPECT_EQ(be32(h + 4), 200u);
+    EXPECT_EQ(h[8], 8);  // bit depth
+    EXPECT_EQ(h[9], 6);  // RGBA
+    EXPECT_EQ(h[10], 0); // deflate
+    EXPECT_EQ(h[11], 0); // adaptive filtering
+    EXPECT_EQ(h[12], 0); // no interlace
+}
+
+// The image data is one zlib stream whose inflated rows are exactly the pixels once unfiltered;
+// zlib itself checks the stream's adler32, which the bands combine.
+TEST(PngEncoder, ImageDataIsOneValidZlibStream) {
+    const uint32_t w = 700, h = 400; // several bands
+    const PixelBuffer rgba = pattern(w, h, 5, false);
+    const std::optional<Bytes> png = encode_png(rgba.data(), rgba.size(), w, h, 4);
+    ASSERT_TRUE(png);
+    Bytes stream;
+    size_t idat_chunks = 0;
+    for (const Chunk& c : chunks(*png)) {
+        if (c.type == "IDAT") {
+            ++idat_chunks;
+            stream.insert(stream.end(), png->begin() + c.offset,
+                          png->begin() + c.offset + c.length);
+        }
+    }
+    EXPECT_GT(idat_chunks, 1u);
+    Bytes raw(size_t{h} * (w * 4 + 1) + 16);
+    uLongf raw_size = raw.size();
+    ASSERT_EQ(uncompress(raw.data(), &raw_size, stream.data(), stream.size()), Z_OK);
+    EXPECT_EQ(raw_size, size_t{h} * (w * 4 + 1));
+    for (uint32_t y = 0; y < h; ++y) {
+        EXPECT_LE(raw[size_t{y} * (w * 4 + 1)], 4) << "filter type of row " << y;
+    }
+}
+
+struct SizeCase {
+    uint32_t width;
+    uint32_t height;
+};
+
+class PngRoundTrip : public ::testing::TestWithParam<SizeCase> {};
+
+TEST_P(PngRoundTrip, LibpngDecodesExactlyThePixels) {
+    const auto [w, h] = GetParam();
+    const PixelBuffer rgba = pattern(w, h, w * 31 + h, false);
+    const std::optional<Bytes> png = encode_png(rgba.data(), rgba.size(), w, h);
+    ASSERT_TRUE(png);
+    uint32_t dw = 0, dh = 0;
+    const std::optional<PixelBuffer> decoded = decode_png_rgba(*png, dw, dh);
+    ASSERT_TRUE(decoded);
+    EXPECT_EQ(dw, w);
+    EXPECT_EQ(dh, h);
+    EXPECT_TRUE(*decoded == rgba);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, PngRoundTrip,
+                         ::testing::Values(SizeCase{1, 1}, SizeCase{2, 1}, SizeCase{1, 3},
+                                           SizeCase{3, 5}, SizeCase{17, 1}, SizeCase{5, 4},
+                                           SizeCase{257, 131}, SizeCase{1023, 67},
+                                           SizeCase{9000, 3}));
+
+TEST(PngEncoder, FourKPictureDecodesExactlyAndPngcheckAcceptsIt) {
+    const uint32_t w = 3840, h = 2160;
+    const PixelBuffer rgba = photo_like(w, h);
+    const std::optional<Bytes> png = encode_png(rgba.data(), rgba.size(), w, h);
+    ASSERT_TRUE(png);
+    uint32_t dw = 0, dh = 0;
+    const std::optional<PixelBuffer> decoded = decode_png_rgba(*png, dw, dh);
+    ASSERT_TRUE(decoded);
+    EXPECT_EQ(dw, w);
+    EXPECT_EQ(dh, h);
+    EXPECT_TRUE(*decoded == rgba);
+
+    const TempFolder folder;
+    const std::string file = folder.write("big.png", *png);
+    const CommandResult check = run_command("pngcheck -v '" + file + "'");
+    EXPECT_EQ(check.status, 0) << check.output;
+    EXPECT_NE(check.output.find("No errors detected"), std::string::npos) << check.output;
+}
+
+TEST(PngEncoder, PngcheckAcceptsSmallAndOddPictures) {
+    const TempFolder folder;
+    for (const SizeCase c : {SizeCase{1, 1}, SizeCase{3, 5}, SizeCase{641, 9}}) {
+        const PixelBuffer rgba = pattern(c.width, c.height, 2, false);
+        const std::optional<Bytes> png = encode_png(rgba.data(), rgba.size(), c.width, c.height);
+        ASSERT_TRUE(png);
+        const std::string file = folder.write("p.png", *png);
+        const CommandResult check = run_command("pngcheck '" + file + "'");
+        EXPECT_EQ(check.status, 0) << c.width << "x" << c.height << ": " << check.output;
+    }
+}
+
+// The bands are cut by the picture alone: one thread, several, or as many as there are bands
+// give the same file, run after run.
+TEST(PngEncoder, SameBytesWhateverTheThreadCount) {
+    const uint32_t w = 1500, h = 900;
+    const PixelBuffer rgba = photo_like(w, h);
+    const std::optional<Bytes> one = encode_png(rgba.data(), rgba.size(), w, h, 1);
+    ASSERT_TRUE(one);
+    for (const unsigned threads : {2u, 3u, 8u, 64u, 0u, 0u}) {
+        const std::optional<Bytes> many = encode_png(rgba.data(), rgba.size(), w, h, threads);
+        ASSERT_TRUE(many);
+        EXPECT_TRUE(*many == *one) << threads << " threads";
+    }
+}
+
+TEST(PngEncoder, RefusesEmptyOrShortPictures) {
+    const PixelBuffer rgba = pattern(4, 4);
+    EXPECT_FALSE(encode_png(rgba.data(), rgba.size(), 0, 4));
+    EXPECT_FALSE(encode_png(rgba.data(), rgba.size(), 4, 0));
+    EXPECT_FALSE(encode_png(rgba.data(), rgba.size() - 1, 4, 4));
+    EXPECT_FALSE(encode_png(rgba.data(), rgba.size(), 0x80000000u, 1));
+    EXPECT_TRUE(encode_png(rgba.data(), rgba.size(), 4, 4));
+}
+
+} // namespace
+} // namespace zeplar

@@ -1,0 +1,342 @@
+#include "capture/snip_save.h"
+
+#include "app/show_hide.h"
+#include "capture/pdf.h"
+#include "capture/png_encoder.h"
+#include "export_fixtures.h"
+#include "fakes/fake_export.h"
+#include "fakes/fake_files.h"
+#include "fakes/fake_screen.h"
+#include "fakes/fake_window.h"
+#include "fakes/render_fixture.h"
+#include "overlay/state.h"
+#include "render/toasts.h"
+#include "settings/settings.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+namespace zeplar {
+namespace {
+
+using namespace testing_export;
+
+// --- the crop rule
+
+struct CropCase {
+    const char* name;
+    Rect snip;
+    uint32_t x, y, w, h;
+};
+
+class SnipCrop : public ::testing::TestWithParam<CropCase> {};
+
+TEST_P(SnipCrop, RoundsClampsAndAcceptsAnyCornerOrder) {
+    const CropCase& c = GetParam();
+    const PixelRect r = snip_crop_rect(c.snip, 200, 100);
+    EXPECT_EQ(r.x, c.x) << c.name;
+    EXPECT_EQ(r.y, c.y) << c.name;
+    EXPECT_EQ(r.width, c.w) << c.name;
+    EXPECT_EQ(r.height, c.h) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SnipCrop,
+    ::testing::Values(
+        // 100.5 x 50.4 at (10.5, 20.5): halves away from zero.
+        CropCase{"forward", Rect{10.5f, 20.5f, 111.0f, 70.9f}, 11, 21, 101, 50},
+        CropCase{"reversed", Rect{111.0f, 70.9f, 10.5f, 20.5f}, 11, 21, 101, 50},
+        CropCase{"mixed", Rect{111.0f, 20.5f, 10.5f, 70.9f}, 11, 21, 101, 50},
+        CropCase{"left of the picture", Rect{-30.0f, -5.0f, 20.0f, 10.0f}, 0, 0, 50, 15},
+        CropCase{"past the right edge", Rect{150.0f, 90.0f, 400.0f, 300.0f}, 150, 90, 50, 10},
+        CropCase{"wholly outside", Rect{500.0f, 500.0f, 600.0f, 600.0f}, 199, 99, 1, 1},
+        CropCase{"thinner than a pixel", Rect{5.0f, 5.0f, 5.2f, 5.1f}, 5, 5, 1, 1}),
+    [](const auto& info) {
+        std::string n = info.param.name;
+        std::replace(n.begin(), n.end(), ' ', '_');
+        return n;
+    });
+
+TEST(RedFirst, SwapsRedAndBlueAndMakesAlphaOpaque) {
+    const PixelBuffer bgra = {1, 2, 3, 0, 10, 20, 30, 7};
+    EXPECT_EQ(red_first(bgra), (PixelBuffer{3, 2, 1, 255, 30, 20, 10, 255}));
+}
+
+// --- the actions, on an overlay over a made-up desktop of two displays
+
+constexpr uint32_t W = 300;
+constexpr uint32_t H = 200;
+
+class SnipSave : public ::testing::Test {
+protected:
+    OverlayState state;
+
+    void SetUp() override {
+        fake::reset_export();
+        fake::reset_window();
+        fake::reset_screen();
+        save_settings(SettingsRecord{});
+        fake::reset_files();
+        state = fake::drawing_state(W, H);
+        state.hwnd = reinterpret_cast<WindowHandle>(0x0E);
+        // The virtual desktop starts at (-100, 0): display 0 is (0, 0) 200 x 200, display 1
+        // is (-100, 0) 100 x 150.
+        state.origin_x = -100;
+        state.monitors = {MonitorInfo{"1", 0, 0, 0, 200, 200, true},
+                          MonitorInfo{"2", 1, -100, 0, 100, 150, false}};
+        fake::screen().rect = ScreenRect{-100, 0, int32_t(W), int32_t(H)};
+        fake::screen().picture = pattern(W, H, 4);
+        for (size_t i = 3; i < fake::screen().picture.size(); i += 4) {
+            fake::screen().picture[i] = 0; // as GDI leaves it
+        }
+        state.screen_pixels = fake::screen().picture;
+        fake::window_log().cursor = ScreenPoint{50, 50};
+        OVERLAY_VISIBLE = true;
+    }
+    void TearDown() override { OVERLAY_VISIBLE = false; }
+
+    // The screen's pixels of a rectangle in overlay coordinates, red first, alpha 255; white
+    // where the screen has none.
+    PixelBuffer expected_rgba(int32_t x, int32_t y, uint32_t w, uint32_t h) const {
+        PixelBuffer out(size_t{w} * h * 4, 255);
+        const PixelBuffer& p = fake::screen().picture;
+        for (uint32_t r = 0; r < h; ++r) {
+            for (uint32_t c = 0; c < w; ++c) {
+                const int64_t sx = x + int64_t{c}, sy = y + int64_t{r};
+                if (sx < 0 || sy < 0 || sx >= W || sy >= H) {
+                    continue;
+                }
+                const uint8_t* s = p.data() + (size_t(sy) * W + size_t(sx)) * 4;
+                uint8_t* o = out.data() + (size_t{r} * w + c) * 4;
+                o[0] = s[2], o[1] = s[1], o[2] = s[0], o[3] = 255;
+            }
+        }
+        return out;
+    }
+
+    PixelBuffer written_png(const std::string& path, uint32_t& w, uint32_t& h) const {
+        const std::string& file = fake::files().files.at(path);
+        return decode_png_rgba(Bytes(file.begin(), file.end()), w, h).value_or(PixelBuffer());
+    }
+
+    void select(Rect r) {
+        state.ui.tool = ToolKind::snip;
+        state.snip_rect_valid = true;
+        state.snip_rect = r;
+    }
+
+    Point button_centre(uint8_t id) const {
+        const std::optional<SnipBarLayout> bar = snip_bar_layout(state);
+        EXPECT_TRUE(bar);
+        const Rect& r = bar->buttons.at(id).rect;
+        return Point{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    }
+
+    size_t screen_copies() const {
+        return size_t(std::count_if(fake::screen().calls.begin(), fake::screen().calls.end(),
+                                    [](const std::string& c) { return c.rfind("copy", 0) == 0; }));
+    }
+};
+
+TEST_F(SnipSave, ClicksOutsideTheBarOrWithoutSelectionAreNotTaken) {
+    EXPECT_FALSE(run_snip_action(state, Point{20, 20})); // nothing selected
+    select(Rect{10, 10, 20, 20});                        // too small for a bar
+    EXPECT_FALSE(run_snip_action(state, Point{15, 15}));
+    select(Rect{10, 10, 110, 60});
+    EXPECT_FALSE(run_snip_action(state, Point{250, 10}));
+    EXPECT_TRUE(state.snip_rect_valid);
+    EXPECT_EQ(screen_copies(), 0u);
+    EXPECT_TRUE(fake::export_log().calls.empty());
+}
+
+TEST_F(SnipSave, CopyPutsTheSnippedRegionOnTheClipboard) {
+    state.ui.language = Language::English;
+    select(Rect{110.0f, 60.4f, 10.0f, 10.0f}); // dragged bottom-right to top-left
+    ASSERT_TRUE(run_snip_action(state, button_centre(0)));
+    EXPECT_EQ(fake::export_log().calls, std::vector<std::string>{"clipboard 100 50"});
+    EXPECT_EQ(fake::export_log().clipboard_owner, state.hwnd);
+    // Captured order, blue first, the selection's pixels.
+    EXPECT_TRUE(fake::export_log().clipboard_bitmap == red_first(expected_rgba(10, 10, 100, 50)));
+    EXPECT_EQ(state.toast_text, "Snipped region copied to clipboard!");
+    EXPECT_FALSE(state.snip_rect_valid);
+    EXPECT_EQ(state.ui.tool, ToolKind::snip);
+}
+
+TEST_F(SnipSave, CopyShowsNoMessageWhenTheClipboardIsBusyButEndsTheSelection) {
+    select(Rect{10, 10, 110, 60});
+    fake::export_log().clipboard_opens = false;
+    ASSERT_TRUE(run_snip_action(state, button_centre(0)));
+    EXPECT_FALSE(state.toast_text);
+    EXPECT_FALSE(state.snip_rect_valid);
+}
+
+TEST_F(SnipSave, PngOfASnipThroughTheDialog) {
+    select(Rect{10.5f, 20.5f, 111.0f, 70.9f});
+    fake::export_log().dialog_answer = u"C:\\Tools\\cut";
+    std::vector<std::string> calls_during_dialog;
+    fake::export_log().during_dialog = [&] { calls_during_dialog = fake::window_log().calls; };
+    ASSERT_TRUE(run_snip_action(state, button_centre(1)));
+
+    EXPECT_EQ(fake::export_log().dialog_file_name, u"Kivagas_1700000000.png");
+    EXPECT_EQ(fake::export_log().dialog_owner, fake::export_log().anchor);
+    EXPECT_EQ(fake::export_log().calls,
+              (std::vector<std::string>{"anchor 100 100", "dialog", "destroy_anchor"}));
+    uint32_t w = 0, h = 0;
+    EXPECT_TRUE(written_png("C:\\Tools\\cut.png", w, h) == expected_rgba(11, 21, 101, 50));
+    EXPECT_EQ(w, 101u);
+    EXPECT_EQ(h, 50u);
+    EXPECT_EQ(state.toast_text, "Kivágás elmentve PNG fájlba!");
+    EXPECT_FALSE(state.snip_rect_valid);
+
+    // Esc belonged to the dialog while it was open and to the overlay again afterwards.
+    ASSERT_FALSE(calls_during_dialog.empty());
+    EXPECT_EQ(calls_during_dialog.back(), "unregister_escape");
+    const auto& after = fake::window_log().calls;
+    EXPECT_EQ(std::count(after.begin(), after.end(), "register_escape"), 1);
+    const auto off = std::find(after.begin(), after.end(), "unregister_escape");
+    EXPECT_NE(std::find(off, after.end(), "register_escape"), after.end());
+}
+
+TEST_F(SnipSave, PdfAndPngOfTheSameSnipHaveTheSamePixelSize) {
+    state.ui.language = Language::English;
+    select(Rect{30, 40, 130, 95});
+    fake::export_log().dialog_answer = u"C:\\Tools\\cut.pdf";
+    ASSERT_TRUE(run_snip_action(state, button_centre(2)));
+    EXPECT_EQ(fake::export_log().dialog_file_name, u"Snip_1700000000.pdf");
+    EXPECT_EQ(state.toast_text, "Snip saved as PDF file!");
+    const std::string& pdf = fake::files().files.at("C:\\Tools\\cut.pdf");
+    EXPECT_NE(pdf.find("/Width 100 /Height 55 "), std::string::npos);
+    EXPECT_NE(pdf.find("/MediaBox [0 0 75.00 41.25]"), std::string::npos);
+    const PdfResult expected = build_pdf(100, 55, expected_rgba(30, 40, 100, 55));
+    EXPECT_EQ(pdf, std::string(expected.bytes.begin(), expected.bytes.end()));
+
+    select(Rect{30, 40, 130, 95});
+    fake::export_log().dialog_answer = u"C:\\Tools\\cut.png";
+    ASSERT_TRUE(run_snip_action(state, button_centre(1)));
+    uint32_t w = 0, h = 0;
+    written_png("C:\\Tools\\cut.png", w, h);
+    EXPECT_EQ(w, 100u);
+    EXPECT_EQ(h, 55u);
+}
+
+TEST_F(SnipSave, CancelledDialogShowsNothingAndEndsTheSelection) {
+    select(Rect{10, 10, 110, 60});
+    fake::export_log().dialog_answer.reset();
+    ASSERT_TRUE(run_snip_action(state, button_centre(1)));
+    EXPECT_FALSE(state.toast_text);
+    EXPECT_FALSE(state.snip_rect_valid);
+    EXPECT_TRUE(fake::files().writes.empty());
+    EXPECT_EQ(fake::window_log().calls.back(), "register_escape");
+}
+
+TEST_F(SnipSave, CancelButtonEndsTheSelectionWithItsMessage) {
+    for (const auto& [language, text] :
+         {std::pair{Language::English, "Snip cancelled"},
+          std::pair{Language::Hungarian, "Képmetszés megszakítva"}}) {
+        state.ui.language = language;
+        select(Rect{10, 10, 110, 60});
+        ASSERT_TRUE(run_snip_action(state, button_centre(3)));
+        EXPECT_EQ(state.toast_text, text);
+        EXPECT_FALSE(state.snip_rect_valid);
+    }
+    EXPECT_EQ(screen_copies(), 0u); // no picture was needed
+    EXPECT_TRUE(fake::export_log().calls.empty());
+}
+
+TEST_F(SnipSave, CtrlCCopyKeepsTheSelection) {
+    select(Rect{0, 0, 40, 30});
+    copy_snip_selection(state);
+    EXPECT_EQ(fake::export_log().calls, std::vector<std::string>{"clipboard 40 30"});
+    EXPECT_EQ(state.toast_text, "Kivágott terület másolva a vágólapra!");
+    EXPECT_TRUE(state.snip_rect_valid);
+}
+
+TEST_F(SnipSave, DisplaySaveCutsTheDisplayOutAndNamesIt) {
+    state.ui.language = Language::English;
+    fake::export_log().dialog_answer = u"C:\\Tools\\second.png";
+    save_display(state, 1, ExportKind::png);
+    EXPECT_EQ(fake::export_log().dialog_file_name, u"Zeplar_Display_2_1700000000.png");
+    uint32_t w = 0, h = 0;
+    // Display 1 starts at the virtual desktop's left edge: overlay (0, 0), 100 x 150.
+    EXPECT_TRUE(written_png("C:\\Tools\\second.png", w, h) == expected_rgba(0, 0, 100, 150));
+    EXPECT_EQ(state.toast_text, "Display saved as PNG file!");
+
+    fake::export_log().dialog_answer = u"C:\\Tools\\first.png";
+    state.ui.language = Language::Hungarian;
+    save_display(state, 0, ExportKind::png); // Ctrl+S
+    EXPECT_EQ(fake::export_log().dialog_file_name, u"Zeplar_1_Kijelzo_1700000000.png");
+    // Display 0 at (0, 0) is overlay (100, 0), 200 x 200, wholly inside the capture.
+    EXPECT_TRUE(written_png("C:\\Tools\\first.png", w, h) == expected_rgba(100, 0, 200, 200));
+    EXPECT_EQ(state.toast_text, "Kijelző képe elmentve PNG fájlba!");
+}
+
+TEST_F(SnipSave, WholeDesktopAndUnknownDisplaysSaveEverything) {
+    fake::export_log().dialog_answer = u"C:\\Tools\\all.pdf";
+    save_display(state, WHOLE_DESKTOP, ExportKind::pdf);
+    EXPECT_EQ(fake::export_log().dialog_file_name, u"Zeplar_Teljes_Asztal_1700000000.pdf");
+    EXPECT_NE(fake::files().files.at("C:\\Tools\\all.pdf").find("/Width 300 /Height 200 "),
+              std::string::npos);
+    EXPECT_EQ(state.toast_text, "Kijelző elmentve PDF fájlba!");
+
+    state.ui.language = Language::English;
+    state.monitors.clear();
+    fake::export_log().dialog_answer = u"C:\\Tools\\none.png";
+    save_display(state, 0, ExportKind::png);
+    EXPECT_EQ(fake::export_log().dialog_file_name, u"Zeplar_Full_Desktop_1700000000.png");
+    uint32_t w = 0, h = 0;
+    EXPECT_TRUE(written_png("C:\\Tools\\none.png", w, h) == expected_rgba(0, 0, W, H));
+}
+
+TEST_F(SnipSave, DisplayPartlyOutsideTheCaptureComesOutWhite) {
+    state.monitors[0].height = 260; // 60 rows below the captured area
+    fake::export_log().dialog_answer = u"C:\\Tools\\tall.png";
+    save_display(state, 0, ExportKind::png);
+    uint32_t w = 0, h = 0;
+    const PixelBuffer got = written_png("C:\\Tools\\tall.png", w, h);
+    EXPECT_EQ(h, 260u);
+    EXPECT_TRUE(got == expected_rgba(100, 0, 200, 260));
+    EXPECT_EQ(got[(size_t{259} * 200 + 5) * 4], 255);
+}
+
+TEST_F(SnipSave, DisplayCopyShowsItsMessageOnlyWhenTheClipboardOpened) {
+    save_display(state, 1, ExportKind::clipboard);
+    EXPECT_EQ(fake::export_log().calls, std::vector<std::string>{"clipboard 100 150"});
+    EXPECT_TRUE(fake::export_log().clipboard_bitmap == red_first(expected_rgba(0, 0, 100, 150)));
+    EXPECT_EQ(state.toast_text, "Kijelző képe másolva a vágólapra!");
+    state.toast_text.reset();
+    fake::export_log().clipboard_opens = false;
+    save_display(state, 1, ExportKind::clipboard);
+    EXPECT_FALSE(state.toast_text);
+}
+
+TEST_F(SnipSave, CancelledOrFailedDisplaySaveShowsNothing) {
+    fake::export_log().dialog_answer.reset();
+    save_display(state, 0, ExportKind::pdf);
+    fake::export_log().dialog_answer = u"C:\\NoSuchFolder\\x.png";
+    save_display(state, 0, ExportKind::png);
+    EXPECT_FALSE(state.toast_text);
+    EXPECT_TRUE(fake::files().writes.empty());
+}
+
+// Hidden by the tray's hotkey while the dialog was open: Esc is not taken back.
+TEST_F(SnipSave, EscHotkeyStaysOffWhenTheOverlayWasHiddenDuringTheDialog) {
+    fake::export_log().dialog_answer.reset();
+    fake::export_log().during_dialog = [] { OVERLAY_VISIBLE = false; };
+    save_display(state, 0, ExportKind::png);
+    const auto& calls = fake::window_log().calls;
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "unregister_escape"), 1);
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "register_escape"), 0);
+}
+
+TEST_F(SnipSave, AClockBefore1970StampsZero) {
+    fake::export_log().now = -5;
+    fake::export_log().dialog_answer.reset();
+    select(Rect{10, 10, 110, 60});
+    run_snip_action(state, button_centre(1));
+    EXPECT_EQ(fake::export_log().dialog_file_name, u"Kivagas_0.png");
+}
+
+} // namespace
+} // namespace zeplar
