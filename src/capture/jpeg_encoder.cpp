@@ -566,7 +566,8 @@ JpegResult encode_jpeg(const uint8_t* pixels, size_t size, uint32_t width, uint3
         const size_t bands = (l.mcu_rows + l.rows_per_band - 1) / l.rows_per_band;
 
         std::vector<Bytes> coded(bands);
-        if (!run_parallel(bands, threads, [&](size_t b) { encode_band(l, b, coded[b]); })) {
+        if (!run_parallel(bands, threads,
+                          [&](size_t b, unsigned) { encode_band(l, b, coded[b]); })) {
             result.error = "out of memory";
             return result;
         }

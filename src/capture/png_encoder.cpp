@@ -18,6 +18,8 @@ namespace {
 // Fast deflate: screen pictures are long runs and repeats, which the fast matcher finds
 // about as well as the thorough one, at a fraction of the time.
 constexpr int DEFLATE_LEVEL = 1;
+// A smaller match table than zlib's largest stays in cache and finds the same matches here.
+constexpr int DEFLATE_MEMORY_LEVEL = 8;
 // Filtered rows per band, compressed on their own. The bounds follow from the picture's
 // width alone, so every thread count cuts the same bands.
 constexpr size_t BAND_BYTES = 256 * 1024;
@@ -25,6 +27,7 @@ constexpr size_t BAND_BYTES = 256 * 1024;
 // decoder has at that point, so bands lose almost nothing against one long stream.
 constexpr size_t WINDOW_BYTES = 32 * 1024;
 constexpr uint32_t PNG_MAX_SIDE = 0x7FFFFFFFu;
+constexpr uint32_t MAX_ROW_PIXELS = (1u << 28) - 1;
 
 void put_u32(uint8_t* at, uint32_t v) {
     at[0] = static_cast<uint8_t>(v >> 24);
@@ -243,66 +246,100 @@ const uint8_t* row_at(const Picture& p, size_t y) {
     return p.rgba + y * p.row_bytes;
 }
 
-bool compress_band(const Picture& p, size_t index, size_t band_count, Band& band) {
+// What one worker keeps from band to band: its compressor and scratch buffers, so the
+// bands do not pay for fresh memory each.
+struct Worker {
+    z_stream z{};
+    bool ready = false;
+    Bytes filtered;
+    Bytes compressed;
+
+    Worker() = default;
+    Worker(const Worker&) = delete;
+    Worker& operator=(const Worker&) = delete;
+    ~Worker() {
+        if (ready) {
+            deflateEnd(&z);
+        }
+    }
+
+    bool start() {
+        if (ready) {
+            return deflateReset(&z) == Z_OK;
+        }
+        // Raw deflate: the zlib header and trailer are written around the bands by hand.
+        ready = deflateInit2(&z, DEFLATE_LEVEL, Z_DEFLATED, -15, DEFLATE_MEMORY_LEVEL,
+                             Z_DEFAULT_STRATEGY) == Z_OK;
+        return ready;
+    }
+};
+
+// Scratch space that grows but is never cleared: every byte used is written first.
+void grow(Bytes& buffer, size_t size) {
+    if (buffer.size() < size) {
+        buffer.resize(size);
+    }
+}
+
+bool compress_band(const Picture& p, size_t index, size_t band_count, Worker& worker, Band& band) {
     const size_t first = index * p.rows_per_band;
     const size_t end = std::min<size_t>(p.height, first + p.rows_per_band);
     const size_t line = p.row_bytes + 1;
     const size_t window_rows = (WINDOW_BYTES + line - 1) / line;
     const size_t from = first > window_rows ? first - window_rows : 0;
 
-    Bytes filtered((end - from) * line);
+    grow(worker.filtered, (end - from) * line);
+    uint8_t* filtered = worker.filtered.data();
     for (size_t y = from; y < end; ++y) {
         filter_row(row_at(p, y), y == 0 ? p.zeros : row_at(p, y - 1), p.row_bytes,
-                   filtered.data() + (y - from) * line);
+                   filtered + (y - from) * line);
     }
-    const uint8_t* input = filtered.data() + (first - from) * line;
+    const uint8_t* input = filtered + (first - from) * line;
     const size_t input_bytes = (end - first) * line;
-    const size_t before = (first - from) * line;
-    const size_t dictionary_bytes = std::min(before, WINDOW_BYTES);
+    const size_t dictionary_bytes = std::min((first - from) * line, WINDOW_BYTES);
 
-    z_stream z{};
-    if (deflateInit2(&z, DEFLATE_LEVEL, Z_DEFLATED, -15, 9, Z_DEFAULT_STRATEGY) != Z_OK) {
+    if (!worker.start()) {
         return false;
     }
-    struct End {
-        z_stream& z;
-        ~End() { deflateEnd(&z); }
-    } end_stream{z};
+    z_stream& z = worker.z;
     if (dictionary_bytes > 0 && deflateSetDictionary(&z, input - dictionary_bytes,
                                                      static_cast<uInt>(dictionary_bytes)) != Z_OK) {
         return false;
     }
-    const bool first_band = index == 0;
-    const bool last_band = index + 1 == band_count;
-    const size_t head = 8 + (first_band ? 2 : 0);
-    band.chunk.resize(head + deflateBound(&z, static_cast<uLong>(input_bytes)) + 64);
-    if (first_band) {
-        band.chunk[8] = 0x78; // deflate, 32 KiB window
-        band.chunk[9] = 0x01; // fastest level, no preset dictionary; 0x7801 % 31 == 0
-    }
+    grow(worker.compressed, deflateBound(&z, static_cast<uLong>(input_bytes)) + 64);
     z.next_in = const_cast<Bytef*>(input);
     z.avail_in = static_cast<uInt>(input_bytes);
-    size_t written = head;
+    const bool last_band = index + 1 == band_count;
     const int flush = last_band ? Z_FINISH : Z_SYNC_FLUSH;
+    size_t written = 0;
     for (;;) {
-        z.next_out = band.chunk.data() + written;
-        z.avail_out = static_cast<uInt>(band.chunk.size() - written);
+        z.next_out = worker.compressed.data() + written;
+        z.avail_out = static_cast<uInt>(worker.compressed.size() - written);
         const int result = deflate(&z, flush);
-        written = band.chunk.size() - z.avail_out;
+        written = worker.compressed.size() - z.avail_out;
         if (result == Z_STREAM_END || (result == Z_OK && z.avail_in == 0 && z.avail_out > 0)) {
             break;
         }
         if (result != Z_OK && result != Z_BUF_ERROR) {
             return false;
         }
-        band.chunk.resize(band.chunk.size() * 2);
+        worker.compressed.resize(worker.compressed.size() * 2);
     }
-    band.chunk.resize(written + (last_band ? 4 : 0) + 4);
+
+    // Length, type, [zlib header], data, [room for the adler32], room for the CRC.
+    const bool first_band = index == 0;
+    const size_t head = 8 + (first_band ? 2 : 0);
+    band.chunk.resize(head + written + (last_band ? 4 : 0) + 4);
+    uint8_t* c = band.chunk.data();
+    put_u32(c, static_cast<uint32_t>(band.chunk.size() - 12));
+    std::memcpy(c + 4, "IDAT", 4);
+    if (first_band) {
+        c[8] = 0x78; // deflate, 32 KiB window
+        c[9] = 0x01; // fastest level, no preset dictionary; 0x7801 % 31 == 0
+    }
+    std::memcpy(c + head, worker.compressed.data(), written);
     band.adler = adler32(1, input, static_cast<uInt>(input_bytes));
     band.filtered_bytes = input_bytes;
-    const uint32_t length = static_cast<uint32_t>(band.chunk.size() - 12);
-    put_u32(band.chunk.data(), length);
-    std::memcpy(band.chunk.data() + 4, "IDAT", 4);
     // The last band's trailer (the adler32 of all bands) and every band's CRC are filled in
     // once all bands are done.
     return true;
@@ -312,8 +349,9 @@ bool compress_band(const Picture& p, size_t index, size_t band_count, Band& band
 
 std::optional<Bytes> encode_png(const uint8_t* rgba, size_t size, uint32_t width, uint32_t height,
                                 unsigned threads) {
+    // A filtered row goes to zlib in one piece, whose sizes are 32-bit.
     if (width == 0 || height == 0 || width > PNG_MAX_SIDE || height > PNG_MAX_SIDE ||
-        size / 4 / width < height) {
+        width > MAX_ROW_PIXELS || size / 4 / width < height) {
         return std::nullopt;
     }
     try {
@@ -328,8 +366,9 @@ std::optional<Bytes> encode_png(const uint8_t* rgba, size_t size, uint32_t width
         const size_t band_count = (height + picture.rows_per_band - 1) / picture.rows_per_band;
         std::vector<Band> bands(band_count);
         std::vector<uint8_t> done(band_count, 0);
-        const bool ran = run_parallel(band_count, threads, [&](size_t i) {
-            done[i] = compress_band(picture, i, band_count, bands[i]) ? 1 : 0;
+        std::vector<Worker> workers(worker_count(band_count, threads));
+        const bool ran = run_parallel(band_count, threads, [&](size_t i, unsigned w) {
+            done[i] = compress_band(picture, i, band_count, workers[w], bands[i]) ? 1 : 0;
         });
         if (!ran || std::count(done.begin(), done.end(), 0) > 0) {
             return std::nullopt;

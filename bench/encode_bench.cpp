@@ -1,0 +1,169 @@
+// The export's encoders side by side with the libraries a user would otherwise get, on a
+// 3840 x 2160 desktop-like picture: PNG against libpng at its defaults, JPEG at quality 90
+// 4:4:4 against libjpeg-turbo (TurboJPEG), each on one thread and on all, and the whole PDF.
+// Each iteration times both, one after the other, so load on the machine hits both alike.
+#include "capture/jpeg_encoder.h"
+#include "capture/parallel.h"
+#include "capture/pdf.h"
+#include "capture/png_encoder.h"
+#include "desktop_scene.h"
+
+#include <benchmark/benchmark.h>
+#include <png.h>
+#include <turbojpeg.h>
+
+#include <chrono>
+#include <cmath>
+#include <stdexcept>
+
+namespace zeplar {
+namespace {
+
+constexpr uint32_t W = 3840;
+constexpr uint32_t H = 2160;
+
+// The scene red first, as the PNG and PDF saves get it.
+const PixelBuffer& scene_rgba() {
+    static const PixelBuffer rgba = [] {
+        PixelBuffer p = bench::desktop_scene(W, H);
+        for (size_t i = 0; i < p.size(); i += 4) {
+            std::swap(p[i], p[i + 2]);
+        }
+        return p;
+    }();
+    return rgba;
+}
+
+double seconds_since(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+void append_to_bytes(png_structp png, png_bytep data, png_size_t length) {
+    auto* out = static_cast<Bytes*>(png_get_io_ptr(png));
+    out->insert(out->end(), data, data + length);
+}
+
+// libpng as an application uses it without tuning: default compression and filters.
+Bytes libpng_encode(const PixelBuffer& rgba, uint32_t w, uint32_t h) {
+    Bytes out;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        throw std::runtime_error("libpng failed");
+    }
+    png_set_write_fn(png, &out, append_to_bytes, nullptr);
+    png_set_IHDR(png, info, w, h, 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    for (uint32_t y = 0; y < h; ++y) {
+        png_write_row(png, rgba.data() + size_t{y} * w * 4);
+    }
+    png_write_end(png, info);
+    png_destroy_write_struct(&png, &info);
+    return out;
+}
+
+Bytes turbojpeg_encode(tjhandle handle, const PixelBuffer& rgba, uint32_t w, uint32_t h) {
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    if (tjCompress2(handle, rgba.data(), int(w), 0, int(h), TJPF_RGBX, &buffer, &size, TJSAMP_444,
+                    90, 0) != 0) {
+        throw std::runtime_error("TurboJPEG failed");
+    }
+    Bytes out(buffer, buffer + size);
+    tjFree(buffer);
+    return out;
+}
+
+double psnr(const PixelBuffer& rgba, const Bytes& jpeg) {
+    tjhandle d = tjInitDecompress();
+    Bytes rgb(size_t{W} * H * 3);
+    tjDecompress2(d, jpeg.data(), static_cast<unsigned long>(jpeg.size()), rgb.data(), int(W), 0,
+                  int(H), TJPF_RGB, 0);
+    tjDestroy(d);
+    double sum = 0.0;
+    for (size_t i = 0; i < size_t{W} * H; ++i) {
+        for (int c = 0; c < 3; ++c) {
+            const double e = double(rgba[i * 4 + c]) - double(rgb[i * 3 + c]);
+            sum += e * e;
+        }
+    }
+    return 10.0 * std::log10(255.0 * 255.0 / (sum / (double(W) * H * 3)));
+}
+
+unsigned threads_of(const benchmark::State& state) {
+    return state.range(0) == 0 ? default_thread_count() : unsigned(state.range(0));
+}
+
+void BM_PngAgainstLibpng(benchmark::State& state) {
+    const PixelBuffer& rgba = scene_rgba();
+    const unsigned threads = threads_of(state);
+    double ours = 0.0, reference = 0.0;
+    size_t ours_size = 0, reference_size = 0;
+    for (auto _ : state) {
+        auto start = std::chrono::steady_clock::now();
+        const Bytes ref = libpng_encode(rgba, W, H);
+        reference += seconds_since(start);
+        start = std::chrono::steady_clock::now();
+        const std::optional<Bytes> png = encode_png(rgba.data(), rgba.size(), W, H, threads);
+        ours += seconds_since(start);
+        benchmark::DoNotOptimize(png);
+        ours_size = png ? png->size() : 0;
+        reference_size = ref.size();
+    }
+    const double n = double(state.iterations());
+    state.counters["threads"] = threads;
+    state.counters["ours_ms"] = 1e3 * ours / n;
+    state.counters["libpng_ms"] = 1e3 * reference / n;
+    state.counters["speedup"] = ours > 0 ? reference / ours : 0;
+    state.counters["size_ratio"] = reference_size ? double(ours_size) / reference_size : 0;
+}
+
+void BM_JpegAgainstTurbojpeg(benchmark::State& state) {
+    const PixelBuffer& rgba = scene_rgba();
+    const unsigned threads = threads_of(state);
+    tjhandle handle = tjInitCompress();
+    double ours = 0.0, reference = 0.0;
+    Bytes ours_file, reference_file;
+    for (auto _ : state) {
+        auto start = std::chrono::steady_clock::now();
+        reference_file = turbojpeg_encode(handle, rgba, W, H);
+        reference += seconds_since(start);
+        start = std::chrono::steady_clock::now();
+        JpegResult jpeg = encode_jpeg(rgba.data(), rgba.size(), W, H, JpegInput::rgba, 90, threads);
+        ours += seconds_since(start);
+        ours_file = std::move(jpeg.bytes);
+    }
+    tjDestroy(handle);
+    const double n = double(state.iterations());
+    const double ours_psnr = psnr(rgba, ours_file);
+    const double reference_psnr = psnr(rgba, reference_file);
+    state.counters["threads"] = threads;
+    state.counters["ours_ms"] = 1e3 * ours / n;
+    state.counters["turbo_ms"] = 1e3 * reference / n;
+    state.counters["throughput_ratio"] = ours > 0 ? reference / ours : 0;
+    state.counters["size_ratio"] = double(ours_file.size()) / double(reference_file.size());
+    state.counters["psnr_ours"] = ours_psnr;
+    state.counters["psnr_turbo"] = reference_psnr;
+    state.counters["psnr_delta"] = ours_psnr - reference_psnr;
+}
+
+void BM_BuildPdf(benchmark::State& state) {
+    const PixelBuffer& rgba = scene_rgba();
+    size_t size = 0;
+    for (auto _ : state) {
+        const PdfResult pdf = build_pdf(W, H, rgba);
+        size = pdf.bytes.size();
+        benchmark::DoNotOptimize(pdf.bytes.data());
+    }
+    state.counters["file_bytes"] = double(size);
+}
+
+// 1: one thread; 0: one per hardware thread.
+BENCHMARK(BM_PngAgainstLibpng)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_JpegAgainstTurbojpeg)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BuildPdf)->Unit(benchmark::kMillisecond);
+
+} // namespace
+} // namespace zeplar
