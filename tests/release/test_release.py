@@ -114,6 +114,13 @@ def test_release_holds_no_build_path(exe_bytes, text):
         assert encoded not in exe_bytes, f"{text!r} is inside the release"
 
 
+@pytest.mark.parametrize("text", ["api.github.com", "/repos/vorlan/Zeplar/releases/latest",
+                                  "https://github.com/vorlan/Zeplar/releases/tag/"])
+def test_release_asks_the_public_release_service(exe_bytes, text):
+    # The service's host and pages are build settings: a release must keep the real ones.
+    assert text.encode() + b"\0" in exe_bytes, f"{text!r} is not in the release"
+
+
 def test_time_stamp_is_the_commit_time(pe, head):
     assert pe.FILE_HEADER.TimeDateStamp == int(git("log", "-1", "--format=%ct", head))
 
