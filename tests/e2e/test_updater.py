@@ -34,6 +34,7 @@ LOCAL_BUILD = harness.REPO / "build" / "win-local-release"
 API_PATH = "/repos/vorlan/Zeplar/releases/latest"
 PAGE_BASE = "https://localhost/vorlan/Zeplar/releases/tag/"
 DOWNLOAD_PATH = "/vorlan/Zeplar/releases/download/v0.4.0/Zeplar.exe"
+CDN_PATH = "/release-assets/400/12?name=Zeplar.exe"
 CHECK_FOR_UPDATES = 3  # the item's index in the tray menu
 
 HUNGARIAN_MENU = ["Rajzolás indítása (Ctrl+2)", None, "Beállítások...",
@@ -300,6 +301,10 @@ def test_found_at_start_offered_from_the_tray_and_installed(desktop, service, lo
     program = Updatable(desktop, local_exe, certificates)
     new_program = changed_copy(program.original)
     service.serve_release("v0.4.0", new_program)
+    # As on the real service, the asset's address sends the download on to another HTTPS
+    # address, which is followed.
+    service.routes[CDN_PATH] = service.routes[DOWNLOAD_PATH]
+    service.routes[DOWNLOAD_PATH] = Route(b"", 302, {"Location": f"https://localhost{CDN_PATH}"})
     program.start()
 
     # The start-up check asks once, after its delay, and remembers what it found.
@@ -319,7 +324,7 @@ def test_found_at_start_offered_from_the_tray_and_installed(desktop, service, lo
     desktop.click_child(box, "&Yes")
     wait_until(lambda: program.zeplar.exe.read_bytes() == new_program, 60, 0.3,
                "the executable to hold the new program")
-    assert service.paths()[:2] == [API_PATH, DOWNLOAD_PATH]
+    assert service.paths()[:3] == [API_PATH, DOWNLOAD_PATH, CDN_PATH]
 
     # The new program runs from the executable's path and removed the old file.
     def successor():
