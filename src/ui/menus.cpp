@@ -334,6 +334,8 @@ std::optional<MenuLayout> build_menu_layout(const UiState& ui) {
     MenuLayout layout;
     layout.kind = ui.open_menu;
     layout.panel = place_panel(ui, ui.open_menu);
+    // One allocation per layout: the colour menu has the most items, 31.
+    layout.items.reserve(ui.open_menu == MenuKind::display ? 3 * display_rows(ui) : 31);
     switch (ui.open_menu) {
     case MenuKind::main:
         add_main_items(layout.items, layout.panel);
