@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The release as shipped: scripts/release.sh makes dist/Zeplar.exe and its checksum; its
-# own tests (checksum, stripped, reproducible), then the resource and start-up tests of the
-# end-to-end layer on that file. Every check must run: a skipped one fails the layer.
+# own tests (checksum, stripped, reproducible), then the resource, start-up and drawing tests
+# of the end-to-end layer on that file. Every check must run: a skipped one fails the layer.
 set -uo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 log=$(mktemp)
@@ -14,7 +14,7 @@ failed=0
 [ "${PIPESTATUS[0]}" -eq 0 ] || failed=1
 ZEPLAR_EXE="$root/dist/Zeplar.exe" ZEPLAR_RELEASE_DIR="$root/dist" \
     ZEPLAR_ARTEFACTS="$root/build/e2e/artefacts/release" \
-    bash "$root/scripts/layers/e2e.sh" test_resources.py test_startup.py 2>&1 | tee -a "$log"
+    bash "$root/scripts/layers/e2e.sh" test_resources.py test_startup.py test_overlay_in_use.py 2>&1 | tee -a "$log"
 [ "${PIPESTATUS[0]}" -eq 0 ] || failed=1
 
 if grep -qE "[0-9]+ skipped" "$log"; then
