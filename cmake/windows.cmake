@@ -55,3 +55,9 @@ target_compile_options(zeplar_probe PRIVATE ${ZEPLAR_WARNINGS})
 target_link_libraries(zeplar_probe PRIVATE crypt32)
 target_link_options(zeplar_probe PRIVATE ${ZEPLAR_STATIC_LINK} -municode)
 
+
+# Where the time of a show goes under Wine: the program's own show path, timed piece by piece.
+add_executable(zeplar_show_timing ${CMAKE_SOURCE_DIR}/tests/e2e/tools/show_timing.cpp)
+target_compile_options(zeplar_show_timing PRIVATE ${ZEPLAR_WARNINGS})
+target_link_libraries(zeplar_show_timing PRIVATE zeplar_core zeplar_platform ${ZEPLAR_WIN_LIBS})
+target_link_options(zeplar_show_timing PRIVATE ${ZEPLAR_STATIC_LINK} -municode)

@@ -317,9 +317,15 @@ def test_read_only_program_folder_sends_the_settings_to_appdata(desktop, zeplar)
         subprocess.run(["chattr", "-i", str(zeplar.folder)])
 
 
+SHOW_TIMING = harness.BUILD / "zeplar_show_timing.exe"
+
+
 @pytest.mark.parametrize("width,height", [(1920, 1080), (3840, 2160)])
 def test_time_from_hotkey_to_first_frame(request, width, height, capsys):
-    """Not a timed test: prints the figure for the record."""
+    """Not a timed test: prints the figures for the record. The total is read from outside,
+    from the hotkey to the first frame on the X server; the breakdown comes from a probe that
+    runs the program's own show on the same screen, timing its pieces: the system's copy of
+    the screen, what the program adds to it, the bitmaps, the window and the first frame."""
     from Xlib import X
     from Xlib import display as xdisplay
 
@@ -343,12 +349,34 @@ def test_time_from_hotkey_to_first_frame(request, width, height, capsys):
             return pixel[:3] != b"\0\0\0"
 
         assert not cursor_drawn()
+        focus_wine(desktop)  # before the clock starts: finding the window takes a while
         start = time.monotonic()
-        press_hotkey(desktop, "ctrl+2")
+        desktop.xdotool("key", "ctrl+2")
         wait_until(cursor_drawn, 30, 0.002, "the first frame")
         elapsed = time.monotonic() - start
+        press_hotkey(desktop, "ctrl+2")
+        wait_until(lambda: not overlay_visible(zeplar), 15, 0.2, "the overlay to hide")
+
+        parts = None
+        if SHOW_TIMING.exists():
+            out = desktop.root / "show-timing.json"
+            rc, text = desktop.wine(str(SHOW_TIMING), harness.windows_path(out), timeout=300)
+            assert rc == 0 and out.exists(), text[-2000:]
+            parts = json.loads(out.read_text())
+            assert (parts["width"], parts["height"]) == (width, height)
+            for name in ("system_copy", "capture", "own_work", "bitmaps", "show", "next_frame"):
+                assert parts[name] >= 0, parts
         with capsys.disabled():
             print(f"\nhotkey to first frame at {width}x{height}: {elapsed * 1000:.0f} ms")
+            if parts:
+                print(f"  show_overlay {parts['show']:.1f} ms: capture {parts['capture']:.1f} "
+                      f"(the system's screen copy {parts['system_copy']:.1f}, the program's "
+                      f"own work on the pixels {parts['own_work']:.1f}), bitmaps "
+                      f"{parts['bitmaps']:.1f}, window and first frame "
+                      f"{parts['first_frame']:.1f} (a later frame, which waits for the one "
+                      f"before it: {parts['next_frame']:.1f}); the other "
+                      f"{elapsed * 1000 - parts['show']:.0f} ms are the hotkey's way in and "
+                      f"the frame's way to the X server")
     finally:
         if connection is not None:
             connection.close()
