@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -12,14 +13,17 @@ namespace {
 
 // Beyond this the memory bus, not the processor, sets the pace of picture-sized work.
 constexpr unsigned MOST_THREADS = 8;
+// How long workers woken ahead of a job wait for it awake before they sleep again.
+constexpr auto WAIT_AWAKE = std::chrono::milliseconds(50);
 
 using Task = std::function<void(uint32_t)>;
 
 struct Pool {
     std::mutex job_lock; // one job at a time
-    std::mutex lock;     // guards job, task and count
+    std::mutex lock;     // guards job, task, count and call
     std::condition_variable wake;
     uint32_t job = 0;
+    uint32_t call = 0; // grows by one per call to be ready for a job
     const Task* task = nullptr;
     uint32_t count = 0;
     // The job's number in the high half and the next task's index in the low half, claimed
@@ -46,22 +50,38 @@ void take_tasks(Pool& pool, uint32_t job, const Task& task, uint32_t count) {
     }
 }
 
+uint32_t job_in_claim(const Pool& pool) {
+    return static_cast<uint32_t>(pool.claim.load() >> 32);
+}
+
 void work(Pool& pool) {
     uint32_t seen = 0;
+    uint32_t calls_seen = 0;
     for (;;) {
         const Task* task = nullptr;
         uint32_t count = 0;
         {
             std::unique_lock<std::mutex> hold(pool.lock);
-            pool.wake.wait(hold, [&] { return pool.job != seen; });
-            seen = pool.job;
-            task = pool.task;
-            count = pool.count;
+            pool.wake.wait(hold, [&] { return pool.job != seen || pool.call != calls_seen; });
+            calls_seen = pool.call;
+            if (pool.job != seen) {
+                seen = pool.job;
+                task = pool.task;
+                count = pool.count;
+            }
         }
-        // The caller wakes one worker and gets on with the job; that worker wakes the rest,
-        // which can take longer than the job itself.
+        // The caller wakes one worker and gets on; that worker wakes the rest, which can take
+        // longer than the job itself.
         pool.wake.notify_all();
-        take_tasks(pool, seen, *task, count);
+        if (task) {
+            take_tasks(pool, seen, *task, count);
+            continue;
+        }
+        // Called ready: wait awake for the job, which will not have to wake anybody.
+        const auto until = std::chrono::steady_clock::now() + WAIT_AWAKE;
+        while (job_in_claim(pool) == seen && std::chrono::steady_clock::now() < until) {
+            std::this_thread::yield();
+        }
     }
 }
 
@@ -89,6 +109,18 @@ Pool& pool() {
 
 unsigned parallel_width() {
     return pool().workers + 1;
+}
+
+void get_ready_for_parallel_work() {
+    Pool& p = pool();
+    if (p.workers == 0) {
+        return;
+    }
+    {
+        std::lock_guard<std::mutex> hold(p.lock);
+        ++p.call;
+    }
+    p.wake.notify_one();
 }
 
 void run_in_parallel(uint32_t count, const std::function<void(uint32_t)>& task) {

@@ -10,6 +10,11 @@ namespace zeplar {
 // How many tasks of one job run at once at most: the workers and the calling thread.
 unsigned parallel_width();
 
+// Wakes the workers ahead of a job that follows soon (a picture being copied now is blurred
+// next), so that they are awake when it comes; they wait for it awake a few tens of
+// milliseconds, then sleep again.
+void get_ready_for_parallel_work();
+
 // Runs task(0) to task(count - 1), each exactly once, on the calling thread and whichever
 // workers join in, and returns when all have finished. Tasks start in index order, so a task
 // may wait for a lower-numbered one to finish (it is running or done by then), never for a

@@ -1,5 +1,6 @@
 #include "capture/screen.h"
 
+#include "base/parallel.h"
 #include "capture/screen_seam.h"
 #include "overlay/state.h"
 #include "render/blur.h"
@@ -76,6 +77,7 @@ void capture_desktop(DesktopCapture& capture) {
 
     PixelBuffer& pixels = capture.screen_pixels;
     fit(pixels, size);
+    get_ready_for_parallel_work(); // the blur's workers wake while the screen is copied
     if (!copy_screen_into(screen.left, screen.top, capture.width, capture.height, pixels.data())) {
         std::fill(pixels.begin(), pixels.end(), uint8_t{0}); // a failed copy is black
     }

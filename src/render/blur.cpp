@@ -116,10 +116,17 @@ uint32_t first_full(uint32_t i, uint32_t n, uint32_t full) {
     return static_cast<uint32_t>((uint64_t{i} * full + n - 1) / n);
 }
 
-// One row of the result. Picture-sized results are written past the caches, as nothing reads
-// them soon and a cached store would first fetch the line it overwrites.
-void store_row(uint8_t* dst, const uint8_t* src, size_t size) {
+// One row of the result. A result larger than common last-level caches is written past them:
+// it would not stay there anyway, and a cached store first fetches the line it overwrites.
+// A smaller one stays cached for the bitmap made from it next.
+constexpr size_t STREAMED_RESULT = size_t{16} << 20;
+
+void store_row(uint8_t* dst, const uint8_t* src, size_t size, bool streamed) {
 #if defined(__SSE2__)
+    if (!streamed) {
+        std::memcpy(dst, src, size);
+        return;
+    }
     const size_t head = (16 - reinterpret_cast<uintptr_t>(dst) % 16) % 16;
     if (size < head + 16) {
         std::memcpy(dst, src, size);
@@ -133,6 +140,7 @@ void store_row(uint8_t* dst, const uint8_t* src, size_t size) {
     }
     std::memcpy(dst + i, src + i, size - i);
 #else
+    (void)streamed;
     std::memcpy(dst, src, size);
 #endif
 }
@@ -219,6 +227,7 @@ void blur_band(const Blur& b, uint32_t band) {
     // pixels and the next run starts over the surplus; fixed-length runs become a few vector
     // stores.
     const size_t line_size = size_t{b.width} * 4;
+    const bool streamed = line_size * b.height >= STREAMED_RESULT;
     std::vector<uint8_t> line(line_size + MAX_RUN * 4);
     for (uint32_t sy = first; sy < last; ++sy) {
         const Lane* row = image.data() + (sy - lo) * row_lanes;
@@ -235,7 +244,7 @@ void blur_band(const Blur& b, uint32_t band) {
         }
         const uint32_t rows_end = first_full(sy + 1, b.sh, b.height);
         for (uint32_t y = first_full(sy, b.sh, b.height); y < rows_end; ++y) {
-            store_row(b.result + size_t{y} * line_size, line.data(), line_size);
+            store_row(b.result + size_t{y} * line_size, line.data(), line_size, streamed);
         }
     }
     finish_stores();

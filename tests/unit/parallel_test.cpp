@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -55,6 +56,19 @@ TEST(RunInParallel, ATaskMayWaitForALowerOne) {
     });
     for (uint32_t i = 0; i < COUNT; ++i) {
         EXPECT_TRUE(done[i].load()) << i;
+    }
+}
+
+TEST(RunInParallel, WorkersCalledReadyRunTheNextJobAndLaterOnesAlike) {
+    // Ready with a job at once, ready with none for longer than the workers wait awake, and
+    // ready twice in a row: every job still runs each task once.
+    for (const int pause_ms : {0, 80, 0}) {
+        get_ready_for_parallel_work();
+        get_ready_for_parallel_work();
+        std::this_thread::sleep_for(std::chrono::milliseconds(pause_ms));
+        std::atomic<int> sum{0};
+        run_in_parallel(12, [&](uint32_t i) { sum.fetch_add(static_cast<int>(i)); });
+        EXPECT_EQ(sum.load(), 66) << pause_ms;
     }
 }
 
