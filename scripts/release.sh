@@ -11,7 +11,10 @@ out=${1:-$root/dist}
 mkdir -p "$out"
 out=$(cd "$out" && pwd)
 
-commit=$(git -C "$root" rev-parse --verify 'HEAD^{commit}')
+commit=$(git -C "$root" rev-parse --verify --quiet 'HEAD^{commit}' 2>/dev/null) || {
+    echo "release: $root is not a git checkout with a commit; a release is built from one" >&2
+    exit 1
+}
 if [ -n "$(git -C "$root" status --porcelain --untracked-files=no)" ]; then
     echo "release: uncommitted changes are left out; building commit $commit" >&2
 fi
