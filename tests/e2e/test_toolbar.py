@@ -304,3 +304,29 @@ def test_display_menu_in_hungarian_has_one_row_for_one_display(desktop, zeplar):
     click(desktop, (300, 600))
     wait_shows(desktop, [((left + 4, 82 + 100), SCREEN)], "the menu to close", 10)
     assert overlay_visible(zeplar)
+
+
+@pytest.mark.desktop(width=WIDTH, height=HEIGHT)
+def test_hungarian_labels_fit_their_buttons(desktop, zeplar):
+    (zeplar.folder / "Zeplar.json").write_text(SETTINGS.replace('"en"', '"hu"'), "utf-8")
+    path = desktop.root / "screen.png"
+    striped_screen(WIDTH, HEIGHT).save(path)
+    desktop.show_picture(path)
+    zeplar.start()
+    zeplar.wait_started()
+    wait_until(lambda: desktop.find_windows(title="Wine System Tray"), 20, 0.3, "the tray")
+    bar = show(desktop, zeplar, FIRST_X)
+    x = FIRST_X
+    click(desktop, bar.tool(6))  # "Számozás", the widest label
+    # The numbered button now spans x + 321 to x + 433.
+    shot = wait_shows(desktop, [((x + 330, 44), SELECTED), ((x + 425, 44), SELECTED)],
+                      "the numbered tool selected")
+    label = shot.crop((x + 321 + 28, 38, x + 433 - 6, 70))
+    columns = [i for i in range(label.width)
+               if any(min(label.getpixel((i, j))) > 200 for j in range(label.height))]
+    # White text inside the label's box, with blue left on both sides of it.
+    assert columns and columns[0] > 0 and columns[-1] < label.width - 1, columns
+    click(desktop, (int(x + 566 + 39), TOP + 24))  # the colour button, 28 px further right
+    left = max(min(x + 566 - 120, WIDTH - 360), 10)
+    wait_shows(desktop, [((left + 4, 82 + 298), PANEL)], "the colour menu")
+    desktop.screenshot("colour-menu-hungarian")

@@ -40,6 +40,8 @@ INSTANTIATE_TEST_SUITE_P(
         HsvCase{"red", 0, 1, 1, {255, 0, 0}}, HsvCase{"full_turn_is_red", 360, 1, 1, {255, 0, 0}},
         HsvCase{"negative_wraps", -30, 1, 1, {255, 0, 128}},
         HsvCase{"two_turns_and_sixty", 780, 1, 1, {255, 255, 0}},
+        HsvCase{"just_below_zero", -1e-6f, 1, 1, {255, 0, 0}},
+        HsvCase{"just_below_a_full_turn", 359.9f, 1, 1, {255, 0, 0}},
         // The six sectors, each in its middle; halves round away from zero.
         HsvCase{"sector_0", 30, 1, 1, {255, 128, 0}}, HsvCase{"sector_1", 90, 1, 1, {128, 255, 0}},
         HsvCase{"sector_2", 150, 1, 1, {0, 255, 128}},
