@@ -3,9 +3,9 @@ held keys, Shift for a line, the bent curve, text with accented letters, undo, r
 clear, the snip chrome and the pipette, judged on the screen a person would see.
 
 Wine hears keys only while one of its X windows has the keyboard focus: the tests give it
-to the overlay's window, as clicking on a shown overlay does for a person on Windows. The
-X keyboard is Hungarian, so accented letters are real key presses (set before Wine starts,
-which reads the keyboard once).
+to the overlay's window, as clicking on a shown overlay does for a person on Windows.
+Accented letters are typed with xdotool, which lends each one a spare key of the X keyboard;
+Wine reads those only when the Hungarian keyboard description was loaded before it started.
 """
 
 import os
