@@ -64,17 +64,6 @@ void open_dialog(OverlayState& state, DialogKind dialog) {
     state.dialog_hover = NO_DIALOG_BUTTON;
 }
 
-void start_pipette(OverlayState& state) {
-    UiState& ui = state.ui;
-    // From the menu, a pipette already running hands back to the pen afterwards.
-    state.tool_before_pipette = ui.tool == ToolKind::pipette ? ToolKind::freehand : ui.tool;
-    close_menu(ui);
-    state.pipette_pixels.reset();
-    state.pipette_pixels = capture_overlay(state);
-    ui.tool = ToolKind::pipette;
-    show_toast(state, message_text(Message::picker_prompt, ui.language));
-}
-
 void set_stroke_width(OverlayState& state, float width) {
     state.ui.stroke_width = width;
     show_toast(state, stroke_width_message(width, state.ui.language));
@@ -216,7 +205,9 @@ void run_menu_action(OverlayState& state, const MenuItemId& item, float value) {
         show_toast(state, message_text(Message::colour_selected, ui.language));
         return;
     case MenuItemKind::pipette:
-        start_pipette(state);
+        // From the menu, a pipette already running hands back to the pen afterwards.
+        start_pipette(state,
+                      state.ui.tool == ToolKind::pipette ? ToolKind::freehand : state.ui.tool);
         return;
     case MenuItemKind::hue_slider:
     case MenuItemKind::shade_slider:

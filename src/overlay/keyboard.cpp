@@ -202,6 +202,7 @@ void start_pipette(OverlayState& state, ToolKind return_to) {
     close_menu(state.ui);
     // The picture is of the overlay as it is now, so the toolbar position samples what is
     // under the toolbar.
+    state.pipette_pixels.reset(); // the old picture goes before the new one is taken
     state.pipette_pixels = capture_overlay(state);
     state.ui.tool = ToolKind::pipette;
     show_toast(state, message_text(Message::picker_prompt, state.ui.language));

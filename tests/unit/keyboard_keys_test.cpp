@@ -2,6 +2,7 @@
 #include "fakes/canvas_recorder.h"
 #include "fakes/fake_autostart.h"
 #include "fakes/fake_clock.h"
+#include "fakes/fake_export.h"
 #include "fakes/fake_files.h"
 #include "fakes/fake_screen.h"
 #include "fakes/fake_window.h"
@@ -53,6 +54,7 @@ protected:
         fake::reset_window();
         fake::reset_run_key();
         fake::reset_screen();
+        fake::reset_export();
         forget_cached_settings();
         fake::set_now(T0);
         OVERLAY_VISIBLE = true;
@@ -365,6 +367,56 @@ TEST_F(Keys, SaveAndCopyShortcutsEndTheCtrlSpringButNotAKeySpring) {
     down('R');
     down('Z', CTRL_DOWN); // a key spring is not a Ctrl spring
     EXPECT_EQ(s.ui.tool, ToolKind::rectangle);
+}
+
+std::vector<std::string> export_calls() {
+    return fake::export_log().calls;
+}
+
+class Shortcuts : public Keys {
+protected:
+    void SetUp() override {
+        Keys::SetUp();
+        MonitorInfo first;
+        first.width = 40;
+        first.height = 30;
+        MonitorInfo second;
+        second.index = 1;
+        second.left = 40;
+        second.width = 24;
+        second.height = 32;
+        s.monitors = {first, second};
+    }
+};
+
+TEST_F(Shortcuts, CtrlSSavesTheFirstDisplayAsPng) {
+    fake::export_log().dialog_answer.reset(); // cancelled: nothing written, no message
+    down('S', CTRL_DOWN);
+    const auto calls = export_calls();
+    EXPECT_NE(std::find(calls.begin(), calls.end(), "dialog"), calls.end());
+    EXPECT_EQ(fake::export_log().dialog_extension, u"png");
+    EXPECT_EQ(toast(s), "<none>");
+}
+
+TEST_F(Shortcuts, CtrlCWithoutASelectionCopiesTheFirstDisplay) {
+    down('C', CTRL_DOWN);
+    const auto calls = export_calls();
+    EXPECT_NE(std::find(calls.begin(), calls.end(), "clipboard 40 30"), calls.end());
+}
+
+TEST_F(Shortcuts, CtrlCWithASelectionCopiesItAndKeepsIt) {
+    s.snip_rect = {10, 5, 30, 25};
+    s.snip_rect_valid = true;
+    down('C', CTRL_DOWN);
+    const auto calls = export_calls();
+    EXPECT_NE(std::find(calls.begin(), calls.end(), "clipboard 20 20"), calls.end());
+    EXPECT_EQ(toast(s), "Snipped region copied to clipboard!");
+    EXPECT_TRUE(s.snip_rect_valid);
+    fake::reset_export();
+    fake::export_log().clipboard_opens = false; // no clipboard: no message
+    s.toast_text.reset();
+    down('C', CTRL_DOWN);
+    EXPECT_EQ(toast(s), "<none>");
 }
 
 TEST_F(Keys, DeleteClearsEverythingAndRepeats) {
