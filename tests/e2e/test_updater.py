@@ -10,11 +10,13 @@ server on port 80 stands ready to serve whoever follows a redirect away from HTT
 never be asked.
 """
 
+import difflib
 import fcntl
 import hashlib
 import http.server
 import json
 import os
+import re
 import shutil
 import ssl
 import subprocess
@@ -27,8 +29,8 @@ import pytest
 
 import harness
 from harness import wait_until
-from test_tray_and_hotkeys import (menu_lines, menu_window, open_tray_menu, reference_menu,
-                                   tray_window)
+from test_tray_and_hotkeys import (menu_lines, menu_window, open_tray_menu, overlay_visible,
+                                   press_hotkey, reference_menu, tray_window)
 
 LOCAL_BUILD = harness.REPO / "build" / "win-local-release"
 API_PATH = "/repos/vorlan/Zeplar/releases/latest"
@@ -47,6 +49,7 @@ OFFER_CAPTION = "Zeplar Frissítés elérhető"
 OFFER_TEXT = ("Új Zeplar verzió érhető el: Zeplar v0.4.0!\n\nJelenlegi verzió: v0.3.0\n"
               "Legújabb kiadás: v0.4.0\n\nSzeretnéd most letölteni és azonnal frissíteni az "
               "alkalmazást?")
+ANNOUNCEMENT = "Új Zeplar verzió érhető el: v0.4.0 (Logo menü)"
 ERROR_CAPTION = "Frissítési hiba"
 INSTALL_ERROR = "A frissítés letöltése vagy telepítése sikertelen:\n"
 UP_TO_DATE_CAPTION_EN = "Zeplar Update"
@@ -287,6 +290,41 @@ def changed_copy(exe_bytes):
     return exe_bytes + b"\0zeplar v0.4.0 test build\0" * 64
 
 
+def pointer_focus(desktop):
+    """Gives the keyboard back to whatever window is under the pointer, as on a fresh
+    display: the hidden overlay held the focus, and keys would go nowhere."""
+    from Xlib import X
+    from Xlib import display as xdisplay
+
+    connection = xdisplay.Display(desktop.display)
+    try:
+        connection.set_input_focus(X.PointerRoot, X.RevertToPointerRoot, X.CurrentTime)
+        connection.sync()
+    finally:
+        connection.close()
+
+
+def read_status_message(desktop, name, timeout=4.0):
+    """The status message at the bottom of the display (it shows for 2.2 seconds), read
+    with OCR from the first screenshot that has it; None when none had it in time."""
+    band_box = (0, desktop.height - 115, desktop.width, desktop.height - 65)
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        shot = desktop.screenshot()
+        band = shot.crop(band_box).convert("L")
+        if max(band.getdata()) < 128:
+            continue  # not drawn yet, or gone
+        shot.save(harness.ARTEFACTS / f"{name}.png")
+        # Light text on the dark pill becomes dark text on white, four times the size.
+        band = band.point(lambda v: 255 - v).resize((band.width * 4, band.height * 4))
+        picture = desktop.root / f"{name}.png"
+        band.save(picture)
+        done = subprocess.run(["tesseract", str(picture), "stdout", "-l", "hun", "--psm", "7"],
+                              capture_output=True, text=True, timeout=60)
+        return " ".join(done.stdout.split())
+    return None
+
+
 def answer(desktop, box, button):
     desktop.click_child(box, button)
     wait_until(lambda: not desktop.find_windows("#32770", box["title"]), 15, 0.2,
@@ -307,9 +345,25 @@ def test_found_at_start_offered_from_the_tray_and_installed(desktop, service, lo
     service.routes[DOWNLOAD_PATH] = Route(b"", 302, {"Location": f"https://localhost{CDN_PATH}"})
     program.start()
 
-    # The start-up check asks once, after its delay, and remembers what it found.
+    # The start-up check asks once, after its delay, and remembers what it found...
     wait_until(lambda: service.paths() == [API_PATH], 30, 0.2, "the start-up check")
     time.sleep(1)
+
+    # ...which the overlay announces when it is shown next.
+    desktop.move(640, 400)
+    press_hotkey(desktop, "ctrl+2")
+    wait_until(lambda: overlay_visible(program.zeplar), 15, 0.05, "the overlay")
+    harness.ARTEFACTS.mkdir(parents=True, exist_ok=True)
+    announcement = read_status_message(desktop, "update-announcement")
+    assert announcement is not None, "no status message was shown"
+    # OCR takes the pill's round ends for brackets and may read a zero as an O.
+    announcement = announcement.strip("()|[] ")
+    assert re.search(r"\bv[0O]\.4\.[0O] \(Logo", announcement), announcement
+    assert difflib.SequenceMatcher(None, announcement.replace("O", "0"),
+                                   ANNOUNCEMENT.replace("O", "0")).ratio() > 0.9, announcement
+    press_hotkey(desktop, "Escape")
+    wait_until(lambda: not overlay_visible(program.zeplar), 15, 0.2, "the overlay to hide")
+    pointer_focus(desktop)
 
     # Asked now, the program offers the release it knows without asking again.
     program.check_for_updates(HUNGARIAN_MENU)
@@ -485,8 +539,6 @@ def _toolbar_left(shot, y=54):
 @pytest.mark.desktop(width=1280, height=800)
 def test_the_main_menu_shows_the_offer_above_the_overlay(desktop, service, local_exe,
                                                          certificates):
-    from test_tray_and_hotkeys import overlay_visible, press_hotkey
-
     program = Updatable(desktop, local_exe, certificates, settings={"check_updates": False})
     service.serve_release("v0.4.0", changed_copy(program.original))
     program.start()
