@@ -364,14 +364,16 @@ def test_time_from_hotkey_to_first_frame(request, width, height, capsys):
             assert rc == 0 and out.exists(), text[-2000:]
             parts = json.loads(out.read_text())
             assert (parts["width"], parts["height"]) == (width, height)
-            for name in ("system_copy", "capture", "own_work", "bitmaps", "show", "next_frame"):
+            for name in ("system_copy", "capture", "displays", "own_work", "bitmaps", "show",
+                         "next_frame"):
                 assert parts[name] >= 0, parts
         with capsys.disabled():
             print(f"\nhotkey to first frame at {width}x{height}: {elapsed * 1000:.0f} ms")
             if parts:
                 print(f"  show_overlay {parts['show']:.1f} ms: capture {parts['capture']:.1f} "
-                      f"(the system's screen copy {parts['system_copy']:.1f}, the program's "
-                      f"own work on the pixels {parts['own_work']:.1f}), bitmaps "
+                      f"(the system's screen copy {parts['system_copy']:.1f} and display list "
+                      f"{parts['displays']:.1f}, the program's own work on the pixels "
+                      f"{parts['own_work']:.1f}), bitmaps "
                       f"{parts['bitmaps']:.1f}, window and first frame "
                       f"{parts['first_frame']:.1f} (a later frame, which waits for the one "
                       f"before it: {parts['next_frame']:.1f}); the other "

@@ -3,6 +3,7 @@
 // file named by its first argument, times in milliseconds, each the median of several shows:
 //   system_copy   the system's copy of the screen alone (BitBlt and GetDIBits)
 //   capture       the whole capture: the copy, the display list, the alpha bytes, the blur
+//   displays      the system's list of displays alone
 //   own_work      the program's pass over the copied pixels alone (alpha bytes and blur),
 //                 on the same buffers: what the program adds to the copy
 //   bitmaps       the two Direct2D bitmaps made from the pixels
@@ -91,12 +92,17 @@ int run(const wchar_t* out_path) {
     show_overlay(&state); // sizes everything once, as the first show after start-up does
     hide(state);
 
-    std::vector<double> system_copy, own_work, captures, bitmaps, shows, frames;
+    std::vector<double> system_copy, displays, own_work, captures, bitmaps, shows, frames;
     PixelBuffer pixels(size_t{state.width} * state.height * 4);
+    size_t listed_count = 0;
     for (int i = 0; i < SHOWS; ++i) {
         auto t = Clock::now();
         copy_screen_into(state.origin_x, state.origin_y, state.width, state.height, pixels.data());
         system_copy.push_back(since(t));
+
+        t = Clock::now();
+        listed_count = enumerate_displays().size();
+        displays.push_back(since(t));
 
         t = Clock::now();
         make_opaque_and_blur(state.screen_pixels, state.width, state.height, state.blurred_pixels);
@@ -128,10 +134,11 @@ int run(const wchar_t* out_path) {
     char line[512];
     std::snprintf(line, sizeof(line),
                   "{\"width\": %u, \"height\": %u, \"system_copy\": %.2f, \"capture\": %.2f, "
-                  "\"own_work\": %.2f, \"bitmaps\": %.2f, \"show\": %.2f, "
-                  "\"first_frame\": %.2f, \"next_frame\": %.2f}\n",
-                  state.width, state.height, copy_ms, capture_ms, median(own_work), bitmaps_ms,
-                  show_ms, show_ms - capture_ms - bitmaps_ms, frame_ms);
+                  "\"displays\": %.2f, \"own_work\": %.2f, \"bitmaps\": %.2f, \"show\": %.2f, "
+                  "\"first_frame\": %.2f, \"next_frame\": %.2f, \"display_count\": %zu}\n",
+                  state.width, state.height, copy_ms, capture_ms, median(displays),
+                  median(own_work), bitmaps_ms, show_ms, show_ms - capture_ms - bitmaps_ms,
+                  frame_ms, listed_count);
     FILE* out = _wfopen(out_path, L"wb");
     if (!out) {
         return 3;
