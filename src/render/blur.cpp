@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cstring>
 #include <memory>
 #include <thread>
@@ -36,6 +37,10 @@ constexpr uint32_t MAX_RUN = 16;
 // most 1785) are taken on 16-bit lanes, which the compiler packs eight to a vector register.
 using Lane = uint8_t;
 using Sum = uint16_t;
+static_assert(LANES == 4 && sizeof(Lane) == 1);
+
+// The fourth byte of a pixel read as one 32-bit word.
+constexpr uint32_t OPAQUE = std::endian::native == std::endian::little ? 0xFF000000u : 0xFFu;
 
 // sum / 7 for every 7-tap sum of bytes, as a multiply by 2^16 / 7 rounded up and a shift,
 // which vectorises to one high-half multiply.
@@ -76,36 +81,42 @@ void blur_row(const Lane* src, Lane* dst, uint32_t sw, Lane* pad) {
     }
 }
 
-// Row y against the rows above and below, edges clamped, whole rows at a time so the inner
-// loop runs along memory.
-void blur_column_row(const Lane* src, Lane* dst, uint32_t sw, uint32_t sh, uint32_t y) {
-    const size_t row_lanes = sw * LANES;
-    const Lane* r[7];
-    for (int k = 0; k < 7; ++k) {
-        r[k] = src + clamped(int64_t{y} + k - RADIUS, sh) * row_lanes;
-    }
-    Lane* out = dst + y * row_lanes;
-    for (size_t i = 0; i < row_lanes; ++i) {
-        const Sum sum =
-            static_cast<Sum>(r[0][i] + r[1][i] + r[2][i] + r[3][i] + r[4][i] + r[5][i] + r[6][i]);
-        out[i] = box7(sum);
-    }
-}
-
 // One round: every row blurred horizontally into work, then every column vertically back
-// into image. The vertical pass of a row follows as soon as the rows below it are ready, so
-// what it reads is still in cache; a row of image is overwritten only after its horizontal
-// pass has read it.
-void blur_round(Lane* image, Lane* work, uint32_t sw, uint32_t sh, Lane* pad) {
+// into image. The vertical 7-tap sums run down the rows as a sliding window in sums (the
+// entering row added, the leaving one taken away), whole rows at a time so the inner loops
+// run along memory; each equals the clamped 7-tap sum. Row t is summed as soon as the rows
+// below it are ready, so what it reads is still in cache; a row of image is overwritten only
+// after its horizontal pass has read it.
+void blur_round(Lane* image, Lane* work, uint32_t sw, uint32_t sh, Lane* pad, Sum* sums) {
     const size_t row_lanes = sw * LANES;
-    for (uint32_t y = 0; y < sh; ++y) {
-        blur_row(image + y * row_lanes, work + y * row_lanes, sw, pad);
-        if (y >= RADIUS) {
-            blur_column_row(work, image, sw, sh, y - RADIUS);
+    const auto work_row = [&](int64_t y) { return work + clamped(y, sh) * row_lanes; };
+    for (uint32_t y = 0; y < sh + RADIUS; ++y) {
+        if (y < sh) {
+            blur_row(image + y * row_lanes, work + y * row_lanes, sw, pad);
         }
-    }
-    for (uint32_t y = sh > RADIUS ? sh - RADIUS : 0; y < sh; ++y) {
-        blur_column_row(work, image, sw, sh, y);
+        if (y < RADIUS) {
+            continue;
+        }
+        const int64_t t = int64_t{y} - RADIUS; // its rows t - 3 ... t + 3 are all ready
+        Lane* out = image + t * row_lanes;
+        if (t == 0) {
+            const Lane* r[7];
+            for (int k = 0; k < 7; ++k) {
+                r[k] = work_row(k - RADIUS);
+            }
+            for (size_t i = 0; i < row_lanes; ++i) {
+                sums[i] = static_cast<Sum>(r[0][i] + r[1][i] + r[2][i] + r[3][i] + r[4][i] +
+                                           r[5][i] + r[6][i]);
+                out[i] = box7(sums[i]);
+            }
+            continue;
+        }
+        const Lane* entering = work_row(t + RADIUS);
+        const Lane* leaving = work_row(t - RADIUS - 1);
+        for (size_t i = 0; i < row_lanes; ++i) {
+            sums[i] = static_cast<Sum>(sums[i] + entering[i] - leaving[i]);
+            out[i] = box7(sums[i]);
+        }
     }
 }
 
@@ -188,12 +199,13 @@ void sample_band(Blur& b, uint32_t band) {
         }
         const uint8_t* src = b.source + y * line;
         Lane* out = b.small.data() + size_t{y / SCALE} * b.row_lanes();
+        // Small pixels keep the picture's byte order, so a sample is the whole pixel with its
+        // fourth byte set.
         for (uint32_t x = 0; x < b.sw; ++x) {
-            const uint8_t* p = src + size_t{x} * SCALE * 4;
-            out[x * LANES + 0] = p[0];
-            out[x * LANES + 1] = p[1];
-            out[x * LANES + 2] = p[2];
-            out[x * LANES + 3] = 255;
+            uint32_t pixel;
+            std::memcpy(&pixel, src + size_t{x} * SCALE * 4, 4);
+            pixel |= OPAQUE;
+            std::memcpy(out + x * LANES, &pixel, 4);
         }
     }
 }
@@ -218,8 +230,9 @@ void blur_band(const Blur& b, uint32_t band) {
     std::vector<Lane> image(b.small.begin() + lo * row_lanes, b.small.begin() + hi * row_lanes);
     std::vector<Lane> work(image.size());
     std::vector<Lane> pad(row_lanes + 2 * RADIUS * LANES);
+    std::vector<Sum> sums(row_lanes);
     for (int round = 0; round < ROUNDS; ++round) {
-        blur_round(image.data(), work.data(), b.sw, hi - lo, pad.data());
+        blur_round(image.data(), work.data(), b.sw, hi - lo, pad.data(), sums.data());
     }
 
     // Nearest-neighbour upscale. Result rows that fall on the same small row are identical, so
@@ -233,10 +246,9 @@ void blur_band(const Blur& b, uint32_t band) {
         const Lane* row = image.data() + (sy - lo) * row_lanes;
         uint8_t* out = line.data();
         for (uint32_t sx = 0; sx < b.sw; ++sx) {
-            const uint8_t bgra[4] = {row[sx * LANES + 0], row[sx * LANES + 1], row[sx * LANES + 2],
-                                     255};
             uint32_t pixel;
-            std::memcpy(&pixel, bgra, 4);
+            std::memcpy(&pixel, row + sx * LANES, 4);
+            pixel |= OPAQUE;
             for (uint32_t k = 0; k < MAX_RUN; ++k) {
                 std::memcpy(out + k * 4, &pixel, 4);
             }
