@@ -348,14 +348,18 @@ def test_time_from_hotkey_to_first_frame(request, width, height, capsys):
             pixel = root.get_image(x, y - 6, 1, 1, X.ZPixmap, 0xFFFFFFFF).data
             return pixel[:3] != b"\0\0\0"
 
-        assert not cursor_drawn()
-        focus_wine(desktop)  # before the clock starts: finding the window takes a while
-        start = time.monotonic()
-        desktop.xdotool("key", "ctrl+2")
-        wait_until(cursor_drawn, 30, 0.002, "the first frame")
-        elapsed = time.monotonic() - start
-        press_hotkey(desktop, "ctrl+2")
-        wait_until(lambda: not overlay_visible(zeplar), 15, 0.2, "the overlay to hide")
+        times = []
+        for _ in range(3):
+            assert not cursor_drawn()
+            focus_wine(desktop)  # before the clock starts: finding the window takes a while
+            start = time.monotonic()
+            desktop.xdotool("key", "ctrl+2")
+            wait_until(cursor_drawn, 30, 0.002, "the first frame")
+            times.append(time.monotonic() - start)
+            press_hotkey(desktop, "ctrl+2")
+            wait_until(lambda: not overlay_visible(zeplar), 15, 0.2, "the overlay to hide")
+            wait_until(lambda: not cursor_drawn(), 15, 0.05, "the screen without the overlay")
+        elapsed = sorted(times)[1]
 
         parts = None
         if SHOW_TIMING.exists():
@@ -368,7 +372,8 @@ def test_time_from_hotkey_to_first_frame(request, width, height, capsys):
                          "next_frame"):
                 assert parts[name] >= 0, parts
         with capsys.disabled():
-            print(f"\nhotkey to first frame at {width}x{height}: {elapsed * 1000:.0f} ms")
+            print(f"\nhotkey to first frame at {width}x{height}: {elapsed * 1000:.0f} ms "
+                  f"(median of {', '.join(f'{t * 1000:.0f}' for t in times)})")
             if parts:
                 print(f"  show_overlay {parts['show']:.1f} ms: capture {parts['capture']:.1f} "
                       f"(the system's screen copy {parts['system_copy']:.1f} and display list "
