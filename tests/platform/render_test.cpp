@@ -166,6 +166,8 @@ protected:
         resize_render_target(*state);
         add_every_shape(*state);
         state->ui.tool = ToolKind::text; // no brush cursor over the checked points
+        // The toolbar dragged below the window, so that it covers none of the shapes.
+        state->ui.toolbar_y = static_cast<float>(H) + 100.0f;
         state->mouse = {630, 470};
         pump(200);
     }
