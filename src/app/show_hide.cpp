@@ -26,12 +26,27 @@ void close_menu_and_dialog(OverlayState& state) {
     state.held_since.reset();
 }
 
+// The drawing and all work in progress go. A drag under way ends with it and gives the mouse
+// back: a hotkey pressed in the middle of one leaves no half-made shape, stale preview or
+// captured pointer behind for the next show.
 void drop_drawing(OverlayState& state) {
     clear_shapes(state.history);
     state.curve_pending = false;
     state.text_active = false;
     state.snip_rect_valid = false;
     state.text_buffer.clear();
+
+    const bool dragging = state.drawing || state.snip_dragging || state.toolbar_dragging ||
+                          state.hue_dragging || state.shade_dragging;
+    state.drawing = false;
+    state.stroke_points.clear();
+    state.snip_dragging = false;
+    state.toolbar_dragging = false;
+    state.hue_dragging = false;
+    state.shade_dragging = false;
+    if (dragging) {
+        release_pointer_capture();
+    }
 }
 
 } // namespace
@@ -105,8 +120,6 @@ void hide_overlay(OverlayState& state) {
 
     state.toast_text.reset();
     state.pipette_pixels.reset();
-    state.hue_dragging = false;
-    state.shade_dragging = false;
     if (state.ui.tool == ToolKind::pipette) {
         state.ui.tool = state.tool_before_pipette;
     }

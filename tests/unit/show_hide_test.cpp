@@ -69,7 +69,11 @@ INSTANTIATE_TEST_SUITE_P(
 #include "fakes/fake_screen.h"
 #include "fakes/fake_window.h"
 #include "overlay/history.h"
+#include "overlay/mouse.h"
 #include "updater/pending_update.h"
+
+#include <algorithm>
+#include <tuple>
 
 namespace zeplar {
 namespace {
@@ -180,7 +184,9 @@ TEST_F(ShowHide, HideSavesColourAndWidthAndDropsTheDrawing) {
     hide_overlay(s);
 
     EXPECT_FALSE(OVERLAY_VISIBLE.load());
-    EXPECT_EQ(fake::window_log().calls, (std::vector<std::string>{"unregister_escape", "hide"}));
+    // The hue slider was being dragged: the mouse is given back before the window goes.
+    EXPECT_EQ(fake::window_log().calls,
+              (std::vector<std::string>{"unregister_escape", "release_capture", "hide"}));
     EXPECT_TRUE(s.history.shapes.empty()); // the committed text went with the rest
     EXPECT_TRUE(s.history.redo.empty());
     EXPECT_FALSE(s.text_active || s.curve_pending || s.snip_rect_valid || s.hue_dragging);
@@ -206,6 +212,98 @@ TEST_F(ShowHide, HideKeepsTheOtherSettingsAsTheFileHasThem) {
     EXPECT_NE(text.find("\"language\": \"en\",\n"), std::string::npos);
     EXPECT_NE(text.find("\"global_hotkey\": \"F8\",\n"), std::string::npos);
     EXPECT_NE(text.find("\"last_color\": [10, 20, 30],\n"), std::string::npos);
+}
+
+// Every drag under way ends when the overlay is shown or hidden, and the mouse is given back
+// once.
+struct DragCase {
+    const char* name;
+    void (*begin)(OverlayState&);
+};
+
+const DragCase DRAG_CASES[] = {
+    {"pen_stroke",
+     [](OverlayState& s) {
+         s.ui.tool = ToolKind::freehand;
+         s.drawing = true;
+         s.drag_start = {10, 10};
+         s.stroke_points = {{10, 10}, {20, 25}, {40, 30}};
+     }},
+    {"arrow_drag",
+     [](OverlayState& s) {
+         s.ui.tool = ToolKind::arrow;
+         s.drawing = true;
+         s.drag_start = {10, 10};
+         s.stroke_points = {{10, 10}};
+     }},
+    {"snip_drag",
+     [](OverlayState& s) {
+         s.ui.tool = ToolKind::snip;
+         s.snip_dragging = true;
+         s.snip_drag_start = {5, 5};
+     }},
+    {"toolbar_drag", [](OverlayState& s) { s.toolbar_dragging = true; }},
+    {"hue_slider", [](OverlayState& s) { s.hue_dragging = true; }},
+    {"shade_slider", [](OverlayState& s) { s.shade_dragging = true; }},
+};
+
+class DragAtShowOrHide : public ShowHide,
+                         public ::testing::WithParamInterface<std::tuple<DragCase, bool>> {};
+
+TEST_P(DragAtShowOrHide, EndsAndGivesTheMouseBack) {
+    const auto& [drag, showing] = GetParam();
+    OverlayState s = used_state();
+    drag.begin(s);
+    if (showing) {
+        show_overlay(&s);
+    } else {
+        hide_overlay(s);
+    }
+    EXPECT_FALSE(s.drawing);
+    EXPECT_TRUE(s.stroke_points.empty());
+    EXPECT_FALSE(s.snip_dragging);
+    EXPECT_FALSE(s.toolbar_dragging);
+    EXPECT_FALSE(s.hue_dragging);
+    EXPECT_FALSE(s.shade_dragging);
+    const auto& calls = fake::window_log().calls;
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "release_capture"), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DragAtShowOrHide,
+                         ::testing::Combine(::testing::ValuesIn(DRAG_CASES), ::testing::Bool()),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param).name) +
+                                    (std::get<1>(info.param) ? "_show" : "_hide");
+                         });
+
+TEST_F(ShowHide, NothingDraggedNothingGivenBack) {
+    OverlayState s = used_state();
+    show_overlay(&s);
+    hide_overlay(s);
+    const auto& calls = fake::window_log().calls;
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "release_capture"), 0);
+}
+
+// A hotkey pressed in the middle of a pen stroke: the stroke is gone at the next show, and the
+// button's release there makes no shape out of it.
+TEST_F(ShowHide, AStrokeCutShortByAHotkeyLeavesNothingForTheNextShow) {
+    OverlayState s = used_state();
+    s.history = ShapeHistory{};
+    s.ui.tool = ToolKind::freehand;
+    s.selected_tool = ToolKind::freehand;
+    show_overlay(&s);
+    on_left_button_down(s, Point{1500, 600});
+    on_pointer_move(s, Point{1550, 640});
+    on_pointer_move(s, Point{1600, 700});
+    ASSERT_TRUE(s.drawing);
+    ASSERT_GE(s.stroke_points.size(), 2u);
+
+    hide_overlay(s);
+    show_overlay(&s);
+    EXPECT_FALSE(s.drawing);
+    EXPECT_TRUE(s.stroke_points.empty());
+    on_left_button_up(s, Point{1650, 720}, Modifiers{});
+    EXPECT_TRUE(s.history.shapes.empty());
 }
 
 TEST_F(ShowHide, KnownNewerReleaseIsAnnouncedAtEveryShow) {
