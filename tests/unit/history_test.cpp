@@ -58,6 +58,49 @@ TEST(History, UndoingBadgeOneKeepsTheCounterAtOne) {
     EXPECT_EQ(h.redo.size(), 2u);
 }
 
+std::string kind_name(const Shape& s) {
+    const char* names[] = {"freehand", "line",  "rectangle", "ellipse", "arrow",
+                           "badge",    "curve", "text",      "blur"};
+    const bool mask =
+        shape_kind(s) == ShapeKind::rectangle && std::get<RectangleShape>(s.data).filled;
+    return mask ? "mask" : names[s.data.index()];
+}
+
+// Above its floor the counter could move; undoing and redoing any other kind leaves it be.
+class NonBadgeUndo : public ::testing::TestWithParam<Shape> {};
+
+TEST_P(NonBadgeUndo, NeverMovesTheBadgeCounter) {
+    ShapeHistory h;
+    draw_badge(h);
+    draw_badge(h);
+    draw_badge(h);
+    push_shape(h, GetParam());
+    push_shape(h, GetParam());
+    ASSERT_EQ(h.next_badge, 4u);
+    undo(h);
+    EXPECT_EQ(h.next_badge, 4u);
+    undo(h);
+    EXPECT_EQ(h.next_badge, 4u);
+    redo(h);
+    EXPECT_EQ(h.next_badge, 4u);
+    // The badges under them still count down as they go.
+    undo(h);
+    undo(h);
+    EXPECT_EQ(h.next_badge, 3u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryOtherKind, NonBadgeUndo,
+    ::testing::Values(Shape{{1, 2, 3}, FreehandShape{4, 1, {{0, 0}, {5, 5}}}}, line(),
+                      Shape{{1, 2, 3}, RectangleShape{false, {0, 0}, {9, 9}, 4, 1}},
+                      Shape{{1, 2, 3}, RectangleShape{true, {0, 0}, {9, 9}, 4, 1}},
+                      Shape{{1, 2, 3}, EllipseShape{4, 1, {0, 0}, {9, 9}}},
+                      Shape{{1, 2, 3}, ArrowShape{4, 1, {0, 0}, {90, 90}}},
+                      Shape{{1, 2, 3}, CurveShape{4, 1, {0, 0}, {5, 9}, {9, 0}}},
+                      Shape{{1, 2, 3}, TextShape{28, {0, 0}, "note"}},
+                      Shape{{}, BlurShape{{0, 0}, {9, 9}}}),
+    [](const auto& info) { return kind_name(info.param); });
+
 TEST(History, RedoBringsShapesBackUnchangedAndCountsBadges) {
     ShapeHistory h;
     draw_badge(h);
@@ -122,6 +165,26 @@ TEST_F(Toast, ReplacementRestartsTheLifetime) {
     on_toast_timer(state);
     EXPECT_FALSE(state.toast_text.has_value());
 }
+
+// A second message while the first still shows sets the timer again, which restarts its
+// period, whether it comes at once or just before the first would go.
+class ToastRestart : public Toast, public ::testing::WithParamInterface<int> {};
+
+TEST_P(ToastRestart, SecondMessageSetsTheTimerAgain) {
+    show_toast(state, "Undo");
+    fake::advance(Millis(GetParam()));
+    show_toast(state, "Redo");
+    EXPECT_EQ(fake::window_log().calls,
+              (std::vector<std::string>{"set_timer 9999 2200", "set_timer 9999 2200"}));
+    EXPECT_EQ(state.toast_expiry, monotonic_now() + std::chrono::milliseconds(2200));
+    // The first message's time runs out; the second stays and its timer keeps running.
+    fake::advance(Millis(2200 - GetParam()));
+    on_toast_timer(state);
+    EXPECT_EQ(*state.toast_text, "Redo");
+    EXPECT_EQ(fake::window_log().calls.size(), 2u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Gaps, ToastRestart, ::testing::Values(1, 1000, 2199));
 
 TEST_F(Toast, EarlyTickKeepsTheMessageUntilTheNextTick) {
     show_toast(state, "Undo");
