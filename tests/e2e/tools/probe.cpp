@@ -7,6 +7,18 @@
 //   probe showmenu ITEMS OUT   shows a reference pop-up menu and writes its items' places
 //   probe trust CERT           adds a DER certificate to the machine's trusted roots (of
 //                              the test's own prefix: a test certificate authority)
+// and acts as another program would:
+//   probe holdhotkey MODS VK OUT
+//                              holds a system-wide hotkey until ended: writes "registered 1"
+//                              (or "registered 0 ERROR") to OUT, then a line "hotkey" for
+//                              every press it receives
+//   probe cycles TRAY OVERLAY COUNT DWELL OUT
+//                              shows and hides the overlay COUNT times with hotkey messages
+//                              to the tray window, waiting for each to take effect; while
+//                              shown it waits DWELL ms and draws a pen stroke, left unfinished
+//                              in every other cycle. Writes "done COUNT" to OUT at the end.
+//   probe gui PID OUT          the GDI and USER object counts of a process, as
+//                              GetGuiResources tells them: "gdi N user M"
 // clang-format off
 #include <windows.h>
 #include <wincrypt.h>
@@ -192,8 +204,8 @@ int trust_certificate(const wchar_t* path) {
         der.append(buffer, n);
     }
     std::fclose(in);
-    HCERTSTORE store = CertOpenStore(CERT_STORE_PROV_SYSTEM_W, 0, 0,
-                                     CERT_SYSTEM_STORE_LOCAL_MACHINE, L"Root");
+    HCERTSTORE store =
+        CertOpenStore(CERT_STORE_PROV_SYSTEM_W, 0, 0, CERT_SYSTEM_STORE_LOCAL_MACHINE, L"Root");
     if (!store) {
         return 5;
     }
@@ -202,6 +214,92 @@ int trust_certificate(const wchar_t* path) {
         static_cast<DWORD>(der.size()), CERT_STORE_ADD_REPLACE_EXISTING, nullptr);
     CertCloseStore(store, 0);
     return added ? 0 : 6;
+}
+
+int hold_hotkey(UINT modifiers, UINT key, const wchar_t* out_path) {
+    FILE* out = _wfopen(out_path, L"wb");
+    if (!out) {
+        return 3;
+    }
+    if (!RegisterHotKey(nullptr, 1, modifiers, key)) {
+        std::fprintf(out, "registered 0 %lu\n", GetLastError());
+        std::fclose(out);
+        return 4;
+    }
+    std::fprintf(out, "registered 1\n");
+    std::fflush(out);
+    MSG msg;
+    while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+        if (msg.message == WM_HOTKEY) {
+            std::fprintf(out, "hotkey\n");
+            std::fflush(out);
+        }
+        DispatchMessageW(&msg);
+    }
+    std::fclose(out);
+    return 0;
+}
+
+bool wait_visible(HWND window, bool visible) {
+    const ULONGLONG end = GetTickCount64() + 20000;
+    while ((IsWindowVisible(window) != FALSE) != visible) {
+        if (GetTickCount64() > end) {
+            return false;
+        }
+        Sleep(1);
+    }
+    return true;
+}
+
+int show_hide_cycles(HWND tray, HWND overlay, int count, DWORD dwell, const wchar_t* out_path) {
+    for (int i = 0; i < count; ++i) {
+        PostMessageW(tray, WM_HOTKEY, 1, 0);
+        if (!wait_visible(overlay, true)) {
+            return 5;
+        }
+        Sleep(dwell);
+        const int x = 200 + (i % 7) * 40;
+        PostMessageW(overlay, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, 400));
+        for (int step = 1; step <= 5; ++step) {
+            PostMessageW(overlay, WM_MOUSEMOVE, MK_LBUTTON,
+                         MAKELPARAM(x + step * 9, 400 + step * 5));
+        }
+        if (i % 2 == 0) {
+            PostMessageW(overlay, WM_LBUTTONUP, 0, MAKELPARAM(x + 50, 430));
+        }
+        PostMessageW(tray, WM_HOTKEY, 1, 0);
+        if (!wait_visible(overlay, false)) {
+            return 6;
+        }
+    }
+    FILE* out = _wfopen(out_path, L"wb");
+    if (!out) {
+        return 3;
+    }
+    std::fprintf(out, "done %d\n", count);
+    std::fclose(out);
+    return 0;
+}
+
+int gui_resources(DWORD pid, const wchar_t* out_path) {
+    HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid);
+    if (!process) {
+        return 4;
+    }
+    const DWORD gdi = GetGuiResources(process, GR_GDIOBJECTS);
+    const DWORD user = GetGuiResources(process, GR_USEROBJECTS);
+    CloseHandle(process);
+    FILE* out = _wfopen(out_path, L"wb");
+    if (!out) {
+        return 3;
+    }
+    std::fprintf(out, "gdi %lu user %lu\n", gdi, user);
+    std::fclose(out);
+    return 0;
+}
+
+HWND handle_of(const wchar_t* text) {
+    return reinterpret_cast<HWND>(static_cast<uintptr_t>(_wtoi64(text)));
 }
 
 } // namespace
@@ -229,6 +327,17 @@ int wmain(int argc, wchar_t** argv) {
     }
     if (command == L"trust" && argc == 3) {
         return trust_certificate(argv[2]);
+    }
+    if (command == L"holdhotkey" && argc == 5) {
+        return hold_hotkey(static_cast<UINT>(_wtoi(argv[2])), static_cast<UINT>(_wtoi(argv[3])),
+                           argv[4]);
+    }
+    if (command == L"gui" && argc == 4) {
+        return gui_resources(static_cast<DWORD>(_wtoi64(argv[2])), argv[3]);
+    }
+    if (command == L"cycles" && argc == 7) {
+        return show_hide_cycles(handle_of(argv[2]), handle_of(argv[3]), _wtoi(argv[4]),
+                                static_cast<DWORD>(_wtoi(argv[5])), argv[6]);
     }
     return 2;
 }
