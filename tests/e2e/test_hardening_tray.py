@@ -150,3 +150,43 @@ def test_a_settings_file_in_a_folder_that_takes_no_new_file_is_written_in_place(
         assert list(desktop.c_drive("users").glob("*/AppData/Roaming/Zeplar/settings.json")) == []
     finally:
         subprocess.run(["chattr", "-i", str(zeplar.folder)])
+
+
+def pen_coloured(pixel):
+    """The default pen colour (255, 59, 48), allowing for edge blending."""
+    r, g, b = pixel
+    return r > 200 and g < 110 and b < 100
+
+
+def pen_pixels(picture, box):
+    left, top, right, bottom = box
+    return sum(1 for x in range(left, right) for y in range(top, bottom)
+               if pen_coloured(picture.getpixel((x, y))))
+
+
+@pytest.mark.desktop(width=1280, height=800, virtual_desktop=True)
+def test_a_hotkey_in_the_middle_of_a_stroke_leaves_no_preview_for_the_next_show(desktop,
+                                                                                zeplar):
+    zeplar.start()
+    overlay = zeplar.wait_started()
+    desktop.move(1200, 700)  # the brush cursor stays clear of the stroke
+    desktop.key("F8")
+    wait_until(lambda: overlay_visible(zeplar), 15, 0.2, "the overlay")
+    # The button goes down and the pointer moves; the release never comes.
+    post(desktop, overlay, WM_LBUTTONDOWN, 1, 300 | (400 << 16))
+    for step in range(1, 6):
+        post(desktop, overlay, 0x200, 1, (300 + step * 60) | ((400 + step * 10) << 16))
+    stroke = (290, 390, 610, 460)
+    wait_until(lambda: pen_pixels(desktop.screenshot(), stroke) > 200, 15, 0.3,
+               "the stroke being drawn")
+
+    desktop.key("F8")
+    wait_until(lambda: not overlay_visible(zeplar), 15, 0.2, "the overlay to hide")
+    desktop.key("F8")
+    wait_until(lambda: overlay_visible(zeplar), 15, 0.2, "the overlay again")
+    time.sleep(0.5)
+    assert pen_pixels(desktop.screenshot("no-stale-stroke"), stroke) == 0
+    # The release that comes now makes no shape of the old stroke.
+    post(desktop, overlay, WM_LBUTTONUP, 0, 620 | (460 << 16))
+    time.sleep(0.5)
+    assert pen_pixels(desktop.screenshot(), stroke) == 0
