@@ -89,10 +89,15 @@ def test_each_double_click_message_toggles_the_overlay_once(desktop, zeplar):
     assert stays(lambda: not overlay_visible(zeplar), 1.0)
     # A whole double click as the shell reports it: down, up, double click, up. Two ups and
     # one double click are three toggles, so the overlay ends up shown; the down does nothing.
+    # A menu command posted behind them marks when all four are handled: the Run value it
+    # writes appears only after them.
     for message in (WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_LBUTTONUP):
         post(desktop, tray, WM_TRAYICON, 1, message)
-    wait_until(lambda: overlay_visible(zeplar), 15, 0.2, "the overlay after a double click")
-    assert stays(lambda: overlay_visible(zeplar), 1.5)
+    post(desktop, tray, WM_COMMAND, ID_TRAY_AUTOSTART, 0)
+    wait_until(lambda: desktop.reg_query(RUN_KEY, "Zeplar"), 20, 0.3,
+               "the command behind the double click")
+    assert overlay_visible(zeplar)
+    assert stays(lambda: overlay_visible(zeplar), 1.0)
 
 
 @pytest.mark.desktop(width=1280, height=800)
