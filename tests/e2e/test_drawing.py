@@ -233,7 +233,7 @@ def test_each_tool_by_its_key_draws_its_shape_where_it_was_dragged(overlay):
 
 
 @pytest.mark.desktop(width=WIDTH, height=HEIGHT)
-def test_held_key_springs_shift_draws_a_line_and_tap_names_the_tool(overlay):
+def test_held_keys_shift_wheel_and_right_button(overlay):
     overlay.key("l")
     overlay.wait_message("Line")
     # R held down: a rectangle, then the line tool is back
@@ -264,6 +264,25 @@ def test_held_key_springs_shift_draws_a_line_and_tap_names_the_tool(overlay):
     assert close_to(shot.getpixel((175, 420)), BACKGROUND)
     assert near_colour(shot, 375, 420, RED)  # after Shift the pen follows the bend
     assert close_to(shot.getpixel((375, 500)), BACKGROUND)
+
+    # a wheel step up widens the pen and says so
+    overlay.desktop.xdotool("click", "4")
+    overlay.wait_message("Stroke width: 5 px")
+    # the right button during a drag cancels it; with nothing to cancel it hides the overlay
+    d = overlay.desktop
+    d.xdotool("mousemove", 600, 600, "mousedown", 1)
+    for x in range(610, 800, 20):
+        d.xdotool("mousemove", x, 600)
+        time.sleep(0.01)
+    overlay.wait_for("the stroke being drawn", lambda s: near_colour(s, 700, 600, RED))
+    d.xdotool("click", "3")
+    d.xdotool("mouseup", 1)
+    d.move(1200, 700)
+    time.sleep(0.5)
+    assert count_colour(overlay.shot(), (590, 580, 810, 620), RED, 40) == 0
+    assert overlay_visible(overlay.zeplar)
+    d.xdotool("click", "3")
+    wait_until(lambda: not overlay_visible(overlay.zeplar), 15, 0.2, "the overlay to hide")
 
 
 # Accented letters of Hungarian typed on the keyboard. (The X test keyboard has no í:
