@@ -44,6 +44,17 @@ std::optional<std::array<uint8_t, 32>> parse_sha256(std::string_view hex) {
     return out;
 }
 
+// Puts the old file back at the executable's path; when even that fails, the error text
+// says where the program is now.
+void move_back(const std::string& old_file, const std::string& executable, Language language,
+               std::string& error) {
+    if (move_file_replacing(old_file, executable) != 0) {
+        error += '\n';
+        error +=
+            format_text(update_text(UpdateText::previous_program_kept_at, language), {old_file});
+    }
+}
+
 void show_install_error(WindowHandle owner, Language language, std::string_view error) {
     show_message_box(owner, install_error_text(language, error),
                      std::string(update_text(UpdateText::error_caption, language)), BoxKind::error);
@@ -87,12 +98,7 @@ std::optional<std::string> replace_program(const std::string& executable,
     }
     if (const SystemError onto = move_file_replacing(new_file, executable)) {
         std::string error = system_error_text(onto);
-        if (move_file_replacing(old_file, executable) != 0) {
-            // Nothing else can be done from here: tell where the program is.
-            error += '\n';
-            error += format_text(update_text(UpdateText::previous_program_kept_at, language),
-                                 {old_file});
-        }
+        move_back(old_file, executable, language, error);
         delete_file(new_file);
         return error;
     }
@@ -145,11 +151,7 @@ void install_release(WindowHandle owner, Language language, const ReleaseInfo& r
     if (const SystemError started = start_successor(executable)) {
         // The new file would not start: the program that runs now goes back in its place.
         std::string error = system_error_text(started);
-        if (move_file_replacing(old_file, executable) != 0) {
-            error += '\n';
-            error += format_text(update_text(UpdateText::previous_program_kept_at, language),
-                                 {old_file});
-        }
+        move_back(old_file, executable, language, error);
         show_install_error(owner, language, error);
         return;
     }

@@ -358,6 +358,19 @@ TEST_F(InstallRelease, ANewProgramThatWillNotStartIsReplacedByTheOldOne) {
     expect_untouched();
 }
 
+TEST_F(InstallRelease, ANewProgramThatWillNotStartAndCannotBeUndoneIsReported) {
+    fake::updater().start_error = 193;
+    fake::updater().failing_moves[{OLD_FILE, EXE}] = 5;
+    const std::string program = program_bytes(250000);
+    serve(program);
+    install_release(OWNER, Language::Hungarian, release_with_download());
+    EXPECT_EQ(only_error_box(), "A frissítés letöltése vagy telepítése sikertelen:\n%1 is not a "
+                                "valid Win32 application. (os error 193)\nA korábbi program itt "
+                                "maradt: C:\\Tools\\Zeplar.exe.old");
+    EXPECT_EQ(fake::files().files.at(OLD_FILE), RUNNING_PROGRAM);
+    EXPECT_EQ(fake::updater().ended, 0);
+}
+
 TEST_F(InstallRelease, SystemErrorTextsCarryTheirCode) {
     EXPECT_EQ(system_error_text(2), "The system cannot find the file specified. (os error 2)");
     EXPECT_EQ(system_error_text(4242), "Unknown error (os error 4242)");
