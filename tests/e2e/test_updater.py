@@ -251,6 +251,7 @@ class Updatable:
         self.process = None
 
     def start(self):
+        self.started_at = time.monotonic()
         self.process = self.zeplar.start()
         self.first = self.zeplar.wait_started()
         tray_window(self.desktop)
@@ -349,21 +350,27 @@ def test_found_at_start_offered_from_the_tray_and_installed(desktop, service, lo
     wait_until(lambda: service.paths() == [API_PATH], 30, 0.2, "the start-up check")
     time.sleep(1)
 
-    # ...which the overlay announces when it is shown next.
+    # ...which the overlay announces whenever it is shown. The message lasts 2.2 seconds
+    # from the show: on a busy machine the first frame may come too late to read it, so the
+    # overlay is shown again then.
     desktop.move(640, 400)
-    press_hotkey(desktop, "ctrl+2")
-    wait_until(lambda: overlay_visible(program.zeplar), 15, 0.05, "the overlay")
     harness.ARTEFACTS.mkdir(parents=True, exist_ok=True)
-    announcement = read_status_message(desktop, "update-announcement")
+    announcement = None
+    for _ in range(3):
+        press_hotkey(desktop, "ctrl+2")
+        wait_until(lambda: overlay_visible(program.zeplar), 15, 0.05, "the overlay")
+        announcement = read_status_message(desktop, "update-announcement")
+        press_hotkey(desktop, "Escape")
+        wait_until(lambda: not overlay_visible(program.zeplar), 15, 0.2, "the overlay to hide")
+        pointer_focus(desktop)
+        if announcement is not None:
+            break
     assert announcement is not None, "no status message was shown"
     # OCR takes the pill's round ends for brackets and may read a zero as an O.
     announcement = announcement.strip("()|[] ")
     assert re.search(r"\bv[0O]\.4\.[0O] \(Logo", announcement), announcement
     assert difflib.SequenceMatcher(None, announcement.replace("O", "0"),
                                    ANNOUNCEMENT.replace("O", "0")).ratio() > 0.9, announcement
-    press_hotkey(desktop, "Escape")
-    wait_until(lambda: not overlay_visible(program.zeplar), 15, 0.2, "the overlay to hide")
-    pointer_focus(desktop)
 
     # Asked now, the program offers the release it knows without asking again.
     program.check_for_updates(HUNGARIAN_MENU)
@@ -404,6 +411,10 @@ def test_a_current_release_shows_the_up_to_date_box(desktop, service, local_exe,
     assert box_text(box) == UP_TO_DATE_TEXT_EN
     assert service.paths() == [API_PATH]
     answer(desktop, box, "OK")
+    # With the check off the program asks nothing by itself, also once the start-up check's
+    # delay has passed: the one question was the menu's.
+    time.sleep(max(0.0, program.started_at + 5 - time.monotonic()))
+    assert service.paths() == [API_PATH]
     assert program.zeplar.exe.read_bytes() == program.original
     assert len(program.zeplar.pids()) == 1
 
