@@ -1,7 +1,8 @@
-// The portable part of showing the overlay: a fresh capture (buffers made, alpha set, the
-// blurred copy) moved into the state, the drawing reset and the toolbar placed. The screen
-// behind the seam is the test fake, black, so the figure leaves out only the system's own
-// copy of the screen. Beside it, a plain copy of a buffer of the capture's size.
+// The portable part of showing the overlay: a fresh capture into the buffers the last show
+// left (alpha set, the blurred copy), the drawing reset and the toolbar placed. The screen
+// behind the seam is the test fake, black. BM_ShowOverlay includes the fake's own writing of
+// the pixels; BM_ShowAgainstCopy takes it out, leaving only the program's part, and runs a
+// plain copy of the capture's bytes beside it.
 #include "app/show_hide.h"
 #include "fakes/fake_screen.h"
 #include "fakes/fake_window.h"
