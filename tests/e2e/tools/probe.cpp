@@ -19,6 +19,8 @@
 //                              in every other cycle. Writes "done COUNT" to OUT at the end.
 //   probe gui PID OUT          the GDI and USER object counts of a process, as
 //                              GetGuiResources tells them: "gdi N user M"
+//   probe clipboard OUT        writes the clipboard's CF_DIB bytes, as a program that
+//                              pastes only device-independent bitmaps reads them
 // clang-format off
 #include <windows.h>
 #include <wincrypt.h>
@@ -82,6 +84,18 @@ std::string class_name(HWND hwnd) {
     return utf8(buf);
 }
 
+// An edit control's text is kept by its own process: GetWindowText from another process
+// sees nothing, WM_GETTEXT, which Windows carries across processes, gets it.
+std::string edit_text(HWND edit) {
+    wchar_t buffer[1024] = {};
+    DWORD_PTR copied = 0;
+    if (!SendMessageTimeoutW(edit, WM_GETTEXT, 1024, reinterpret_cast<LPARAM>(buffer),
+                             SMTO_ABORTIFHUNG, 2000, &copied)) {
+        return "";
+    }
+    return utf8(buffer);
+}
+
 BOOL CALLBACK add_child(HWND child, LPARAM param) {
     auto* texts = reinterpret_cast<std::string*>(param);
     if (!texts->empty()) {
@@ -93,8 +107,12 @@ BOOL CALLBACK add_child(HWND child, LPARAM param) {
     std::snprintf(place, sizeof place,
                   ",\"visible\":%s,\"left\":%ld,\"top\":%ld,\"right\":%ld,\"bottom\":%ld",
                   IsWindowVisible(child) ? "true" : "false", r.left, r.top, r.right, r.bottom);
-    *texts += "{\"class\":" + json_string(class_name(child)) +
-              ",\"text\":" + json_string(window_text(child)) + place + "}";
+    const std::string kind = class_name(child);
+    std::string text = window_text(child);
+    if (text.empty() && kind == "Edit") {
+        text = edit_text(child);
+    }
+    *texts += "{\"class\":" + json_string(kind) + ",\"text\":" + json_string(text) + place + "}";
     return TRUE;
 }
 
@@ -302,6 +320,25 @@ HWND handle_of(const wchar_t* text) {
     return reinterpret_cast<HWND>(static_cast<uintptr_t>(_wtoi64(text)));
 }
 
+int write_clipboard_dib(const wchar_t* path) {
+    if (!OpenClipboard(nullptr)) {
+        return 7;
+    }
+    int result = 8;
+    if (HANDLE data = GetClipboardData(CF_DIB)) {
+        if (const void* bytes = GlobalLock(data)) {
+            if (FILE* out = _wfopen(path, L"wb")) {
+                std::fwrite(bytes, 1, GlobalSize(data), out);
+                std::fclose(out);
+                result = 0;
+            }
+            GlobalUnlock(data);
+        }
+    }
+    CloseClipboard();
+    return result;
+}
+
 } // namespace
 
 int wmain(int argc, wchar_t** argv) {
@@ -338,6 +375,9 @@ int wmain(int argc, wchar_t** argv) {
     if (command == L"cycles" && argc == 7) {
         return show_hide_cycles(handle_of(argv[2]), handle_of(argv[3]), _wtoi(argv[4]),
                                 static_cast<DWORD>(_wtoi(argv[5])), argv[6]);
+    }
+    if (command == L"clipboard" && argc == 3) {
+        return write_clipboard_dib(argv[2]);
     }
     return 2;
 }

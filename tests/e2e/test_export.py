@@ -1,0 +1,379 @@
+"""Export as a person does it: the display menu's PNG, PDF and Copy, the snip bar, Ctrl+S,
+the Save As dialog (its filter list, a typed name, Cancel, Esc), and what ends up in the
+file or on the clipboard: the frozen screen with what was drawn, without the toolbar.
+
+The toolbar and the display menu are placed as they are on a 1280 x 800 display with the
+pen selected; the clipboard is read inside Wine by the probe, as a program that pastes only
+device-independent bitmaps reads it.
+"""
+
+import struct
+import unicodedata
+import subprocess
+import time
+
+import pytest
+
+import harness
+from harness import wait_until
+from test_tray_and_hotkeys import (DEFAULT_SETTINGS_TEXT, differing_pixels, overlay_visible,
+                                   press_hotkey, started)
+
+WIDTH, HEIGHT = 1280, 800
+# The toolbar's first place is centred, 30 px from the top; the display button and the
+# display menu's first row (PNG, PDF, Copy) follow from its layout.
+DISPLAY_BUTTON = (1109, 54)
+SNIP_BUTTON = (983, 54)
+DISPLAY_PNG, DISPLAY_PDF, DISPLAY_COPY = (965, 176), (1080, 176), (1195, 176)
+TOOLBAR_BAND = (0, 0, WIDTH, 100)
+# A pen stroke drawn on the canvas, and the rectangle that holds it.
+STROKE = (300, 400, 600, 500)
+STROKE_BOX = (290, 390, 610, 510)
+PEN = (255, 59, 48)
+
+pytestmark = pytest.mark.desktop(width=WIDTH, height=HEIGHT)
+
+
+def english_settings(zeplar):
+    (zeplar.folder / "Zeplar.json").write_text(
+        DEFAULT_SETTINGS_TEXT.replace('"language": "hu"', '"language": "en"'), "utf-8")
+
+
+def show_overlay(desktop, zeplar):
+    """Starts the program over the known picture and shows the overlay; returns the screen
+    as it was before, which the overlay freezes."""
+    started(desktop, zeplar, harness.known_picture(WIDTH, HEIGHT))
+    desktop.move(640, 300)
+    before = desktop.screenshot()
+    press_hotkey(desktop, "ctrl+2")
+    wait_until(lambda: overlay_visible(zeplar), 15, 0.2, "the overlay")
+    wait_until(lambda: desktop.screenshot().getpixel((DISPLAY_BUTTON[0], 40)) !=
+               before.getpixel((DISPLAY_BUTTON[0], 40)), 15, 0.3, "the toolbar")
+    return before
+
+
+def draw_stroke(desktop):
+    desktop.drag(*STROKE, steps=12)
+    wait_until(lambda: has_pen_pixels(desktop.screenshot(), STROKE_BOX), 10, 0.2, "the stroke")
+
+
+def has_pen_pixels(image, box):
+    l, t, r, b = box
+    pixels = image.load()
+    return any(all(abs(pixels[x, y][c] - PEN[c]) <= 40 for c in range(3))
+               for y in range(t, b) for x in range(l, r))
+
+
+def open_display_menu(desktop):
+    before = desktop.screenshot()
+    desktop.click(*DISPLAY_BUTTON)
+    wait_until(lambda: desktop.screenshot().getpixel((1000, 120)) != before.getpixel((1000, 120)),
+               10, 0.2, "the display menu")
+
+
+def save_dialog(desktop):
+    """The Save As dialog once its name box is there."""
+    def ready():
+        for w in desktop.find_windows("#32770"):
+            if w["visible"] and any(c["class"] == "Edit" and c["visible"] for c in w["children"]):
+                return w
+        return None
+    return wait_until(ready, 20, 0.3, "the Save As dialog")
+
+
+def focus_dialog(desktop):
+    """Without a window manager the new dialog does not always get the X focus a person's
+    click would give it."""
+    desktop.xdotool("search", "--name", "^Save As$", "windowfocus")
+    time.sleep(0.3)
+
+
+def focus_overlay(desktop):
+    """Keys go to the window with the X focus; a person's click would put it on the overlay."""
+    desktop.xdotool("search", "--name", "^Zeplar$", "windowfocus")
+    time.sleep(0.3)
+
+
+def no_save_dialog(desktop):
+    return not [w for w in desktop.find_windows("#32770") if w["visible"]]
+
+
+def file_name_text(dialog):
+    edits = [c for c in dialog["children"] if c["class"] == "Edit" and c["visible"]]
+    return edits[0]["text"] if edits else None
+
+
+def filter_text(desktop, dialog):
+    """The text shown in the dialog's file type box, read off the screen."""
+    combos = [c for c in dialog["children"] if c["class"] == "ComboBox" and c["visible"]]
+    box = max(combos, key=lambda c: c["top"])  # the lowest: "Files of type"
+    crop = desktop.screenshot().crop((box["left"], box["top"], box["right"] - 20, box["bottom"]))
+    crop = crop.resize((crop.width * 3, crop.height * 3))
+    path = desktop.root / "filter.png"
+    crop.save(path)
+    out = subprocess.run(["tesseract", str(path), "-", "-l", "hun+eng", "--psm", "7"],
+                         capture_output=True, text=True, timeout=60).stdout
+    return " ".join(out.split())
+
+
+def type_path_and_save(desktop, windows_path):
+    """Types a full path over the offered name and saves: a click into the name box gives
+    the dialog the keyboard, End and Shift+Home select what is there."""
+    dialog = save_dialog(desktop)
+    focus_dialog(desktop)
+    edit = next(c for c in dialog["children"] if c["class"] == "Edit" and c["visible"])
+    desktop.click((edit["left"] + edit["right"]) // 2, (edit["top"] + edit["bottom"]) // 2)
+    time.sleep(0.3)
+    desktop.xdotool("key", "End", "shift+Home")
+    desktop.xdotool("type", "--delay", "30", windows_path)
+    wait_until(lambda: file_name_text(save_dialog(desktop)) == windows_path, 10, 0.3,
+               "the typed name")
+    desktop.xdotool("key", "Return")
+    wait_until(lambda: no_save_dialog(desktop), 15, 0.3, "the dialog to close")
+
+
+def out_folder(desktop):
+    folder = desktop.c_drive("out")
+    folder.mkdir(exist_ok=True)
+    return folder
+
+
+def wait_file(path):
+    # The file appears whole: it is written beside and moved into place.
+    wait_until(lambda: path.exists() and path.stat().st_size > 0, 20, 0.2, f"{path.name}")
+    return path
+
+
+def read_clipboard_dib(desktop):
+    out = desktop.root / "clipboard.dib"
+    rc, text = desktop.wine(str(harness.PROBE), "clipboard", harness.windows_path(out))
+    assert rc == 0, text
+    return out.read_bytes()
+
+
+def dib_picture(dib):
+    """A CF_DIB (BITMAPINFOHEADER, 32 bits, BI_RGB) as a PIL picture, honouring its row
+    order: a positive height means the last row comes first."""
+    from PIL import Image
+
+    size, w, h, planes, bits, compression = struct.unpack_from("<IiiHHI", dib, 0)
+    assert (size, planes, bits, compression) == (40, 1, 32, 0)
+    assert h > 0, "rows should be bottom-up"
+    image = Image.frombuffer("RGB", (w, h), dib[40:40 + w * h * 4], "raw", "BGRX", 0, -1)
+    return image.copy()
+
+
+def plain(text):
+    """Lower-case letters, digits and spaces without accents, so OCR's slips over accents
+    and punctuation do not matter."""
+    decomposed = unicodedata.normalize("NFKD", text.lower())
+    kept = "".join(c for c in decomposed if c.isalnum() or c == " ")
+    return " ".join(kept.split())
+
+
+MESSAGE_BOX = (WIDTH // 2 - 400, HEIGHT - 115, WIDTH // 2 + 400, HEIGHT - 65)
+
+
+def message_area(desktop):
+    """Where the status message's pill sits, grabbed straight from the X server: quick
+    enough to catch a message that stays 2.2 seconds on a busy machine."""
+    from PIL import ImageGrab
+
+    return ImageGrab.grab(bbox=MESSAGE_BOX, xdisplay=desktop.display)
+
+
+def pill_shown(area):
+    """The pill is dark; the known picture is bright there."""
+    row = [area.getpixel((x, 25)) for x in range(area.width)]
+    return sum(1 for p in row if max(p) < 60) > 100
+
+
+def read_text(area, root):
+    big = area.resize((area.width * 2, area.height * 2))
+    path = root / "message.png"
+    big.save(path)
+    out = subprocess.run(["tesseract", str(path), "-", "-l", "hun+eng", "--psm", "7"],
+                         capture_output=True, text=True, timeout=60).stdout
+    return " ".join(out.split())
+
+
+def wait_message(desktop, text):
+    """Until the status message shows the text."""
+    seen = []
+
+    def shown():
+        area = message_area(desktop)
+        if not pill_shown(area):
+            return False
+        seen.append(read_text(area, desktop.root))
+        return plain(text) in plain(seen[-1])
+    try:
+        return wait_until(shown, 20, 0.05, f"the message {text!r}")
+    except AssertionError as e:
+        raise AssertionError(f"{e}; read: {seen[-3:]}") from None
+
+
+def save_finished(desktop):
+    """The save has returned once its anchor window is gone."""
+    wait_until(lambda: not desktop.find_windows(title="ZeplarAnchor"), 20, 0.3,
+               "the save to return")
+
+
+def test_display_png_from_the_display_menu(desktop, zeplar):
+    before = show_overlay(desktop, zeplar)
+    draw_stroke(desktop)
+    open_display_menu(desktop)
+    desktop.click(*DISPLAY_PNG)
+    dialog = save_dialog(desktop)
+    assert file_name_text(dialog).startswith("Zeplar_1_Kijelzo_")
+    assert file_name_text(dialog).endswith(".png")
+    assert "PNG kép" in filter_text(desktop, dialog)
+
+    folder = out_folder(desktop)
+    type_path_and_save(desktop, r"C:\out\display one")
+    wait_message(desktop, "Kijelző képe elmentve PNG fájlba!")
+    from PIL import Image
+
+    saved = Image.open(wait_file(folder / "display one.png"))
+    assert saved.mode == "RGBA" and saved.size == (WIDTH, HEIGHT)
+    picture = saved.convert("RGB")
+    harness.ARTEFACTS.mkdir(parents=True, exist_ok=True)
+    picture.save(harness.ARTEFACTS / "export-display-png.png")
+    # The frozen screen everywhere but the stroke; the toolbar band shows no toolbar.
+    assert differing_pixels(before, picture, [STROKE_BOX]) == 0
+    assert differing_pixels(before, picture, []) > 0
+    assert has_pen_pixels(picture, STROKE_BOX)
+
+
+def test_display_pdf_in_english(desktop, zeplar):
+    english_settings(zeplar)
+    before = show_overlay(desktop, zeplar)
+    draw_stroke(desktop)
+    open_display_menu(desktop)
+    desktop.click(*DISPLAY_PDF)
+    dialog = save_dialog(desktop)
+    assert file_name_text(dialog).startswith("Zeplar_Display_1_")
+    assert "PDF Document" in filter_text(desktop, dialog)
+
+    folder = out_folder(desktop)
+    type_path_and_save(desktop, r"C:\out\display.pdf")
+    wait_message(desktop, "Display saved as PDF file!")
+    pdf = wait_file(folder / "display.pdf")
+    check = subprocess.run(["qpdf", "--check", str(pdf)], capture_output=True, text=True)
+    assert check.returncode == 0, check.stdout + check.stderr
+    info = subprocess.run(["pdfinfo", str(pdf)], capture_output=True, text=True).stdout
+    assert "Pages:           1" in info
+    assert "960 x 600 pts" in info
+
+    page_base = desktop.root / "page"
+    subprocess.run(["pdftoppm", "-r", "96", "-png", "-singlefile", str(pdf), str(page_base)],
+                   check=True)
+    from PIL import Image, ImageChops, ImageStat
+
+    page = Image.open(str(page_base) + ".png").convert("RGB")
+    assert page.size == (WIDTH, HEIGHT)
+    # JPEG at quality 90: close to the frozen screen, not equal.
+    band = TOOLBAR_BAND
+    mean = ImageStat.Stat(ImageChops.difference(page.crop(band), before.crop(band))).mean
+    assert max(mean) < 4, mean
+    assert has_pen_pixels(page, STROKE_BOX)
+
+
+def test_display_copy_is_a_right_way_up_dib(desktop, zeplar):
+    before = show_overlay(desktop, zeplar)
+    draw_stroke(desktop)
+    open_display_menu(desktop)
+    desktop.click(*DISPLAY_COPY)
+    wait_message(desktop, "Kijelző képe másolva a vágólapra!")
+    picture = dib_picture(read_clipboard_dib(desktop))
+    assert picture.size == (WIDTH, HEIGHT)
+    assert differing_pixels(before, picture, [STROKE_BOX]) == 0
+    assert has_pen_pixels(picture, STROKE_BOX)
+
+
+def test_snip_copy_png_and_pdf_have_the_snipped_size(desktop, zeplar):
+    before = show_overlay(desktop, zeplar)
+    draw_stroke(desktop)
+    desktop.click(*SNIP_BUTTON)
+    snip = (250, 350, 550, 500)  # 300 x 150, holding part of the stroke
+    # The bar sits under the selection; its buttons: copy, PNG, PDF, cancel.
+    copy, png, pdf = (250 + 50, 500 + 28), (250 + 140, 500 + 28), (250 + 228, 500 + 28)
+    from PIL import Image
+
+    def select():
+        desktop.drag(*snip, steps=8)
+        time.sleep(0.5)
+
+    select()
+    desktop.click(*copy)
+    wait_message(desktop, "Kivágott terület másolva a vágólapra!")
+    picture = dib_picture(read_clipboard_dib(desktop))
+    assert picture.size == (300, 150)
+    assert differing_pixels(before.crop(snip), picture, [(40, 40, 300, 150)]) == 0
+    assert has_pen_pixels(picture, (40, 40, 300, 150))
+
+    folder = out_folder(desktop)
+    select()
+    desktop.click(*png)
+    dialog = save_dialog(desktop)
+    assert file_name_text(dialog).startswith("Kivagas_")
+    type_path_and_save(desktop, r"C:\out\snip")
+    saved = Image.open(wait_file(folder / "snip.png")).convert("RGB")
+    assert saved.size == (300, 150)
+    assert differing_pixels(before.crop(snip), saved, [(40, 40, 300, 150)]) == 0
+
+    select()
+    desktop.click(*pdf)
+    save_dialog(desktop)
+    type_path_and_save(desktop, r"C:\out\snip.pdf")
+    info = subprocess.run(["pdfinfo", str(wait_file(folder / "snip.pdf"))], capture_output=True,
+                          text=True).stdout
+    assert "225 x 112.5 pts" in info
+
+
+def test_ctrl_s_saves_display_one(desktop, zeplar):
+    before = show_overlay(desktop, zeplar)
+    focus_overlay(desktop)
+    desktop.key("ctrl+s")
+    dialog = save_dialog(desktop)
+    assert file_name_text(dialog).startswith("Zeplar_1_Kijelzo_")
+    stamp = int(file_name_text(dialog)[len("Zeplar_1_Kijelzo_"):-len(".png")])
+    assert abs(stamp - time.time()) < 600
+    folder = out_folder(desktop)
+    type_path_and_save(desktop, r"C:\out\keys.png")
+    from PIL import Image
+
+    saved = Image.open(wait_file(folder / "keys.png")).convert("RGB")
+    assert differing_pixels(before, saved, []) == 0
+
+
+def test_cancel_writes_nothing_and_shows_no_message(desktop, zeplar):
+    show_overlay(desktop, zeplar)
+    folder = out_folder(desktop)
+    open_display_menu(desktop)
+    desktop.click(*DISPLAY_PNG)
+    dialog = save_dialog(desktop)
+    desktop.click_child(dialog, "Cancel")
+    save_finished(desktop)
+    deadline = time.monotonic() + 3
+    while time.monotonic() < deadline:
+        assert not pill_shown(message_area(desktop))
+        time.sleep(0.05)
+    assert list(folder.iterdir()) == []
+    assert overlay_visible(zeplar)
+
+
+def test_esc_in_the_dialog_closes_only_the_dialog(desktop, zeplar):
+    show_overlay(desktop, zeplar)
+    folder = out_folder(desktop)
+    open_display_menu(desktop)
+    desktop.click(*DISPLAY_PDF)
+    save_dialog(desktop)
+    focus_dialog(desktop)
+    desktop.xdotool("key", "Escape")
+    save_finished(desktop)
+    assert overlay_visible(zeplar)
+    assert list(folder.iterdir()) == []
+    # Esc belongs to the overlay again, and with nothing left to cancel it hides it.
+    press_hotkey(desktop, "Escape")
+    wait_until(lambda: not overlay_visible(zeplar), 15, 0.2, "the overlay to hide")
