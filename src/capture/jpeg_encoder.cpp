@@ -38,17 +38,17 @@ constexpr uint8_t ZIGZAG[64] = {0,  1,  8,  16, 9,  2,  3,  10, 17, 24, 32, 25, 
                                 58, 59, 52, 45, 38, 31, 39, 46, 53, 60, 61, 54, 47, 55, 62, 63};
 
 // The standard Huffman tables (Annex K.3): code counts per length 1..16, then the symbols.
-struct HuffmanSpec {
+struct HuffmanTableBits {
     uint8_t counts[16];
     uint8_t symbols[162];
     size_t symbol_count;
 };
 
-constexpr HuffmanSpec DC_LUMINANCE = {
+constexpr HuffmanTableBits DC_LUMINANCE = {
     {0, 1, 5, 1, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0}, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}, 12};
-constexpr HuffmanSpec DC_CHROMINANCE = {
+constexpr HuffmanTableBits DC_CHROMINANCE = {
     {0, 3, 1, 1, 1, 1, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0}, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}, 12};
-constexpr HuffmanSpec AC_LUMINANCE = {
+constexpr HuffmanTableBits AC_LUMINANCE = {
     {0, 2, 1, 3, 3, 2, 4, 3, 5, 5, 4, 4, 0, 0, 1, 0x7d},
     {0x01, 0x02, 0x03, 0x00, 0x04, 0x11, 0x05, 0x12, 0x21, 0x31, 0x41, 0x06, 0x13, 0x51, 0x61,
      0x07, 0x22, 0x71, 0x14, 0x32, 0x81, 0x91, 0xa1, 0x08, 0x23, 0x42, 0xb1, 0xc1, 0x15, 0x52,
@@ -62,7 +62,7 @@ constexpr HuffmanSpec AC_LUMINANCE = {
      0xd4, 0xd5, 0xd6, 0xd7, 0xd8, 0xd9, 0xda, 0xe1, 0xe2, 0xe3, 0xe4, 0xe5, 0xe6, 0xe7, 0xe8,
      0xe9, 0xea, 0xf1, 0xf2, 0xf3, 0xf4, 0xf5, 0xf6, 0xf7, 0xf8, 0xf9, 0xfa},
     162};
-constexpr HuffmanSpec AC_CHROMINANCE = {
+constexpr HuffmanTableBits AC_CHROMINANCE = {
     {0, 2, 1, 2, 4, 4, 3, 4, 7, 5, 4, 4, 0, 1, 2, 0x77},
     {0x00, 0x01, 0x02, 0x03, 0x11, 0x04, 0x05, 0x21, 0x31, 0x06, 0x12, 0x41, 0x51, 0x07, 0x61,
      0x71, 0x13, 0x22, 0x32, 0x81, 0x08, 0x14, 0x42, 0x91, 0xa1, 0xb1, 0xc1, 0x09, 0x23, 0x33,
@@ -83,14 +83,14 @@ struct HuffmanCodes {
     uint8_t length[256] = {};
 };
 
-HuffmanCodes make_codes(const HuffmanSpec& spec) {
+HuffmanCodes make_codes(const HuffmanTableBits& table) {
     HuffmanCodes codes;
     uint32_t code = 0;
     size_t k = 0;
     for (int length = 1; length <= 16; ++length) {
-        for (int i = 0; i < spec.counts[length - 1]; ++i, ++k) {
-            codes.code[spec.symbols[k]] = static_cast<uint16_t>(code++);
-            codes.length[spec.symbols[k]] = static_cast<uint8_t>(length);
+        for (int i = 0; i < table.counts[length - 1]; ++i, ++k) {
+            codes.code[table.symbols[k]] = static_cast<uint16_t>(code++);
+            codes.length[table.symbols[k]] = static_cast<uint8_t>(length);
         }
         code <<= 1;
     }
@@ -458,12 +458,12 @@ void put_marker(Bytes& out, uint8_t marker) {
     out.push_back(marker);
 }
 
-void put_huffman_table(Bytes& out, uint8_t class_and_id, const HuffmanSpec& spec) {
+void put_huffman_table(Bytes& out, uint8_t class_and_id, const HuffmanTableBits& table) {
     put_marker(out, 0xC4);
-    put_u16(out, 2 + 1 + 16 + spec.symbol_count);
+    put_u16(out, 2 + 1 + 16 + table.symbol_count);
     out.push_back(class_and_id);
-    out.insert(out.end(), spec.counts, spec.counts + 16);
-    out.insert(out.end(), spec.symbols, spec.symbols + spec.symbol_count);
+    out.insert(out.end(), table.counts, table.counts + 16);
+    out.insert(out.end(), table.symbols, table.symbols + table.symbol_count);
 }
 
 void put_headers(Bytes& out, const Layout& l, const uint8_t (&quant)[2][64], size_t bands) {
