@@ -80,22 +80,18 @@ uint8_t residue(Filter f, uint8_t x, uint8_t a, uint8_t b, uint8_t c) {
     return static_cast<uint8_t>(x - paeth(a, b, c));
 }
 
-// Bytes [from, to) of a row the plain way: the first pixel, whose left neighbours are 0, and
-// what is left over after the vector loop.
-void filter_bytes(Filter f, const uint8_t* row, const uint8_t* prev, size_t from, size_t to,
-                  uint8_t* out) {
-    for (size_t i = from; i < to; ++i) {
-        out[i] = residue(f, row[i], i >= 4 ? row[i - 4] : 0, prev[i], i >= 4 ? prev[i - 4] : 0);
-    }
-}
-
-void add_magnitudes(const uint8_t* row, const uint8_t* prev, size_t from, size_t to,
-                    uint32_t (&sums)[5]) {
+// Scores the five filters over bytes [from, to) and keeps the residues of filters 1 to 4 in
+// kept[(f - 1) * n + i], so the winner needs no second pass.
+void add_magnitudes(const uint8_t* row, const uint8_t* prev, size_t n, size_t from, size_t to,
+                    uint32_t (&sums)[5], uint8_t* kept) {
     for (size_t i = from; i < to; ++i) {
         const uint8_t a = i >= 4 ? row[i - 4] : 0;
         const uint8_t c = i >= 4 ? prev[i - 4] : 0;
-        for (uint8_t f = 0; f < 5; ++f) {
-            sums[f] += magnitude(residue(static_cast<Filter>(f), row[i], a, prev[i], c));
+        sums[0] += magnitude(row[i]);
+        for (uint8_t f = 1; f < 5; ++f) {
+            const uint8_t r = residue(static_cast<Filter>(f), row[i], a, prev[i], c);
+            kept[(f - 1) * n + i] = r;
+            sums[f] += magnitude(r);
         }
     }
 }
@@ -134,22 +130,6 @@ __m128i paeth_residue(__m128i x, __m128i a, __m128i b, __m128i c) {
     return _mm_sub_epi8(x, _mm_packus_epi16(lo, hi));
 }
 
-__m128i vector_residue(Filter f, __m128i x, __m128i a, __m128i b, __m128i c) {
-    switch (f) {
-    case NONE:
-        return x;
-    case SUB:
-        return _mm_sub_epi8(x, a);
-    case UP:
-        return _mm_sub_epi8(x, b);
-    case AVERAGE:
-        return average_residue(x, a, b);
-    case PAETH:
-        break;
-    }
-    return paeth_residue(x, a, b, c);
-}
-
 // Sum of magnitudes as signed bytes: min(r, 256 - r) per byte, added up by _mm_sad_epu8.
 __m128i sum_magnitudes(__m128i sums, __m128i r) {
     const __m128i m = _mm_min_epu8(r, _mm_sub_epi8(_mm_setzero_si128(), r));
@@ -160,8 +140,12 @@ uint32_t lanes(__m128i v) {
     return static_cast<uint32_t>(_mm_cvtsi128_si32(v) + _mm_cvtsi128_si32(_mm_srli_si128(v, 8)));
 }
 
-size_t add_magnitudes_vector(const uint8_t* row, const uint8_t* prev, size_t n,
-                             uint32_t (&sums)[5]) {
+size_t add_magnitudes_vector(const uint8_t* row, const uint8_t* prev, size_t n, uint32_t (&sums)[5],
+                             uint8_t* kept) {
+    auto keep = [&](int f, size_t i, __m128i r) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(kept + (f - 1) * n + i), r);
+        return r;
+    };
     __m128i s[5] = {_mm_setzero_si128(), _mm_setzero_si128(), _mm_setzero_si128(),
                     _mm_setzero_si128(), _mm_setzero_si128()};
     size_t i = 4;
@@ -171,10 +155,10 @@ size_t add_magnitudes_vector(const uint8_t* row, const uint8_t* prev, size_t n,
         const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(prev + i));
         const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(prev + i - 4));
         s[0] = sum_magnitudes(s[0], x);
-        s[1] = sum_magnitudes(s[1], _mm_sub_epi8(x, a));
-        s[2] = sum_magnitudes(s[2], _mm_sub_epi8(x, b));
-        s[3] = sum_magnitudes(s[3], average_residue(x, a, b));
-        s[4] = sum_magnitudes(s[4], paeth_residue(x, a, b, c));
+        s[1] = sum_magnitudes(s[1], keep(1, i, _mm_sub_epi8(x, a)));
+        s[2] = sum_magnitudes(s[2], keep(2, i, _mm_sub_epi8(x, b)));
+        s[3] = sum_magnitudes(s[3], keep(3, i, average_residue(x, a, b)));
+        s[4] = sum_magnitudes(s[4], keep(4, i, paeth_residue(x, a, b, c)));
     }
     for (int f = 0; f < 5; ++f) {
         sums[f] += lanes(s[f]);
@@ -182,35 +166,22 @@ size_t add_magnitudes_vector(const uint8_t* row, const uint8_t* prev, size_t n,
     return i;
 }
 
-size_t filter_vector(Filter f, const uint8_t* row, const uint8_t* prev, size_t n, uint8_t* out) {
-    size_t i = 4;
-    for (; i + 16 <= n; i += 16) {
-        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + i));
-        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + i - 4));
-        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(prev + i));
-        const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(prev + i - 4));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), vector_residue(f, x, a, b, c));
-    }
-    return i;
-}
 #else
-size_t add_magnitudes_vector(const uint8_t*, const uint8_t*, size_t, uint32_t (&)[5]) {
-    return 4;
-}
-size_t filter_vector(Filter, const uint8_t*, const uint8_t*, size_t, uint8_t*) {
+size_t add_magnitudes_vector(const uint8_t*, const uint8_t*, size_t, uint32_t (&)[5], uint8_t*) {
     return 4;
 }
 #endif
 
 // One row filtered into out[0] (the filter type) and out[1..n]. Of the five filters, the one
 // whose residues are smallest in sum wins; ties go to the lower type, so the choice depends
-// on the pixels alone. prev is the row above (zeros above the first row).
-void filter_row(const uint8_t* row, const uint8_t* prev, size_t n, uint8_t* out) {
+// on the pixels alone. prev is the row above (zeros above the first row); kept holds 4 x n
+// bytes of scratch.
+void filter_row(const uint8_t* row, const uint8_t* prev, size_t n, uint8_t* out, uint8_t* kept) {
     uint32_t sums[5] = {0, 0, 0, 0, 0};
     const size_t head = std::min<size_t>(4, n);
-    add_magnitudes(row, prev, 0, head, sums);
-    const size_t done = n > 4 ? add_magnitudes_vector(row, prev, n, sums) : head;
-    add_magnitudes(row, prev, done, n, sums);
+    add_magnitudes(row, prev, n, 0, head, sums, kept);
+    const size_t done = n > 4 ? add_magnitudes_vector(row, prev, n, sums, kept) : head;
+    add_magnitudes(row, prev, n, done, n, sums, kept);
     uint8_t best = 0;
     for (uint8_t f = 1; f < 5; ++f) {
         if (sums[f] < sums[best]) {
@@ -218,10 +189,7 @@ void filter_row(const uint8_t* row, const uint8_t* prev, size_t n, uint8_t* out)
         }
     }
     out[0] = best;
-    const Filter filter = static_cast<Filter>(best);
-    filter_bytes(filter, row, prev, 0, head, out + 1);
-    const size_t written = n > 4 ? filter_vector(filter, row, prev, n, out + 1) : head;
-    filter_bytes(filter, row, prev, written, n, out + 1);
+    std::memcpy(out + 1, best == 0 ? row : kept + (best - 1) * n, n);
 }
 
 // One band's share of the image data: an IDAT chunk with its compressed rows (the zlib
@@ -253,6 +221,7 @@ struct Worker {
     bool ready = false;
     Bytes filtered;
     Bytes compressed;
+    Bytes residues; // the four filters' residues of the row being filtered
 
     Worker() = default;
     Worker(const Worker&) = delete;
@@ -289,10 +258,11 @@ bool compress_band(const Picture& p, size_t index, size_t band_count, Worker& wo
     const size_t from = first > window_rows ? first - window_rows : 0;
 
     grow(worker.filtered, (end - from) * line);
+    grow(worker.residues, 4 * p.row_bytes);
     uint8_t* filtered = worker.filtered.data();
     for (size_t y = from; y < end; ++y) {
         filter_row(row_at(p, y), y == 0 ? p.zeros : row_at(p, y - 1), p.row_bytes,
-                   filtered + (y - from) * line);
+                   filtered + (y - from) * line, worker.residues.data());
     }
     const uint8_t* input = filtered + (first - from) * line;
     const size_t input_bytes = (end - first) * line;
