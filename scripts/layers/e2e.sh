@@ -1,7 +1,14 @@
 #!/usr/bin/env bash
-# End-to-end tests of Zeplar.exe under Wine, each on a private display and prefix.
+# End-to-end tests of Zeplar.exe under Wine, each on a private display and prefix, so they
+# run side by side: a third of the cores, at most six, each drive one program.
 set -uo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 export ZEPLAR_WIN_BUILD="${ZEPLAR_WIN_BUILD:-$root/build/win}"
+jobs=${ZEPLAR_E2E_JOBS:-$(( $(nproc) / 3 ))}
+[ "$jobs" -gt 6 ] && jobs=6
 cd "$root/tests/e2e"
-/usr/bin/python3 -m pytest -q -rs "$@"
+parallel=()
+if [ "$jobs" -gt 1 ] && /usr/bin/python3 -c "import xdist" 2>/dev/null; then
+    parallel=(-n "$jobs")
+fi
+/usr/bin/python3 -m pytest -q -rs "${parallel[@]}" "$@"

@@ -4,6 +4,7 @@
 #include "base/utf8.h"
 #include "capture/screen.h"
 #include "capture/snip_save.h"
+#include "overlay/actions.h"
 #include "overlay/dialog_input.h"
 #include "overlay/history.h"
 #include "overlay/messages.h"
@@ -65,15 +66,6 @@ void end_ctrl_spring(OverlayState& state) {
     if (spring_is(state, ToolKind::arrow) || spring_is(state, ToolKind::badge)) {
         end_spring(state);
     }
-}
-
-void clear_everything(OverlayState& state) {
-    clear_shapes(state.history);
-    end_text_entry(state);
-    state.snip_rect_valid = false;
-    state.curve_pending = false;
-    show_toast(state, message_text(Message::drawings_cleared, state.ui.language));
-    render_frame(state);
 }
 
 void ctrl_shortcut(OverlayState& state, uint32_t key, bool repeat, Modifiers modifiers) {
@@ -229,7 +221,8 @@ void on_key_down(OverlayState& state, uint32_t key, bool repeat, Modifiers modif
         return; // the characters arrive as WM_CHAR
     }
     if (key == KEY_DELETE) {
-        clear_everything(state);
+        clear_all_drawings(state);
+        render_frame(state);
         return;
     }
     if (modifiers.ctrl) {

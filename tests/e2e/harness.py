@@ -6,12 +6,15 @@ files: its long-lived helpers inherit descriptors and would keep a pipe open for
 """
 
 import fcntl
+import hashlib
 import json
 import os
+import queue
 import shutil
 import signal
 import subprocess
 import tempfile
+import threading
 import time
 from pathlib import Path
 
@@ -42,6 +45,52 @@ def wait_until(condition, timeout=15.0, interval=0.1, what="condition"):
         if time.monotonic() > deadline:
             raise TimeoutError_(f"timed out after {timeout:.0f} s waiting for {what}")
         time.sleep(interval)
+
+
+def wait_for_screen_text(desktop, crop, read, wanted, timeout=10.0, what="the text"):
+    """Until read(crop(screenshot)) gives a text that wanted() accepts; returns that text and
+    the screenshot it was read from.
+
+    Screenshots are taken at a steady pace on a thread of their own while earlier ones are
+    read, so a status message that shows for two seconds is caught even when reading text
+    (OCR) is slower than that on a busy machine. crop gives the part to read or None; a part
+    already read is not read again."""
+    shots = queue.Queue()
+    stop = threading.Event()
+
+    def grab():
+        while not stop.is_set():
+            try:
+                shots.put(desktop.screenshot(scratch="watch.png"))
+            except Exception:  # the display went away: the wait below times out
+                return
+            stop.wait(0.15)
+
+    grabber = threading.Thread(target=grab, daemon=True)
+    grabber.start()
+    read_already, texts = set(), []
+    deadline = time.monotonic() + timeout
+    try:
+        while time.monotonic() < deadline or not shots.empty():
+            try:
+                shot = shots.get(timeout=0.5)
+            except queue.Empty:
+                continue
+            part = crop(shot)
+            if part is None:
+                continue
+            digest = hashlib.sha1(part.tobytes()).digest()
+            if digest in read_already:
+                continue
+            read_already.add(digest)
+            text = read(part)
+            texts.append(text)
+            if wanted(text):
+                return text, shot
+    finally:
+        stop.set()
+        grabber.join(timeout=60)
+    raise TimeoutError_(f"timed out after {timeout:.0f} s waiting for {what}; read {texts}")
 
 
 def known_picture(width, height):
@@ -399,11 +448,12 @@ class Desktop:
             time.sleep(0.02)
         self.xdotool("mouseup", 1)
 
-    def screenshot(self, name=None):
-        """The root window as a PIL image; also kept as an artefact when named."""
+    def screenshot(self, name=None, scratch="shot.png"):
+        """The root window as a PIL image; also kept as an artefact when named. Callers on
+        other threads pass a scratch file of their own."""
         from PIL import Image
 
-        path = self.root / "shot.png"
+        path = self.root / scratch
         env = dict(os.environ, DISPLAY=self.display)
         subprocess.run(["import", "-window", "root", f"png:{path}"], env=env, check=True,
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=60)

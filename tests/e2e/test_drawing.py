@@ -153,10 +153,14 @@ class Overlay:
         return found["image"]
 
     def wait_message(self, text, timeout=10):
-        def shows(image):
-            box = pill_box(image)
-            return box is not None and text in ocr(image, box)
-        return self.wait_for(f"the status message {text!r}", shows, timeout)
+        """Until the status message's pill shows the text; returns that screenshot."""
+        def inside_pill(shot):
+            box = pill_box(shot)
+            return shot.crop(box) if box else None
+        _, shot = harness.wait_for_screen_text(
+            self.desktop, inside_pill, lambda part: ocr(part, (0, 0, part.width, part.height)),
+            lambda seen: text in seen, timeout, f"the status message {text!r}")
+        return shot
 
 
 @pytest.fixture
