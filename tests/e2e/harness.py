@@ -47,21 +47,23 @@ def wait_until(condition, timeout=15.0, interval=0.1, what="condition"):
         time.sleep(interval)
 
 
-def wait_for_screen_text(desktop, crop, read, wanted, timeout=10.0, what="the text"):
+def wait_for_screen_text(desktop, crop, read, wanted, timeout=10.0, what="the text", grab=None):
     """Until read(crop(screenshot)) gives a text that wanted() accepts; returns that text and
     the screenshot it was read from.
 
     Screenshots are taken at a steady pace on a thread of their own while earlier ones are
     read, so a status message that shows for two seconds is caught even when reading text
     (OCR) is slower than that on a busy machine. crop gives the part to read or None; a part
-    already read is not read again."""
+    already read is not read again. grab, when given, takes the picture instead of a whole
+    screenshot."""
+    take = grab or (lambda: desktop.screenshot(scratch="watch.png"))
     shots = queue.Queue()
     stop = threading.Event()
 
     def grab():
         while not stop.is_set():
             try:
-                shots.put(desktop.screenshot(scratch="watch.png"))
+                shots.put(take())
             except Exception:  # the display went away: the wait below times out
                 return
             stop.wait(0.15)

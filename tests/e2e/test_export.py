@@ -199,18 +199,11 @@ def read_text(area, root):
 
 def wait_message(desktop, text):
     """Until the status message shows the text."""
-    seen = []
-
-    def shown():
-        area = message_area(desktop)
-        if not pill_shown(area):
-            return False
-        seen.append(read_text(area, desktop.root))
-        return plain(text) in plain(seen[-1])
-    try:
-        return wait_until(shown, 20, 0.05, f"the message {text!r}")
-    except AssertionError as e:
-        raise AssertionError(f"{e}; read: {seen[-3:]}") from None
+    text_read, _ = harness.wait_for_screen_text(
+        desktop, lambda area: area if pill_shown(area) else None,
+        lambda area: read_text(area, desktop.root), lambda seen: plain(text) in plain(seen),
+        20, f"the message {text!r}", grab=lambda: message_area(desktop))
+    return text_read
 
 
 def save_finished(desktop):
