@@ -1,6 +1,7 @@
 #include "fakes/canvas_recorder.h"
 #include "fakes/fake_window.h"
 #include "fakes/render_fixture.h"
+#include "overlay/dialog_input.h"
 #include "render/dialogs.h"
 
 #include <gtest/gtest.h>
@@ -384,6 +385,25 @@ TEST(DialogDraw, SettingsKeysPageTipsInHungarian) {
           "Alapértelmezett gombok visszaállítása", "Rajz", "Takarás", "Számozás", "Pipetta"}) {
         EXPECT_TRUE(has_text(calls, text)) << text;
     }
+}
+
+TEST(DialogDraw, EnglishChosenShowsAtOnceAndCloseKeepsTheOverlayLanguage) {
+    OverlayState state = dialog_state(DialogKind::settings, Language::Hungarian);
+    const SettingsLayout l = settings_layout(dialog_layout(state)->panel);
+    dialog_click(state, {l.languages[1].left + 5, l.languages[1].top + 5});
+    const std::vector<DrawCall> calls = draw(state);
+    EXPECT_TRUE(has_text(calls, "Zeplar – Settings"));
+    EXPECT_TRUE(has_text(calls, "System & Startup:"));
+    EXPECT_FALSE(has_text(calls, "Zeplar – Beállítások"));
+    EXPECT_EQ(state.ui.language, Language::Hungarian);
+
+    const Rect close = dialog_layout(state)->close;
+    dialog_click(state, {close.left + 1, close.top + 1});
+    EXPECT_EQ(state.dialog, DialogKind::none);
+    EXPECT_EQ(state.ui.language, Language::Hungarian);
+    // The Guide opened next still speaks the unsaved choice.
+    state.dialog = DialogKind::guide;
+    EXPECT_TRUE(has_text(draw(state), "Zeplar – Guide & Shortcuts"));
 }
 
 // ---- hover of the close and bottom buttons -----------------------------------------------

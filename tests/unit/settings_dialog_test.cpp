@@ -148,6 +148,28 @@ const HoverCase HOVER_CASES[] = {
 
 INSTANTIATE_TEST_SUITE_P(Points, DialogHover, ::testing::ValuesIn(HOVER_CASES));
 
+TEST_F(DialogInput, CursorIsTheHandOverAButtonAndTheArrowElsewhere) {
+    int arrow_stand_in = 0;
+    int hand_stand_in = 0;
+    const auto arrow = reinterpret_cast<CursorHandle>(&arrow_stand_in);
+    const auto hand = reinterpret_cast<CursorHandle>(&hand_stand_in);
+    state.cursors.arrow = arrow;
+    state.cursors.hand = hand;
+    state.ui.tool = ToolKind::pipette; // a dialog goes before every tool's cursor
+    open(DialogKind::about);
+    const struct {
+        Point point;
+        CursorHandle cursor;
+    } cases[] = {{middle(layout().close), hand},
+                 {middle(layout().button), hand},
+                 {middle(layout().panel), arrow},
+                 {Point{1, 1}, arrow}};
+    for (const auto& c : cases) {
+        on_pointer_move(state, c.point);
+        EXPECT_EQ(choose_cursor(state), c.cursor);
+    }
+}
+
 // ---- closing ------------------------------------------------------------------------
 
 TEST_F(DialogInput, CloseButtonDuringKeyCaptureDropsItAndKeepsTheKey) {
