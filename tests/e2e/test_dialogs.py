@@ -1,0 +1,532 @@
+"""The Guide, Settings and About dialogs of the real program, read back from the screen.
+
+The dialogs are drawn inside the overlay, so the only way to see what they say is the picture:
+each text is read with OCR (tesseract, Hungarian and English) from an enlarged crop of the
+dialog and compared, line by line and allowing for OCR's slips, with the texts the dialog must
+show. The screenshots are kept as artefacts.
+
+Under Wine the overlay's continuous repainting leaves input waiting until Wine next looks for
+X events, which can take seconds on a busy machine: every step waits for what it should
+change on screen, never for a fixed time.
+"""
+
+import difflib
+import os
+import re
+import subprocess
+import time
+import unicodedata
+
+import pytest
+from PIL import ImageOps, ImageStat
+
+from harness import wait_until
+from test_tray_and_hotkeys import (DEFAULT_SETTINGS_TEXT, RUN_KEY, open_tray_menu,
+                                   menu_window, overlay_visible, press_hotkey, tray_window)
+
+WIDTH, HEIGHT = 1280, 800
+SIZES = {"guide": (620, 530), "settings": (640, 630), "about": (460, 290)}
+SLOW = 120  # seconds a step may take to show on a loaded machine
+
+
+def panel(dialog):
+    """The dialog's panel on the one display, centred, as left, top, right, bottom."""
+    w, h = SIZES[dialog]
+    left, top = (WIDTH - w) // 2, (HEIGHT - h) // 2
+    return left, top, left + w, top + h
+
+
+def middle(box):
+    return (box[0] + box[2]) // 2, (box[1] + box[3]) // 2
+
+
+def settings_controls():
+    """Rectangles of the Settings dialog's controls, from its panel."""
+    left, top, right, bottom = panel("settings")
+    d = left + 30
+    rows = {}
+    tools = ["freehand", "line", "arrow", "rectangle", "filled_rectangle", "circle", "badge",
+             "curve", "text", "blur", "snip", "pipette"]
+    for i, tool in enumerate(tools):
+        x = d if i < 6 else d + 296
+        y = top + 166 + 36 * (i % 6)
+        rows[tool] = (x, y, x + 280, y + 30)
+    return {
+        "close": (right - 38, top + 10, right - 10, top + 38),
+        "save": (left + 230, bottom - 44, left + 410, bottom - 12),
+        "general_tab": (d, top + 54, d + 140, top + 86),
+        "keys_tab": (d + 150, top + 54, d + 290, top + 86),
+        "english": (d + 142, top + 134, d + 272, top + 166),
+        "magyar": (d, top + 134, d + 130, top + 166),
+        "ctrl2": (d, top + 224, d + 134, top + 256),
+        "F8": (d + 146, top + 224, d + 280, top + 256),
+        "ctrlaltd": (d + 292, top + 224, d + 426, top + 256),
+        "winaltd": (d + 438, top + 224, d + 572, top + 256),
+        "reset": (d, top + 472, d + 260, top + 504),
+        "prompt": (left + 38, top + 130, right - 38, top + 156),
+        "autostart": (d, top + 316, right - 22, top + 340),
+        "updates": (d, top + 350, right - 22, top + 374),
+        "rows": rows,
+    }
+
+
+# ---- what each dialog must say --------------------------------------------------------
+
+GUIDE = {
+    "hu": ["Zeplar – Útmutató és Gyorsbillentyűk", "Aktiválás:",
+           "• Ctrl+2 (bárhonnan a rendszerből)", "Rajzeszközök:",
+           "• Rajz / Vonal / Nyíl: Szabadkézi toll, egyenes vonalak és folyamatnyilak",
+           "• Téglalap / Kör: Területek keretezése és fókusz kiemelése (körvonal)",
+           "• Takarás: Kitöltött téglalap érzékeny adatok, jelszavak azonnali maszkolására",
+           "• Számozás: Húzzon egy nyilat, a számozott körjelvény automatikusan a nyíl tövére "
+           "kerül",
+           "• Ív: Húzzon egy vonalat, engedje fel az egeret, hajlítsa meg a kurzorral, majd "
+           "kattintson",
+           "• Szöveg: Kattintson bárhová és gépeljen közvetlenül a vászonra (Enter lezár)",
+           "• Elmosás: Érzékeny adatok, képernyőterületek azonnali elhomályosítása",
+           "• Kivágás: Képernyőrészlet kijelölése másoláshoz vagy fájlba mentéshez",
+           "Színek és Gyorsbillentyűk:",
+           "• Színválasztó: 18 gyorsszín, Beépített színkeverő és Pipetta képernyő-mintavevő",
+           "• Ctrl + Görgő (vagy görgő): Vonalvastagság és szövegméret gyors állítása "
+           "(1–32 px)",
+           "• Esc: Kilépés / Mégse | Ctrl + Z / Ctrl + Y: Visszavonás / Újra",
+           "• Delete / Radír: Rajzok azonnali letörlése (Tiszta lap, számláló nullázása 1-re)",
+           "• F1: Ezen súgóablak megjelenítése vagy bezárása", "Rendben"],
+    "en": ["Zeplar – Guide & Shortcuts", "Activation:", "• Ctrl+2 (from anywhere in Windows)",
+           "Drawing Tools:",
+           "• Pen / Line / Arrow: Freehand drawing, straight lines and directional arrows",
+           "• Rectangle / Circle: Outlining areas and highlighting key focal points",
+           "• Mask: Solid filled rectangle to quickly conceal sensitive data or passwords",
+           "• Numbering: Drag an arrow, numbered badge is placed at the arrow tail",
+           "• Curved Arrow/Line: Drag line, release, bend with mouse cursor, click to finish",
+           "• Text: Click anywhere and type directly onto the screen (press Enter to commit)",
+           "• Blur: Instantly blur out sensitive screen details and personal info",
+           "• Snip: Select any rectangular region to copy to clipboard or export",
+           "Colors & Shortcuts:",
+           "• Color Picker: 18 quick presets, custom palette mixer, and screen color picker",
+           "• Ctrl + Scroll (or scroll): Rapidly adjust stroke thickness & text size (1–32 px)",
+           "• Esc: Exit / Cancel | Ctrl + Z / Ctrl + Y: Undo / Redo",
+           "• Delete / Eraser: Clear all annotations (Clean screen, resets counter to #1)",
+           "• F1: Show or dismiss this help guide", "Got it"],
+}
+
+ABOUT = {
+    "hu": ["Zeplar – Névjegy", "Zeplar v0.3.0",
+           "Gyors, hordozható képernyőrajzoló és annotáló segédprogram",
+           "• 100%-ban natív C++ kód, hardveresen gyorsított Direct2D grafika",
+           "• Azonnali indulás, elhanyagolható memóriahasználat (~15-25 MB)",
+           "• Nem igényel telepítést, .NET keretrendszert vagy admin jogot",
+           "• Többmonitoros intelligens elhelyezés és kijelző-mentés", "Bezárás"],
+    "en": ["Zeplar – About", "Zeplar v0.3.0",
+           "Fast, portable screen annotation and presentation tool",
+           "• 100% native C++ code with hardware-accelerated Direct2D rendering",
+           "• Instant startup, tiny memory footprint (~15-25 MB)",
+           "• Fully standalone: no installation, .NET runtime, or admin rights needed",
+           "• Multi-monitor intelligent toolbar placement & display export", "Close"],
+}
+
+SETTINGS_GENERAL = {
+    "hu": ["Zeplar – Beállítások", "Általános", "Gombkiosztás", "Nyelv / Language:",
+           "Globális aktiváló gyorsbillentyű (Bárhonnan a rendszerből):",
+           "Rendszer és Indítás:", "Indítás a Windows-zal (Autostart a tálcán a háttérben)",
+           "Frissítések automatikus keresése indításkor (GitHub Releases)",
+           "A beállítások automatikusan hordozható formátumban (settings.json) tárolódnak.",
+           "Mentés és Bezárás"],
+    "en": ["Zeplar – Settings", "General", "Keybindings", "Language / Nyelv:",
+           "Global Activation Hotkey (Anywhere from Windows):", "System & Startup:",
+           "Start with Windows (Launch silently in system tray)",
+           "Automatically check for updates on startup (GitHub Releases)",
+           "Settings are stored automatically in portable format (settings.json).",
+           "Save & Close"],
+}
+# The option texts are the same in both languages.
+OPTIONS = ["Magyar", "English", "Ctrl+2", "F8", "Ctrl+Alt+D", "Win+Alt+D"]
+
+SETTINGS_KEYS = {
+    "hu": ["Rajzeszközök gyorsbillentyűi (kattints a gombra a módosításhoz):",
+           "Kattints egy billentyűre az új gomb lenyomásához. Ütközés esetén a gombok "
+           "automatikusan felcserélődnek.",
+           "• Rugós segédbillentyűk (nyomva tartva): Shift = Vonal | Ctrl = Nyíl | "
+           "Ctrl+Shift = Számozott nyíl",
+           "• Tipp: Tartsd nyomva a billentyűt az ideiglenes rajzhoz (elengedve "
+           "visszaugrik),",
+           "vagy nyomd meg egyszer a végleges eszközváltáshoz!",
+           "Alapértelmezett gombok visszaállítása", "Mentés és Bezárás"],
+    "en": ["Drawing tool shortcuts (click key pill to customize):",
+           "Click a key to assign a new shortcut. Conflicting keys will automatically swap.",
+           "• Spring modifier keys (hold down): Shift = Line | Ctrl = Arrow | Ctrl+Shift = "
+           "Numbered Arrow",
+           "• Tip: Hold a key to draw temporarily (releases back to previous tool),",
+           "or tap once to permanently switch tools!", "Reset to Default Keys", "Save & Close"],
+}
+TOOL_NAMES = {
+    "hu": ["Rajz", "Vonal", "Nyíl", "Téglalap", "Takarás", "Kör", "Számozás", "Ív", "Szöveg",
+           "Elmosás", "Kivágás", "Pipetta"],
+    "en": ["Pen", "Line", "Arrow", "Rectangle", "Mask", "Circle", "Numbered", "Curve", "Text",
+           "Blur", "Snip", "Picker"],
+}
+
+
+# ---- reading the screen ---------------------------------------------------------------
+
+def normal(text):
+    """Letters, digits and single blanks only, in lower case: what OCR reads reliably."""
+    text = unicodedata.normalize("NFC", text).lower()
+    text = re.sub(r"[^\w]+", " ", text)
+    return " ".join(text.split())
+
+
+def ocr_lines(desktop, image, box, one_line=False, joined=False):
+    """The lines of text OCR finds in a box of the picture: grey, as dark letters on light
+    ground (as tesseract reads best) and enlarged three times."""
+    crop = image.crop(box).convert("L")
+    if ImageStat.Stat(crop).mean[0] < 128:
+        crop = ImageOps.invert(crop)
+    crop = crop.resize((crop.width * 3, crop.height * 3))
+    path = desktop.root / "ocr.png"
+    crop.save(path)
+    # One thread: tesseract's thread pool only spins on a machine busy with other work.
+    env = dict(os.environ, OMP_THREAD_LIMIT="1")
+    out = subprocess.run(["tesseract", str(path), "-", "-l", "hun+eng", "--psm",
+                          "7" if one_line else "6", "tsv"],
+                         capture_output=True, text=True, timeout=120, check=True,
+                         env=env).stdout
+    lines = {}
+    for row in out.splitlines()[1:]:
+        cells = row.split("\t")
+        if len(cells) != 12 or not cells[11].strip():
+            continue
+        key = (int(cells[2]), int(cells[3]), int(cells[4]))  # block, paragraph, line
+        left, top = int(cells[6]) // 3 + box[0], int(cells[7]) // 3 + box[1]
+        right = left + int(cells[8]) // 3
+        bottom = top + int(cells[9]) // 3
+        line = lines.setdefault(key, {"words": [], "box": [left, top, right, bottom]})
+        line["words"].append(cells[11])
+        b = line["box"]
+        line["box"] = [min(b[0], left), min(b[1], top), max(b[2], right), max(b[3], bottom)]
+    found = [(" ".join(v["words"]), tuple(v["box"])) for v in lines.values()]
+    if joined:
+        return [(" ".join(text for text, _ in found), box)] if found else []
+    return found
+
+
+def dialog_lines(desktop, image, dialog):
+    """What OCR reads in a dialog: its panel, and its bottom button on its own (a lone line
+    of white on blue, which a whole-page reading passes over)."""
+    left, top, right, bottom = panel(dialog)
+    button = {"guide": (left + 245, bottom - 42, left + 375, bottom - 12),
+              "settings": (left + 230, bottom - 44, left + 410, bottom - 12),
+              "about": (left + 165, bottom - 42, left + 295, bottom - 12)}[dialog]
+    lines = ocr_lines(desktop, image, panel(dialog))
+    controls = [button]
+    if dialog == "settings":
+        # Tabs and options, each a short text on a pill of its own, likewise.
+        c = settings_controls()
+        controls += [c[name] for name in ("general_tab", "keys_tab", "magyar", "english",
+                                          "ctrl2", "F8", "ctrlaltd", "winaltd", "prompt")]
+        # The reset button's label may wrap onto two lines.
+        lines += ocr_lines(desktop, image, c["reset"], joined=True)
+        # Each key row's tool name and key, which the page reads across both columns.
+        for x0, y0, x1, y1 in c["rows"].values():
+            controls += [(x0 + 36, y0, x0 + 228, y1), (x0 + 234, y0 + 3, x0 + 274, y0 + 27)]
+    for box in controls:
+        lines += ocr_lines(desktop, image, box, one_line=True)
+    return lines
+
+
+def unaccented(text):
+    return "".join(c for c in unicodedata.normalize("NFKD", text)
+                   if not unicodedata.combining(c))
+
+
+def likeness(expected, line):
+    """How alike two texts are, 0 to 1; an accent OCR dropped or added costs nothing."""
+    def ratio(a, b):
+        return difflib.SequenceMatcher(None, a, b).ratio()
+    a, b = normal(expected), normal(line)
+    return max(ratio(a, b), ratio(unaccented(a), unaccented(b)))
+
+
+def best_line(lines, expected):
+    """The OCR line most like the expected text, with its likeness."""
+    scored = [(likeness(expected, text), text, box) for text, box in lines]
+    return max(scored, default=(0.0, "", None))
+
+
+# A text counts as shown when an OCR line is at least this much like it; lines of the other
+# language stay far below it.
+SHOWN = 0.8
+
+
+def within(line, want):
+    """How alike the text is to the likest run of as many words inside the line."""
+    words, size = normal(line).split(), len(normal(want).split())
+    runs = [" ".join(words[i:i + size]) for i in range(max(len(words) - size + 1, 1))]
+    return max(likeness(want, run) for run in runs)
+
+
+def missing(lines, expected):
+    """The expected texts no OCR line reads as, or that is not inside some line."""
+    texts = [text for text, _ in lines]
+    out = []
+    for want in expected:
+        if best_line(lines, want)[0] >= SHOWN:
+            continue
+        # A short text may share its line with others (the toolbar's labels): look inside.
+        if len(want) < 20 and any(within(t, want) >= SHOWN for t in texts):
+            continue
+        out.append(want)
+    return out
+
+
+def wait_texts(desktop, where, expected, name, absent=()):
+    """Until every expected text shows and no absent one does; returns the picture, kept
+    under the name. Where is a dialog's name or a box of the screen."""
+    seen = {}
+
+    def read(image):
+        if isinstance(where, str):
+            return dialog_lines(desktop, image, where)
+        return ocr_lines(desktop, image, where)
+
+    def shown():
+        image = desktop.screenshot()
+        lines = read(image)
+        seen["lines"] = lines
+        seen["missing"] = missing(lines, expected)
+        seen["present"] = [a for a in absent if a not in missing(lines, [a])]
+        return image if not seen["missing"] and not seen["present"] else None
+
+    try:
+        image = wait_until(shown, SLOW, 1.0, f"the texts of {name}")
+    except AssertionError:
+        desktop.screenshot(name)
+        raise AssertionError(f"{name}: missing {seen.get('missing')}, present "
+                             f"{seen.get('present')}; OCR read "
+                             f"{[t for t, _ in seen.get('lines', [])]}")
+    desktop.screenshot(name)
+    return image
+
+
+def long_lines(texts):
+    """The texts too long to look like a line of the other language by chance."""
+    return [t for t in texts if len(t) > 30]
+
+
+# ---- driving the program --------------------------------------------------------------
+
+def focus_overlay(desktop):
+    """Gives the overlay the X keyboard focus, as clicking into it would on Windows."""
+    desktop.xdotool("search", "--onlyvisible", "--name", "^Zeplar$", "windowfocus")
+
+
+def start(desktop, zeplar, language="hu"):
+    text = DEFAULT_SETTINGS_TEXT.replace('"check_updates": true', '"check_updates": false')
+    (zeplar.folder / "Zeplar.json").write_text(text.replace('"hu"', f'"{language}"'))
+    zeplar.start()
+    zeplar.wait_started()
+    tray_window(desktop)
+
+
+def show_overlay(desktop, zeplar):
+    press_hotkey(desktop, "F8")
+    wait_until(lambda: overlay_visible(zeplar), 30, 0.2, "the overlay")
+    focus_overlay(desktop)
+
+
+def tray_command(desktop, item):
+    """Opens the tray menu and clicks the item that reads as the given text."""
+    box, _ = open_tray_menu(desktop)
+    image = desktop.screenshot()
+    score, text, where = best_line(ocr_lines(desktop, image, box), item)
+    assert score >= SHOWN, f"no item like {item!r} in the tray menu (best {text!r})"
+    desktop.click(*middle(where))
+    wait_until(lambda: menu_window(desktop) is None, 10, 0.2, "the tray menu to close")
+
+
+def panel_pixels_match(desktop, reference, box):
+    """Whether the box of the screen shows what the reference picture shows there."""
+    now = desktop.screenshot().crop(box)
+    return list(now.getdata()) == list(reference.crop(box).getdata())
+
+
+def texts_shown(desktop, dialog, expected):
+    """Whether the expected texts show in the dialog now."""
+    return not missing(dialog_lines(desktop, desktop.screenshot(), dialog), expected)
+
+
+def tap(desktop, key):
+    desktop.xdotool("key", key)
+
+
+# ---- the tests ------------------------------------------------------------------------
+
+@pytest.mark.desktop(width=WIDTH, height=HEIGHT)
+@pytest.mark.parametrize("language", ["hu", "en"])
+def test_f1_shows_the_guide_and_f1_again_closes_it(desktop, zeplar, language):
+    start(desktop, zeplar, language)
+    show_overlay(desktop, zeplar)
+    box = panel("guide")
+    # Away from the pointer's brush cursor, which follows the mouse.
+    desktop.move(WIDTH - 5, HEIGHT - 5)
+    before = desktop.screenshot()
+    desktop.key("F1")
+    other = "en" if language == "hu" else "hu"
+    wait_texts(desktop, "guide", GUIDE[language], f"guide-{language}",
+               absent=long_lines(GUIDE[other]))
+    desktop.key("F1")
+    wait_until(lambda: panel_pixels_match(desktop, before, box), SLOW, 1.0,
+               "the guide to close")
+    assert overlay_visible(zeplar)
+
+
+@pytest.mark.desktop(width=WIDTH, height=HEIGHT)
+@pytest.mark.parametrize("language,item", [("hu", "Névjegy"), ("en", "About")])
+def test_about_box_shows_the_program_and_its_version(desktop, zeplar, language, item):
+    start(desktop, zeplar, language)
+    tray_command(desktop, item)
+    wait_until(lambda: overlay_visible(zeplar), 30, 0.2, "the overlay")
+    focus_overlay(desktop)
+    other = "en" if language == "hu" else "hu"
+    image = wait_texts(desktop, "about", ABOUT[language], f"about-{language}",
+                       absent=long_lines(ABOUT[other]))
+    score, text, _ = best_line(dialog_lines(desktop, image, "about"), "Zeplar v0.3.0")
+    assert "0.3.0" in text, text
+    # The close button at the bottom closes it; the overlay stays.
+    left, top, right, bottom = panel("about")
+    desktop.click(*middle((left + 165, bottom - 42, left + 295, bottom - 12)))
+    wait_until(lambda: not texts_shown(desktop, "about", ABOUT[language][:1]),
+               SLOW, 1.0, "the about box to close")
+    assert overlay_visible(zeplar)
+
+
+SAVED = """{
+  "language": "en",
+  "global_hotkey": "F8",
+  "autostart": true,
+  "check_updates": true,
+  "last_color": [255, 59, 48],
+  "last_thickness": 4.0,
+  "keybindings": {
+    "freehand": "P",
+    "line": "L",
+    "arrow": "A",
+    "rectangle": "C",
+    "filled_rectangle": "M",
+    "circle": "R",
+    "badge": "N",
+    "curve": "V",
+    "text": "7",
+    "blur": "X",
+    "snip": "S",
+    "pipette": "I"
+  }
+}
+"""
+
+
+@pytest.mark.desktop(width=WIDTH, height=HEIGHT)
+def test_settings_from_the_tray_edited_and_saved(desktop, zeplar):
+    start(desktop, zeplar, "hu")
+    settings_file = zeplar.folder / "Zeplar.json"
+    original = settings_file.read_bytes()
+    controls = settings_controls()
+    box = panel("settings")
+    # The toolbar's band above the dialog, right of Wine's own tray window.
+    toolbar = (170, 0, WIDTH, box[1] - 2)
+
+    tray_command(desktop, "Beállítások...")
+    wait_until(lambda: overlay_visible(zeplar), 30, 0.2, "the overlay")
+    focus_overlay(desktop)
+    wait_texts(desktop, "settings", SETTINGS_GENERAL["hu"] + OPTIONS, "settings-general-hu",
+               absent=long_lines(SETTINGS_GENERAL["en"]))
+    toolbar_before = desktop.screenshot().crop(toolbar)
+
+    # English: the dialog speaks it at once, the toolbar above it does not.
+    desktop.click(*middle(controls["english"]))
+    wait_texts(desktop, "settings", SETTINGS_GENERAL["en"] + OPTIONS, "settings-general-en",
+               absent=long_lines(SETTINGS_GENERAL["hu"]))
+    assert list(desktop.screenshot().crop(toolbar).getdata()) == list(toolbar_before.getdata())
+
+    # The other choices of the General page: the F8 label, start with Windows on, and the
+    # update check, which the file had off, on.
+    for name in ("F8", "autostart", "updates"):
+        desktop.click(*middle(controls[name]))
+        time.sleep(0.3)
+
+    # The keys page, in English, with the default keys.
+    desktop.click(*middle(controls["keys_tab"]))
+    wait_texts(desktop, "settings", SETTINGS_KEYS["en"] + TOOL_NAMES["en"], "settings-keys-en",
+               absent=long_lines(SETTINGS_KEYS["hu"]))
+
+    # C, the circle's key, for the rectangle: the two swap.
+    desktop.click(*middle(controls["rows"]["rectangle"]))
+    wait_texts(desktop, "settings", ['Press a new key (A–Z or 0–9) for "Rectangle"! [Esc: Cancel]'],
+               "settings-capture-en")
+    tap(desktop, "c")
+    wait_texts(desktop, "settings", [SETTINGS_KEYS["en"][1]], "settings-key-assigned-en")
+    # A punctuation key while a row waits changes nothing; a digit then lands.
+    desktop.click(*middle(controls["rows"]["text"]))
+    wait_texts(desktop, "settings", ['Press a new key (A–Z or 0–9) for "Text"! [Esc: Cancel]'],
+               "settings-capture-text-en")
+    tap(desktop, "comma")
+    tap(desktop, "7")
+    wait_texts(desktop, "settings", [SETTINGS_KEYS["en"][1]], "settings-digit-assigned-en")
+    assert settings_file.read_bytes() == original  # nothing is saved before Save & Close
+    assert desktop.reg_query(RUN_KEY, "Zeplar") is None
+
+    desktop.click(*middle(controls["save"]))
+    wait_until(lambda: settings_file.read_bytes() == SAVED.encode("utf-8"), SLOW, 0.5,
+               "the saved settings file")
+    wait_until(lambda: desktop.reg_query(RUN_KEY, "Zeplar"), 30, 0.5, "the Run value")
+    assert desktop.reg_query(RUN_KEY, "Zeplar") == '"C:\\Zeplar\\Zeplar.exe"'
+
+    # The toolbar speaks English now; the pen is the tool.
+    wait_texts(desktop, toolbar, ["Pen", "Snip", "Save Display"], "toolbar-en-after-save",
+               absent=["Kivágás", "Kijelző mentése"])
+    # The new keys work at the next key press: C is the rectangle's, R the circle's.
+    tap(desktop, "c")
+    wait_texts(desktop, toolbar, ["Rectangle"], "toolbar-rectangle-by-c", absent=["Pen"])
+    tap(desktop, "r")
+    wait_texts(desktop, toolbar, ["Circle"], "toolbar-circle-by-r", absent=["Rectangle"])
+    tap(desktop, "7")
+    wait_texts(desktop, toolbar, ["Text"], "toolbar-text-by-7", absent=["Circle"])
+
+
+@pytest.mark.desktop(width=WIDTH, height=HEIGHT)
+def test_settings_keys_page_and_switch_off_in_hungarian(desktop, zeplar):
+    (zeplar.folder / "Zeplar.json").write_text(
+        DEFAULT_SETTINGS_TEXT.replace('"autostart": false', '"autostart": true')
+        .replace('"check_updates": true', '"check_updates": false'))
+    desktop.reg_add(RUN_KEY, "Zeplar", '"C:\\Elsewhere\\Zeplar.exe"')
+    zeplar.start()
+    zeplar.wait_started()
+    tray_window(desktop)
+    controls = settings_controls()
+
+    tray_command(desktop, "Beállítások...")
+    wait_until(lambda: overlay_visible(zeplar), 30, 0.2, "the overlay")
+    focus_overlay(desktop)
+    wait_texts(desktop, "settings", SETTINGS_GENERAL["hu"], "settings-general-hu-autostart")
+    desktop.click(*middle(controls["keys_tab"]))
+    wait_texts(desktop, "settings", SETTINGS_KEYS["hu"] + TOOL_NAMES["hu"], "settings-keys-hu",
+               absent=long_lines(SETTINGS_KEYS["en"]))
+    desktop.click(*middle(controls["rows"]["circle"]))
+    wait_texts(desktop, "settings", ["Nyomj le egy új billentyűt (A–Z vagy 0–9) a(z) „Kör” "
+                              "eszközhöz! [Esc: Mégse]"], "settings-capture-hu")
+    # Esc ends the capture, not the dialog.
+    desktop.key("Escape")
+    wait_texts(desktop, "settings", [SETTINGS_KEYS["hu"][1]], "settings-capture-cancelled-hu")
+
+    # Back on the General page, start with Windows off, saved with Enter.
+    desktop.click(*middle(controls["general_tab"]))
+    wait_texts(desktop, "settings", SETTINGS_GENERAL["hu"], "settings-general-hu-again")
+    desktop.click(*middle(controls["autostart"]))
+    time.sleep(0.5)
+    desktop.key("Return")
+    path = zeplar.folder / "Zeplar.json"
+    expected = DEFAULT_SETTINGS_TEXT.replace('"check_updates": true', '"check_updates": false')
+    wait_until(lambda: path.read_bytes() == expected.encode("utf-8"), SLOW, 0.5,
+               "the saved settings file")
+    wait_until(lambda: desktop.reg_query(RUN_KEY, "Zeplar") is None, 30, 0.5,
+               "the Run value to go")
