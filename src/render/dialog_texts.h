@@ -110,7 +110,7 @@ inline constexpr TextPair ABOUT_SUBTITLE{
     "Fast, portable screen annotation and presentation tool"};
 inline constexpr std::array<TextPair, 4> ABOUT_LINES = {{
     {"• 100%-ban natív C++ kód, hardveresen gyorsított Direct2D grafika",
-     "• 100% native C++ code with hardware-accelerated Direct2D rendering"},
+     "• 100% native C++, hardware-accelerated Direct2D rendering"},
     {"• Azonnali indulás, elhanyagolható memóriahasználat (~15-25 MB)",
      "• Instant startup, tiny memory footprint (~15-25 MB)"},
     {"• Nem igényel telepítést, .NET keretrendszert vagy admin jogot",

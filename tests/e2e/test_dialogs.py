@@ -119,7 +119,7 @@ ABOUT = {
            "• Többmonitoros intelligens elhelyezés és kijelző-mentés", "Bezárás"],
     "en": ["Zeplar – About", "Zeplar v0.3.0",
            "Fast, portable screen annotation and presentation tool",
-           "• 100% native C++ code with hardware-accelerated Direct2D rendering",
+           "• 100% native C++, hardware-accelerated Direct2D rendering",
            "• Instant startup, tiny memory footprint (~15-25 MB)",
            "• Fully standalone: no installation, .NET runtime, or admin rights needed",
            "• Multi-monitor intelligent toolbar placement & display export", "Close"],
