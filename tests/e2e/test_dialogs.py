@@ -367,9 +367,15 @@ def test_f1_shows_the_guide_and_f1_again_closes_it(desktop, zeplar, language):
     start(desktop, zeplar, language)
     show_overlay(desktop, zeplar)
     box = panel("guide")
-    # Away from the pointer's brush cursor, which follows the mouse.
+    # The pointer's brush cursor, which follows the mouse, out of the dialog's way first.
     desktop.move(WIDTH - 5, HEIGHT - 5)
-    before = desktop.screenshot()
+
+    def clear_of_the_brush():
+        image = desktop.screenshot()
+        red = [p for p in image.crop(box).getdata() if p[0] > 150 and p[1] < 100]
+        return None if red else image
+
+    before = wait_until(clear_of_the_brush, SLOW, 1.0, "the brush cursor to follow")
     desktop.key("F1")
     other = "en" if language == "hu" else "hu"
     wait_texts(desktop, "guide", GUIDE[language], f"guide-{language}",
