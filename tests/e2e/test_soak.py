@@ -12,6 +12,14 @@ The test runs in a Wine virtual desktop: on a bare X display without a window ma
 waits two seconds in every hide for the window manager to withdraw the overlay's X window,
 which would turn a thousand cycles into more than an hour.
 
+Under Wine a path geometry that was given a figure keeps about 48 bytes of memory after its
+last release, and Wine's DrawLine builds one too: a toolbar frame, glyphs and dividers, leaves
+about 4 KiB behind. That growth follows the frames drawn, which the timing of each cycle sets,
+not the cycles, and it is no object of ours left alive: the platform tests of the canvas's
+memory count the factory's references over thousands of calls to prove every geometry is
+released. Over the default 100 cycles it stays far below the limit; a thousand cycles bring it
+to about 11 %, all of it Wine's.
+
 ZEPLAR_SOAK_CYCLES sets the number of cycles (a multiple of 50; 100 by default).
 """
 
