@@ -14,11 +14,12 @@ which would turn a thousand cycles into more than an hour.
 
 Under Wine a path geometry that was given a figure keeps about 48 bytes of memory after its
 last release, and Wine's DrawLine builds one too: a toolbar frame, glyphs and dividers, leaves
-about 4 KiB behind. That growth follows the frames drawn, which the timing of each cycle sets,
-not the cycles, and it is no object of ours left alive: the platform tests of the canvas's
-memory count the factory's references over thousands of calls to prove every geometry is
-released. Over the default 100 cycles it stays far below the limit; a thousand cycles bring it
-to about 11 %, all of it Wine's.
+about 4 KiB behind. That growth follows the frames drawn, hundreds a second while the overlay
+is shown, not the cycles, and it is no object of ours left alive: the platform tests of the
+canvas's memory count the factory's references over thousands of calls to prove every
+geometry is released. So the test first keeps the overlay shown for a few seconds to learn
+Wine's growth per second shown, and takes that much per second of cycling off before judging:
+what is left is what the cycles themselves keep.
 
 ZEPLAR_SOAK_CYCLES sets the number of cycles (a multiple of 50; 100 by default).
 """
@@ -36,6 +37,7 @@ STEP = 50
 CYCLES = int(os.environ.get("ZEPLAR_SOAK_CYCLES", "100"))
 GROWTH_LIMIT = 1.05  # after the first 50 cycles
 DWELL_MS = 30  # shown long enough for a few frames
+SHOWN_SECONDS = 5  # for Wine's growth per second shown
 
 
 def resident_kib(pid):
@@ -57,6 +59,19 @@ def gui_counts(desktop, windows_pid):
     return out.read_text().strip() if rc == 0 and out.exists() else f"unreadable ({rc})"
 
 
+def shown_growth_per_second(desktop, zeplar, pid):
+    """The overlay kept shown, drawing frame after frame: Wine's growth per second."""
+    desktop.key("F8")
+    wait_until(lambda: overlay_visible(zeplar), 15, 0.2, "the overlay to show")
+    time.sleep(1.0)
+    start, began = resident_kib(pid), time.monotonic()
+    time.sleep(SHOWN_SECONDS)
+    rate = max(0, resident_kib(pid) - start) / (time.monotonic() - began)
+    desktop.key("F8")
+    wait_until(lambda: not overlay_visible(zeplar), 15, 0.2, "the overlay to hide")
+    return rate
+
+
 @pytest.mark.desktop(width=1280, height=800, virtual_desktop=True)
 def test_memory_settles_over_many_shows_and_hides(desktop, zeplar, capsys):
     assert CYCLES >= 2 * STEP and CYCLES % STEP == 0, "ZEPLAR_SOAK_CYCLES: a multiple of 50"
@@ -70,15 +85,21 @@ def test_memory_settles_over_many_shows_and_hides(desktop, zeplar, capsys):
     before = desktop.screenshot()
 
     readings = [(0, resident_kib(pid))]
+    elapsed = [0.0]
     counts = [(0, gui_counts(desktop, overlay["pid"]))]
     done = desktop.root / "cycles.txt"
     for cycle in range(STEP, CYCLES + 1, STEP):
         done.unlink(missing_ok=True)
+        started = time.monotonic()
         rc, out = desktop.wine(str(harness.PROBE), "cycles", str(tray["hwnd"]),
                                str(overlay["hwnd"]), str(STEP), str(DWELL_MS),
                                harness.windows_path(done), timeout=600)
         assert rc == 0 and done.read_text().strip() == f"done {STEP}", (rc, out[-2000:])
+        elapsed.append(time.monotonic() - started)
         readings.append((cycle, resident_kib(pid)))
+        if cycle == STEP:
+            wine_rate = shown_growth_per_second(desktop, zeplar, pid)
+            readings[-1] = (cycle, resident_kib(pid))
         counts.append((cycle, gui_counts(desktop, overlay["pid"])))
 
     with capsys.disabled():
@@ -86,10 +107,18 @@ def test_memory_settles_over_many_shows_and_hides(desktop, zeplar, capsys):
         for (cycle, kib), (_, gui) in zip(readings, counts):
             print(f"  after {cycle:5d}: {kib:8d}   GetGuiResources: {gui}")
 
+        print(f"  Wine's growth while shown: {wine_rate:.0f} KiB a second")
+
+    # Every second of a batch counted as shown (the overlay is hidden for part of it): the share
+    # taken off can only exceed Wine's, by less than the cycles' hidden time is worth.
     settled = readings[1][1]
-    for cycle, kib in readings[2:]:
-        assert kib <= settled * GROWTH_LIMIT, (
-            f"{kib} KiB after {cycle} cycles, more than 5 % above {settled} KiB after {STEP}")
+    cycling = 0.0
+    for (cycle, kib), seconds in zip(readings[2:], elapsed[2:]):
+        cycling += seconds
+        ours = kib - wine_rate * cycling
+        assert ours <= settled * GROWTH_LIMIT, (
+            f"{kib} KiB after {cycle} cycles, {ours:.0f} KiB without Wine's share, more than "
+            f"5 % above {settled} KiB after {STEP}")
 
     # Still working: the hotkey still shows the overlay, which freezes the screen as it is
     # and draws its frames, the brush cursor at the pointer among them.
