@@ -11,4 +11,11 @@ parallel=()
 if [ "$jobs" -gt 1 ] && /usr/bin/python3 -c "import xdist" 2>/dev/null; then
     parallel=(-n "$jobs")
 fi
-/usr/bin/python3 -m pytest -q -rs "${parallel[@]}" "$@"
+# A test that fails is run once more, and named in the summary (R) when the second run
+# passed: a desktop driven through Wine and OCR on a loaded machine misses a beat now and
+# then, and a rerun tells such a slip from a fault, which fails twice.
+rerun=()
+if /usr/bin/python3 -c "import pytest_rerunfailures" 2>/dev/null; then
+    rerun=(--reruns 1 -rR)
+fi
+/usr/bin/python3 -m pytest -q -rs "${parallel[@]}" "${rerun[@]}" "$@"

@@ -3,6 +3,7 @@
 #include "app/show_hide.h"
 #include "capture/screen.h"
 #include "capture/snip_save.h"
+#include "overlay/dialog_input.h"
 #include "overlay/history.h"
 #include "overlay/keyboard.h"
 #include "overlay/messages.h"
@@ -22,7 +23,6 @@ namespace {
 
 constexpr float MIN_STROKE_WIDTH = 1.0f;
 constexpr float MAX_STROKE_WIDTH = 32.0f;
-constexpr uint8_t NO_DIALOG_BUTTON = 2;
 
 void close_menu(UiState& ui) {
     ui.open_menu = MenuKind::none;
@@ -56,12 +56,6 @@ std::optional<Message> switch_rectangle(ToolKind& tool, ToolKind current) {
         return Message::rectangle_selected;
     }
     return std::nullopt;
-}
-
-void open_dialog(OverlayState& state, DialogKind dialog) {
-    close_menu(state.ui);
-    state.dialog = dialog;
-    state.dialog_hover = NO_DIALOG_BUTTON;
 }
 
 void set_stroke_width(OverlayState& state, float width) {
@@ -182,12 +176,11 @@ void run_menu_action(OverlayState& state, const MenuItemId& item, float value) {
     UiState& ui = state.ui;
     switch (item.kind) {
     case MenuItemKind::guide:
+        close_menu(ui);
         open_dialog(state, DialogKind::guide);
         break;
     case MenuItemKind::settings:
-        state.pending_settings = load_settings();
-        state.settings_page = 0;
-        state.capture_slot = NONE_BYTE;
+        close_menu(ui);
         open_dialog(state, DialogKind::settings);
         break;
     case MenuItemKind::check_updates:
@@ -195,6 +188,7 @@ void run_menu_action(OverlayState& state, const MenuItemId& item, float value) {
         start_update_flow(state.hwnd);
         break;
     case MenuItemKind::about:
+        close_menu(ui);
         open_dialog(state, DialogKind::about);
         break;
     case MenuItemKind::hide:
