@@ -12,6 +12,7 @@ import time
 import pytest
 
 from harness import ARTEFACTS, wait_until
+from test_tray_and_hotkeys import focus_wine, overlay_visible
 
 WIDTH, HEIGHT = 1280, 800
 TOP = 30
@@ -86,15 +87,6 @@ class Toolbar:
 
 def near(a, b, tolerance=10):
     return all(abs(p - q) <= tolerance for p, q in zip(a, b))
-
-
-def focus_wine(desktop):
-    desktop.xdotool("search", "--onlyvisible", "--name", "Wine System Tray", "windowfocus")
-
-
-def overlay_visible(zeplar):
-    overlay = zeplar.overlay()
-    return overlay is not None and overlay["visible"]
 
 
 def wait_shows(desktop, checks, what, timeout=15):
