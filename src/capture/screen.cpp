@@ -100,8 +100,8 @@ void capture_desktop(DesktopCapture& capture) {
         capture.monitors.push_back(std::move(m));
     }
 
-    // The alpha bytes are set in the blur's own pass over the picture.
-    fit(capture.blurred_pixels, size);
+    // The alpha bytes are set in the blur's own pass over the picture, and the blurred copy is
+    // sized by the blur itself.
     make_opaque_and_blur(pixels, capture.width, capture.height, capture.blurred_pixels);
 }
 

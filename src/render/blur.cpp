@@ -167,6 +167,8 @@ struct Blur {
     const uint8_t* source = nullptr;
     uint8_t* opaque = nullptr; // the source itself, when its alpha is to be set
     uint8_t* result = nullptr;
+    // Set once result points at storage of the picture's size (at once when it already had it).
+    std::atomic<bool> result_sized{false};
     uint32_t width = 0;
     uint32_t height = 0;
     uint32_t sw = 0;
@@ -235,6 +237,10 @@ void blur_band(const Blur& b, uint32_t band) {
         blur_round(image.data(), work.data(), b.sw, hi - lo, pad.data(), sums.data());
     }
 
+    while (!b.result_sized.load(std::memory_order_acquire)) {
+        std::this_thread::yield();
+    }
+
     // Nearest-neighbour upscale. Result rows that fall on the same small row are identical, so
     // each is built once and stored as often as it repeats. Each run is written as MAX_RUN
     // pixels and the next run starts over the surplus; fixed-length runs become a few vector
@@ -278,29 +284,42 @@ void blur(const uint8_t* source, uint8_t* opaque, uint32_t width, uint32_t heigh
     for (uint32_t sx = 0; sx < b.sw; ++sx) {
         b.run[sx] = first_full(sx + 1, b.sw, width) - first_full(sx, b.sw, width);
     }
-    result.resize(size_t{width} * height * 4);
-    b.result = result.data();
+    const size_t size = size_t{width} * height * 4;
+    // Fresh storage is zero-filled by one thread, which costs about as much as the rest of the
+    // blur: it is done as a task of its own while the others sample and blur the small rows.
+    const uint32_t sizing = result.size() == size ? 0 : 1;
+    if (sizing == 0) {
+        b.result = result.data();
+        b.result_sized = true;
+    }
 
     b.sampled = std::make_unique<std::atomic<bool>[]>(b.bands);
     for (uint32_t band = 0; band < b.bands; ++band) {
         b.sampled[band] = false;
     }
     const auto task = [&](uint32_t t) {
-        if (t < b.bands) {
-            sample_band(b, t);
-            b.sampled[t].store(true, std::memory_order_release);
+        if (t < sizing) {
+            PixelBuffer().swap(result); // the old picture goes before the new is made
+            result.resize(size);
+            b.result = result.data();
+            b.result_sized.store(true, std::memory_order_release);
+        } else if (t < sizing + b.bands) {
+            sample_band(b, t - sizing);
+            b.sampled[t - sizing].store(true, std::memory_order_release);
         } else {
-            blur_band(b, t - b.bands);
+            blur_band(b, t - sizing - b.bands);
         }
     };
+    const uint32_t tasks = sizing + 2 * b.bands;
     if (b.bands == 1) {
-        task(0);
-        task(1);
+        for (uint32_t t = 0; t < tasks; ++t) {
+            task(t);
+        }
         return;
     }
-    // One job, so the workers are woken once: every band is sampled before any is blurred,
-    // as tasks start in order.
-    run_in_parallel(2 * b.bands, task);
+    // One job, so the workers are woken once: the result is sized and every band sampled
+    // before any is blurred, as tasks start in order.
+    run_in_parallel(tasks, task);
 }
 
 bool blurrable(const PixelBuffer& pixels, uint32_t width, uint32_t height) {
