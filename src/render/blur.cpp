@@ -131,6 +131,8 @@ uint32_t first_full(uint32_t i, uint32_t n, uint32_t full) {
 // it would not stay there anyway, and a cached store first fetches the line it overwrites.
 // A smaller one stays cached for the bitmap made from it next.
 constexpr size_t STREAMED_RESULT = size_t{16} << 20;
+// Fresh result storage is made ready in steps of this many bytes.
+constexpr size_t SIZING_STEP = size_t{1} << 20;
 
 void store_row(uint8_t* dst, const uint8_t* src, size_t size, bool streamed) {
 #if defined(__SSE2__)
@@ -167,8 +169,9 @@ struct Blur {
     const uint8_t* source = nullptr;
     uint8_t* opaque = nullptr; // the source itself, when its alpha is to be set
     uint8_t* result = nullptr;
-    // Set once result points at storage of the picture's size (at once when it already had it).
-    std::atomic<bool> result_sized{false};
+    // How many bytes of result exist: all of them at once when its storage already had the
+    // picture's size, else they grow as fresh storage is zero-filled ahead of the upscale.
+    std::atomic<size_t> result_sized{0};
     uint32_t width = 0;
     uint32_t height = 0;
     uint32_t sw = 0;
@@ -237,7 +240,9 @@ void blur_band(const Blur& b, uint32_t band) {
         blur_round(image.data(), work.data(), b.sw, hi - lo, pad.data(), sums.data());
     }
 
-    while (!b.result_sized.load(std::memory_order_acquire)) {
+    const size_t needed =
+        size_t{b.width} * 4 * (last == b.sh ? b.height : first_full(last, b.sh, b.height));
+    while (b.result_sized.load(std::memory_order_acquire) < needed) {
         std::this_thread::yield();
     }
 
@@ -286,11 +291,13 @@ void blur(const uint8_t* source, uint8_t* opaque, uint32_t width, uint32_t heigh
     }
     const size_t size = size_t{width} * height * 4;
     // Fresh storage is zero-filled by one thread, which costs about as much as the rest of the
-    // blur: it is done as a task of its own while the others sample and blur the small rows.
+    // blur: it is done as a task of its own, front to back in steps, while the others sample,
+    // blur the small rows and scale up into the part that exists already. Storage reserved
+    // first never moves, and growing the vector touches only bytes nobody else has reached.
     const uint32_t sizing = result.size() == size ? 0 : 1;
     if (sizing == 0) {
         b.result = result.data();
-        b.result_sized = true;
+        b.result_sized = size;
     }
 
     b.sampled = std::make_unique<std::atomic<bool>[]>(b.bands);
@@ -300,9 +307,13 @@ void blur(const uint8_t* source, uint8_t* opaque, uint32_t width, uint32_t heigh
     const auto task = [&](uint32_t t) {
         if (t < sizing) {
             PixelBuffer().swap(result); // the old picture goes before the new is made
-            result.resize(size);
+            result.reserve(size);
             b.result = result.data();
-            b.result_sized.store(true, std::memory_order_release);
+            for (size_t end = 0; end < size;) {
+                end = std::min(size, end + SIZING_STEP);
+                result.resize(end);
+                b.result_sized.store(end, std::memory_order_release);
+            }
         } else if (t < sizing + b.bands) {
             sample_band(b, t - sizing);
             b.sampled[t - sizing].store(true, std::memory_order_release);

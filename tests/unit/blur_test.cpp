@@ -266,14 +266,15 @@ TEST_P(CutIntoParts, GivesTheSameResult) {
 }
 
 // 1600 rows make 200 small rows, enough for 16 bands of 12; 97 rows make 12 small rows, one
-// band whatever is asked; 1037 rows spread unevenly over 129 small rows.
+// band whatever is asked; 1037 rows spread unevenly over 129 small rows. A fresh result of
+// 640 x 1600 is made ready in several steps while its bands are scaled up.
 INSTANTIATE_TEST_SUITE_P(Parts, CutIntoParts,
                          ::testing::Values(PartsCase{64, 1600, 1}, PartsCase{64, 1600, 2},
                                            PartsCase{64, 1600, 3}, PartsCase{64, 1600, 5},
                                            PartsCase{64, 1600, 8}, PartsCase{64, 1600, 16},
                                            PartsCase{64, 1600, 1000}, PartsCase{41, 97, 4},
                                            PartsCase{203, 1037, 7}, PartsCase{203, 1037, 10},
-                                           PartsCase{1927, 200, 2}));
+                                           PartsCase{1927, 200, 2}, PartsCase{640, 1600, 16}));
 
 TEST(BlurInto, KeepsTheStorageOfAResultOfTheRightSize) {
     const PixelBuffer first = random_picture(160, 96, 1);
