@@ -131,7 +131,8 @@ void BM_PlainCopy(benchmark::State& state) {
 }
 
 // Both in turn in every iteration, so they meet the same caches and allocator; the reported
-// time is the blur's, and blur_per_copy is the ratio of the two totals (the bar is <= 1).
+// time is the blur's, and blur_per_copy is the ratio of the two totals. Both pay for fresh
+// memory, as the first show does; the bar for blur_per_copy is <= 0.8 at 3840 x 2160.
 void BM_BlurAgainstCopy(benchmark::State& state) {
     using Clock = std::chrono::steady_clock;
     const auto w = static_cast<uint32_t>(state.range(0));
