@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <initializer_list>
+#include <utility>
 
 namespace zeplar {
 
@@ -221,25 +222,32 @@ struct MarkSpace {
     Point at(float u, float v) const { return Point{x0 + u * sx, y0 + v * sy}; }
 };
 
+// Builds a one-figure path in place. The mark is drawn at every toolbar frame, so its paths
+// are made with one allocation for the figure and one for its segments, and never copied.
 struct FigureBuilder {
+    // No figure of the mark has more segments.
+    static constexpr size_t MOST_SEGMENTS = 8;
+
     const MarkSpace& space;
-    PathFigure figure;
+    Path built;
 
     FigureBuilder(const MarkSpace& s, float u, float v, bool filled, bool closed) : space(s) {
+        PathFigure& figure = built.figures.emplace_back();
         figure.start = s.at(u, v);
         figure.filled = filled;
         figure.closed = closed;
+        figure.segments.reserve(MOST_SEGMENTS);
     }
     FigureBuilder& line(float u, float v) {
-        figure.segments.push_back({SegmentKind::line, space.at(u, v), {}, {}});
+        built.figures.front().segments.push_back({SegmentKind::line, space.at(u, v), {}, {}});
         return *this;
     }
     FigureBuilder& cubic(float u1, float v1, float u2, float v2, float u3, float v3) {
-        figure.segments.push_back(
+        built.figures.front().segments.push_back(
             {SegmentKind::cubic, space.at(u1, v1), space.at(u2, v2), space.at(u3, v3)});
         return *this;
     }
-    Path path() const { return Path{{figure}}; }
+    const Path& path() const { return built; }
 };
 
 Path polygon(const MarkSpace& space, std::initializer_list<Point> corners) {
@@ -248,7 +256,7 @@ Path polygon(const MarkSpace& space, std::initializer_list<Point> corners) {
     for (++it; it != corners.end(); ++it) {
         figure.line(it->x, it->y);
     }
-    return figure.path();
+    return std::move(figure.built);
 }
 
 } // namespace
