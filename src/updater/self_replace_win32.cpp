@@ -8,27 +8,6 @@
 
 namespace zeplar {
 
-namespace {
-
-// UTF-16 to UTF-8 that refuses unpaired surrogates instead of replacing them: a replaced
-// character would name another file.
-std::optional<std::string> strict_utf8(std::wstring_view wide) {
-    if (wide.empty()) {
-        return std::string();
-    }
-    const int n = WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, wide.data(),
-                                      static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr);
-    if (n <= 0) {
-        return std::nullopt;
-    }
-    std::string out(static_cast<size_t>(n), '\0');
-    WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, wide.data(), static_cast<int>(wide.size()),
-                        out.data(), n, nullptr, nullptr);
-    return out;
-}
-
-} // namespace
-
 ProgramPath running_program_path() {
     ProgramPath program;
     std::vector<wchar_t> buffer(MAX_PATH);
