@@ -21,9 +21,6 @@ namespace zeplar {
 
 namespace {
 
-constexpr float MIN_STROKE_WIDTH = 1.0f;
-constexpr float MAX_STROKE_WIDTH = 32.0f;
-
 void close_menu(UiState& ui) {
     ui.open_menu = MenuKind::none;
     ui.hovered_menu_item.reset();

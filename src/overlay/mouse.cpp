@@ -23,8 +23,6 @@ namespace {
 constexpr float CURVE_THRESHOLD = 5.0f;
 constexpr float SNIP_MINIMUM = 10.0f;
 constexpr int WHEEL_NOTCH = 120;
-constexpr float MIN_STROKE_WIDTH = 1.0f;
-constexpr float MAX_STROKE_WIDTH = 32.0f;
 
 // Tools that draw the brush cursor instead of a system cursor on the canvas.
 bool uses_brush_cursor(ToolKind tool) {

@@ -169,6 +169,10 @@ inline ShapeKind shape_kind(const Shape& s) {
     return static_cast<ShapeKind>(s.data.index());
 }
 
+// The range the wheel and the width steps keep the stroke width to.
+constexpr float MIN_STROKE_WIDTH = 1.0f;
+constexpr float MAX_STROKE_WIDTH = 32.0f;
+
 struct UiState {
     std::vector<MonitorInfo> displays;
     std::optional<MenuItemId> hovered_menu_item;
