@@ -1,4 +1,5 @@
 #include "base/json_text.h"
+#include "case_name.h"
 #include "release_fixture.h"
 #include "updater/release_reader.h"
 #include "updater/release_service.h"
@@ -53,14 +54,7 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"no value", R"({"tag_name":)", std::nullopt},
         KeyCase{"empty", R"({"tag_name": ""})", ""},
         KeyCase{"verbatim escapes", R"({"tag_name": "v1\u00e9\\n"})", R"(v1\u00e9\\n)"}),
-    [](const auto& info) {
-        std::string n = info.param.name;
-        for (char& ch : n) {
-            if (!isalnum(static_cast<unsigned char>(ch)))
-                ch = '_';
-        }
-        return n;
-    });
+    test::CaseName());
 
 TEST(ReleaseReader, ReadsTheReleaseOfARealShapedAnswer) {
     const auto release = read_release(test::release_document("v0.4.0", EXE_DIGEST));
@@ -156,14 +150,7 @@ INSTANTIATE_TEST_SUITE_P(
                   R"({"body": "\"browser_download_url\": \"https://h/x/Zeplar.exe\""})",
                   std::nullopt},
         AssetCase{"no assets", R"({"tag_name": "v1"})", std::nullopt}),
-    [](const auto& info) {
-        std::string n = info.param.name;
-        for (char& ch : n) {
-            if (!isalnum(static_cast<unsigned char>(ch)))
-                ch = '_';
-        }
-        return n;
-    });
+    test::CaseName());
 
 TEST(ReleaseReader, NoMatchingAssetLeavesTheReleaseWithoutDownload) {
     std::string text = test::release_document("v0.4.0", EXE_DIGEST,
@@ -238,14 +225,7 @@ INSTANTIATE_TEST_SUITE_P(
                    R"({"tag_name": "v1", "assets": ["browser_download_url": "https://h/Zeplar.exe",
                        "digest": "sha256:ab"]})",
                    std::nullopt}),
-    [](const auto& info) {
-        std::string n = info.param.name;
-        for (char& ch : n) {
-            if (!isalnum(static_cast<unsigned char>(ch)))
-                ch = '_';
-        }
-        return n;
-    });
+    test::CaseName());
 
 TEST(ReleaseReader, MalformedBytesBecomeReplacementCharacters) {
     EXPECT_EQ(decode_utf8_lossy("v1\xFF.0"), "v1\xEF\xBF\xBD.0");

@@ -1,4 +1,5 @@
 #include "app/show_hide.h"
+#include "case_name.h"
 #include "render/blur.h"
 
 #include <gtest/gtest.h>
@@ -52,14 +53,7 @@ INSTANTIATE_TEST_SUITE_P(
         PlacementCase{"narrow monitor", THREE, -1280, -200, 4200, 2000, 100, 3200 + 10, 230},
         PlacementCase{"no monitors", {}, 0, 0, 1920, 0, 0, 405, 30},
         PlacementCase{"no monitors, narrow", {}, 0, 0, 800, 0, 0, 20, 30}),
-    [](const auto& info) {
-        std::string n = info.param.name;
-        for (char& ch : n) {
-            if (!isalnum(static_cast<unsigned char>(ch)))
-                ch = '_';
-        }
-        return n;
-    });
+    test::CaseName());
 
 } // namespace
 } // namespace zeplar

@@ -1,3 +1,4 @@
+#include "case_name.h"
 #include "updater/http.h"
 #include "updater_fixture.h"
 
@@ -124,14 +125,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "WinHttpReceiveResponse sikertelen"},
         AnswerCase{"status query", answer(HttpCall::query_status, 0, std::nullopt, ""),
                    std::nullopt, "WinHttpQueryHeaders sikertelen"}),
-    [](const auto& info) {
-        std::string n = info.param.name;
-        for (char& ch : n) {
-            if (!isalnum(static_cast<unsigned char>(ch)))
-                ch = '_';
-        }
-        return n;
-    });
+    test::CaseName());
 
 TEST_F(UpdaterHttp, TheLimitIsPassedOnAndABodyOverItIsRefused) {
     fake::updater().responses["h/big"] = fake::ok_response(std::string(2000, 'x'));

@@ -1,3 +1,4 @@
+#include "case_name.h"
 #include "updater/http.h"
 #include "updater/install.h"
 #include "updater/leftovers.h"
@@ -147,14 +148,7 @@ INSTANTIATE_TEST_SUITE_P(
                       DownloadCase{"html page", "<html>" + std::string(300000, ' '), false},
                       DownloadCase{"lower-case signature", "mz" + std::string(300000, 'p'), false},
                       DownloadCase{"empty", "", false}),
-    [](const auto& info) {
-        std::string n = info.param.name;
-        for (char& ch : n) {
-            if (!isalnum(static_cast<unsigned char>(ch)))
-                ch = '_';
-        }
-        return n;
-    });
+    test::CaseName());
 
 TEST_F(InstallRelease, TheInvalidDownloadTextReadsTheSameInHungarian) {
     serve("<html>");
@@ -225,14 +219,7 @@ INSTANTIATE_TEST_SUITE_P(
         DigestCase{"not hex", "sha256:" + std::string(64, 'g'),
                    "The SHA-256 checksum the release lists cannot be read"},
         DigestCase{"empty", "sha256:", "The SHA-256 checksum the release lists cannot be read"}),
-    [](const auto& info) {
-        std::string n = info.param.name;
-        for (char& ch : n) {
-            if (!isalnum(static_cast<unsigned char>(ch)))
-                ch = '_';
-        }
-        return n;
-    });
+    test::CaseName());
 
 TEST_F(InstallRelease, AHashThatCannotBeMadeStopsTheInstallation) {
     fake::updater().hash_fails = true;
