@@ -130,34 +130,25 @@ void BM_PlainCopy(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * src.size()));
 }
 
-// Both in turn in every iteration, so they meet the same caches and allocator; the reported
-// time is the blur's, and blur_per_copy is the ratio of the two totals. Both pay for fresh
-// memory, as the first show does; the bar for blur_per_copy is <= 0.8 at 3840 x 2160.
-void BM_BlurAgainstCopy(benchmark::State& state) {
+// A copy and a blur in turn in every iteration, so both meet the same caches and allocator;
+// the reported time is the blur's, and blur_per_copy is the ratio of the two totals.
+template <class Copy, class Blur>
+void copy_then_blur(benchmark::State& state, Copy copy, Blur blur) {
     using Clock = std::chrono::steady_clock;
-    const auto w = static_cast<uint32_t>(state.range(0));
-    const auto h = static_cast<uint32_t>(state.range(1));
-    const PixelBuffer& src = picture(w, h);
     double blur_seconds = 0;
     double copy_seconds = 0;
     for (auto _ : state) {
         const auto t0 = Clock::now();
-        {
-            auto out = plain_copy(src);
-            benchmark::DoNotOptimize(out.get());
-            benchmark::ClobberMemory();
-        }
+        copy();
+        benchmark::ClobberMemory();
         const auto t1 = Clock::now();
-        {
-            PixelBuffer out = blur_capture(src, w, h);
-            benchmark::DoNotOptimize(out.data());
-            benchmark::ClobberMemory();
-        }
+        blur();
+        benchmark::ClobberMemory();
         const auto t2 = Clock::now();
-        const double blur = std::chrono::duration<double>(t2 - t1).count();
+        const double blurred = std::chrono::duration<double>(t2 - t1).count();
         copy_seconds += std::chrono::duration<double>(t1 - t0).count();
-        blur_seconds += blur;
-        state.SetIterationTime(blur);
+        blur_seconds += blurred;
+        state.SetIterationTime(blurred);
     }
     const double n = static_cast<double>(state.iterations());
     state.counters["blur_ms"] = 1e3 * blur_seconds / n;
@@ -165,40 +156,46 @@ void BM_BlurAgainstCopy(benchmark::State& state) {
     state.counters["blur_per_copy"] = copy_seconds > 0 ? blur_seconds / copy_seconds : 0;
 }
 
-// The same in turn with storage kept from the last round, as every show after the first
-// finds it: the blur refills its result and the copy its destination, so neither pays for
-// fresh memory. As in a show, where the blur follows the screen copy, the blur's workers are
-// woken as the copy starts. The bar for blur_per_copy is <= 0.8 at 3840 x 2160.
+// Both pay for fresh memory, as the first show does; the bar for blur_per_copy is <= 0.8 at
+// 3840 x 2160.
+void BM_BlurAgainstCopy(benchmark::State& state) {
+    const auto w = static_cast<uint32_t>(state.range(0));
+    const auto h = static_cast<uint32_t>(state.range(1));
+    const PixelBuffer& src = picture(w, h);
+    copy_then_blur(
+        state,
+        [&] {
+            auto out = plain_copy(src);
+            benchmark::DoNotOptimize(out.get());
+        },
+        [&] {
+            PixelBuffer out = blur_capture(src, w, h);
+            benchmark::DoNotOptimize(out.data());
+        });
+}
+
+// The same with storage kept from the last round, as every show after the first finds it:
+// the blur refills its result and the copy its destination, so neither pays for fresh memory.
+// As in a show, where the blur follows the screen copy, the blur's workers are woken as the
+// copy starts. The bar for blur_per_copy is <= 0.8 at 3840 x 2160.
 void BM_BlurIntoAgainstCopy(benchmark::State& state) {
-    using Clock = std::chrono::steady_clock;
     const auto w = static_cast<uint32_t>(state.range(0));
     const auto h = static_cast<uint32_t>(state.range(1));
     const PixelBuffer& src = picture(w, h);
     PixelBuffer copy(src.size());
     PixelBuffer blurred;
     blur_capture_into(src, w, h, blurred);
-    double blur_seconds = 0;
-    double copy_seconds = 0;
-    for (auto _ : state) {
-        const auto t0 = Clock::now();
-        get_ready_for_parallel_work();
-        std::memcpy(copy.data(), src.data(), src.size());
-        benchmark::DoNotOptimize(copy.data());
-        benchmark::ClobberMemory();
-        const auto t1 = Clock::now();
-        blur_capture_into(src, w, h, blurred);
-        benchmark::DoNotOptimize(blurred.data());
-        benchmark::ClobberMemory();
-        const auto t2 = Clock::now();
-        const double blur = std::chrono::duration<double>(t2 - t1).count();
-        copy_seconds += std::chrono::duration<double>(t1 - t0).count();
-        blur_seconds += blur;
-        state.SetIterationTime(blur);
-    }
-    const double n = static_cast<double>(state.iterations());
-    state.counters["blur_ms"] = 1e3 * blur_seconds / n;
-    state.counters["copy_ms"] = 1e3 * copy_seconds / n;
-    state.counters["blur_per_copy"] = copy_seconds > 0 ? blur_seconds / copy_seconds : 0;
+    copy_then_blur(
+        state,
+        [&] {
+            get_ready_for_parallel_work();
+            std::memcpy(copy.data(), src.data(), src.size());
+            benchmark::DoNotOptimize(copy.data());
+        },
+        [&] {
+            blur_capture_into(src, w, h, blurred);
+            benchmark::DoNotOptimize(blurred.data());
+        });
 }
 
 // The blur cut into a given number of parts (1: the calling thread alone).
