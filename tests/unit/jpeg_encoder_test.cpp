@@ -1,9 +1,12 @@
 #include "capture/jpeg_encoder.h"
 
+#include "case_name.h"
 #include "export_fixtures.h"
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -200,6 +203,97 @@ INSTANTIATE_TEST_SUITE_P(Sizes, JpegDecodes,
                          ::testing::Values(JpegCase{1, 1}, JpegCase{7, 9}, JpegCase{8, 8},
                                            JpegCase{333, 77}, JpegCase{1366, 768},
                                            JpegCase{3000, 8}, JpegCase{9, 2500}));
+
+// Pictures whose coded band ends in all-one bits, so that the padded last byte is FF and must
+// be stuffed like any other. Found by a seeded search over noise pictures; in the restart
+// cases the band before the first restart marker ends that way.
+struct PaddedFfCase {
+    const char* name;
+    uint32_t width;
+    uint32_t height;
+    uint32_t seed;
+    uint8_t marker; // the marker that follows the padded byte
+};
+
+PixelBuffer noise(uint32_t w, uint32_t h, uint32_t seed) {
+    std::mt19937 rng(seed);
+    PixelBuffer p(size_t{w} * h * 4);
+    for (size_t i = 0; i < p.size(); ++i) {
+        p[i] = i % 4 == 3 ? 255 : static_cast<uint8_t>(rng());
+    }
+    return p;
+}
+
+// PSNR of libjpeg-turbo's own quality 90, 4:4:4 file of the picture, decoded.
+std::optional<double> libjpeg_turbo_psnr(const PixelBuffer& rgba, uint32_t w, uint32_t h) {
+    tjhandle c = tjInitCompress();
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    const int r = tjCompress2(c, rgba.data(), int(w), 0, int(h), TJPF_RGBX, &buffer, &size,
+                              TJSAMP_444, 90, 0);
+    tjDestroy(c);
+    if (r != 0) {
+        tjFree(buffer);
+        return std::nullopt;
+    }
+    const Bytes file(buffer, buffer + size);
+    tjFree(buffer);
+    int dw = 0, dh = 0;
+    const std::optional<Bytes> rgb = decode_jpeg_rgb(file, dw, dh);
+    if (!rgb) {
+        return std::nullopt;
+    }
+    return psnr_rgb(rgba, *rgb);
+}
+
+class JpegPaddedFf : public ::testing::TestWithParam<PaddedFfCase> {};
+
+TEST_P(JpegPaddedFf, TheLastByteOfABandIsStuffed) {
+    const PaddedFfCase& c = GetParam();
+    const PixelBuffer rgba = noise(c.width, c.height, c.seed);
+    const JpegResult jpeg = encode_jpeg(rgba.data(), rgba.size(), c.width, c.height, JpegInput::rgba);
+    ASSERT_TRUE(jpeg.error.empty());
+    const Bytes& j = jpeg.bytes;
+
+    const Walk wk = walk(j);
+    std::vector<uint8_t> markers;
+    if (const Segment* dri = find(wk, 0xDD)) {
+        const size_t interval = (size_t{j[dri->offset]} << 8) | j[dri->offset + 1];
+        const size_t mcus = size_t{(c.width + 7) / 8} * ((c.height + 7) / 8);
+        for (size_t i = 0; i + 1 < (mcus + interval - 1) / interval; ++i) {
+            markers.push_back(static_cast<uint8_t>(0xD0 + i % 8));
+        }
+    }
+    markers.push_back(0xD9);
+    EXPECT_EQ(wk.scan_markers, markers) << "an FF in the scan is neither stuffed nor a marker";
+    EXPECT_TRUE(wk.ends_at_eoi);
+
+    int dw = 0, dh = 0;
+    const std::optional<Bytes> rgb = decode_jpeg_rgb(j, dw, dh);
+    ASSERT_TRUE(rgb) << "libjpeg-turbo refuses the file or warns about its data";
+    // Noise loses about 30 dB at quality 90; the whole scan decoded gives what libjpeg-turbo's
+    // own file of the picture gives (the two DCTs round a lone block up to 0.2 dB apart).
+    const std::optional<double> reference = libjpeg_turbo_psnr(rgba, c.width, c.height);
+    ASSERT_TRUE(reference);
+    EXPECT_GE(psnr_rgb(rgba, *rgb), *reference - 0.5);
+
+    // The picture still reaches the case: a stuffed FF right before the marker.
+    bool reaches = false;
+    for (size_t i = 0; i + 3 < j.size(); ++i) {
+        reaches = reaches || (j[i] == 0xFF && j[i + 1] == 0x00 && j[i + 2] == 0xFF &&
+                              j[i + 3] == c.marker);
+    }
+    EXPECT_TRUE(reaches) << "the picture no longer ends a band with a stuffed byte";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Seeded, JpegPaddedFf,
+    ::testing::Values(PaddedFfCase{"OneBlock", 8, 8, 3, 0xD9},
+                      PaddedFfCase{"FifteenBlocks", 40, 24, 22, 0xD9},
+                      PaddedFfCase{"LastOfTwoBands", 1024, 136, 2, 0xD9},
+                      PaddedFfCase{"FirstOfTwoBands", 1024, 136, 1, 0xD0},
+                      PaddedFfCase{"FirstOfTwoTallBands", 256, 520, 10, 0xD0}),
+    test::CaseName());
 
 TEST(JpegEncoder, ThreeAndFourBytePixelsGiveTheSameFile) {
     const uint32_t w = 211, h = 97;

@@ -85,10 +85,15 @@ TEST_F(InstallRelease, AnotherFileNameIsReplacedUnderItsOwnName) {
     fake::files().files["D:\\Apps\\My.Tools\\Annotate.exe"] = RUNNING_PROGRAM;
     serve(program_bytes(MIN_DOWNLOAD_SIZE));
     install_release(OWNER, Language::English, release_with_download());
-    EXPECT_EQ(events()[1], "write D:\\Apps\\My.Tools\\Annotate.exe.new");
-    EXPECT_EQ(events()[2],
-              "move D:\\Apps\\My.Tools\\Annotate.exe -> D:\\Apps\\My.Tools\\Annotate.exe.old");
-    EXPECT_EQ(events()[4], "start D:\\Apps\\My.Tools\\Annotate.exe");
+    EXPECT_EQ(events(),
+              (std::vector<std::string>{
+                  DOWNLOAD_REQUEST,
+                  "write D:\\Apps\\My.Tools\\Annotate.exe.new",
+                  "move D:\\Apps\\My.Tools\\Annotate.exe -> D:\\Apps\\My.Tools\\Annotate.exe.old",
+                  "move D:\\Apps\\My.Tools\\Annotate.exe.new -> D:\\Apps\\My.Tools\\Annotate.exe",
+                  "start D:\\Apps\\My.Tools\\Annotate.exe",
+                  "end",
+              }));
 }
 
 TEST_F(InstallRelease, WithoutDownloadOnlyTheReleasePageOpens) {
