@@ -4,9 +4,15 @@ Mark a test with @pytest.mark.desktop(width=..., height=..., virtual_desktop=Tru
 the display it gets.
 """
 
+import os
+
 import pytest
 
 import harness
+
+# tesseract on one thread: its thread pool spins when the machine is busy with the other
+# tests' programs, and a line that takes a second alone then takes over a minute.
+os.environ["OMP_THREAD_LIMIT"] = "1"
 
 
 def pytest_configure(config):
