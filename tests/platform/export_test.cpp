@@ -146,9 +146,9 @@ TEST(ExportClipboard, GivesUpAfterASecondAndSaysSo) {
     EXPECT_LT(waited, std::chrono::milliseconds(2000));
 }
 
-// Answers the Save As dialog from inside its own loop: types the name into its name box and
-// presses Save, as a person would.
-const wchar_t* DIALOG_ANSWER = nullptr;
+// Answers the Save As dialog from inside its own loop: types each text into its name box in
+// turn and presses Save, as a person would (a folder's path opens that folder).
+std::vector<std::wstring> DIALOG_TYPING;
 
 void CALLBACK answer_dialog(HWND, UINT, UINT_PTR timer, DWORD) {
     struct Found {
@@ -169,20 +169,27 @@ void CALLBACK answer_dialog(HWND, UINT, UINT_PTR timer, DWORD) {
     if (!found.dialog) {
         return; // not up yet: the timer comes again
     }
-    KillTimer(nullptr, timer);
+    if (DIALOG_TYPING.empty()) {
+        KillTimer(nullptr, timer);
+        return;
+    }
     // The name box: edt1 in the dialogs that have one, else the edit inside cmb13.
     HWND box = GetDlgItem(found.dialog, 0x480);
     if (!box) {
         box = GetDlgItem(found.dialog, 0x47C);
     }
-    SetWindowTextW(box, DIALOG_ANSWER);
+    SetWindowTextW(box, DIALOG_TYPING.front().c_str());
+    DIALOG_TYPING.erase(DIALOG_TYPING.begin());
     PostMessageW(found.dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
 }
 
-std::optional<std::string> answered_dialog(const wchar_t* answer) {
-    DIALOG_ANSWER = answer;
-    SetTimer(nullptr, 0, 200, answer_dialog);
-    return ask_save_path(nullptr, "x.png", u"PNG\0*.png\0\0", u"png");
+std::optional<std::string> answered_dialog(std::vector<std::wstring> typing) {
+    DIALOG_TYPING = std::move(typing);
+    const UINT_PTR timer = SetTimer(nullptr, 0, 300, answer_dialog);
+    const std::optional<std::string> answer =
+        ask_save_path(nullptr, "x.png", u"PNG\0*.png\0\0", u"png");
+    KillTimer(nullptr, timer);
+    return answer;
 }
 
 std::wstring current_folder() {
@@ -197,8 +204,9 @@ TEST(ExportDialog, LeavesTheCurrentFolderWhereItWas) {
     fs::create_directories(chosen);
     const std::wstring before = current_folder();
     ASSERT_NE(fs::path(before), chosen);
-    const std::wstring answer = (chosen / L"shot.png").wstring();
-    const std::optional<std::string> path = answered_dialog(answer.c_str());
+    // The person opens another folder in the dialog, then saves there.
+    const std::optional<std::string> path =
+        answered_dialog({chosen.wstring(), L"shot.png"});
     ASSERT_TRUE(path);
     EXPECT_NE(path->find("shot.png"), std::string::npos);
     EXPECT_EQ(current_folder(), before);
@@ -212,7 +220,7 @@ TEST(ExportDialog, APathThatIsNotUnicodeIsNoAnswer) {
     // A lone surrogate: read with a replacement character it would name another file.
     std::wstring answer = (folder / L"a_b.png").wstring();
     answer[answer.size() - 6] = static_cast<wchar_t>(0xD800);
-    EXPECT_FALSE(answered_dialog(answer.c_str()));
+    EXPECT_FALSE(answered_dialog({answer}));
 }
 
 TEST(ExportClipboard, AnEmptyPictureLeavesTheClipboardAlone) {

@@ -133,6 +133,9 @@ protected:
     Point button_centre(uint8_t id) const {
         const std::optional<SnipBarLayout> bar = snip_bar_layout(state);
         EXPECT_TRUE(bar);
+        if (!bar) {
+            return Point{-1000, -1000}; // no bar: a point on none of its buttons
+        }
         const Rect& r = bar->buttons.at(id).rect;
         return Point{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
     }
