@@ -191,9 +191,12 @@ bool copy_image_to_clipboard(WindowHandle owner, uint32_t width, uint32_t height
     bool opened = false;
     try {
         const Bytes dib = clipboard_dib(width, height, bgra);
-        // The PNG wants red first and opaque pixels; a picture it cannot encode goes without.
-        const PixelBuffer rgba = red_first(bgra);
-        const Bytes png = encode_png(rgba.data(), rgba.size(), width, height).value_or(Bytes());
+        // The PNG wants red first and opaque pixels (its copy is freed at once); a picture it
+        // cannot encode goes without.
+        const Bytes png = [&] {
+            const PixelBuffer rgba = red_first(bgra);
+            return encode_png(rgba.data(), rgba.size(), width, height).value_or(Bytes());
+        }();
         if (!open_clipboard(owner)) {
             return false;
         }

@@ -146,41 +146,46 @@ TEST(ExportClipboard, GivesUpAfterASecondAndSaysSo) {
     EXPECT_LT(waited, std::chrono::milliseconds(2000));
 }
 
-// Answers the Save As dialog from inside its own loop: types each text into its name box in
-// turn and presses Save, as a person would (a folder's path opens that folder).
+// Answers the Save As dialog from inside its own loop, as a person would: types each text
+// into its name box in turn and presses Save (a folder's path opens that folder), one each
+// time the timer comes and the dialog is up.
 std::vector<std::wstring> DIALOG_TYPING;
 
-void CALLBACK answer_dialog(HWND, UINT, UINT_PTR timer, DWORD) {
-    struct Found {
-        HWND dialog = nullptr;
-    } found;
+// The dialog's name box: edt1 in the dialogs that have one, else the edit inside cmb13.
+HWND name_box(HWND dialog) {
+    HWND box = GetDlgItem(dialog, 0x480);
+    return box ? box : GetDlgItem(dialog, 0x47C);
+}
+
+// The visible Save As dialog of this thread.
+HWND visible_dialog() {
+    struct Search {
+        HWND found = nullptr;
+    } search;
     EnumThreadWindows(
         GetCurrentThreadId(),
         [](HWND hwnd, LPARAM param) -> BOOL {
+            auto* s = reinterpret_cast<Search*>(param);
             wchar_t name[16] = {};
             GetClassNameW(hwnd, name, 16);
-            if (std::wstring(name) == L"#32770" && IsWindowVisible(hwnd)) {
-                reinterpret_cast<Found*>(param)->dialog = hwnd;
+            if (std::wstring(name) == L"#32770" && IsWindowVisible(hwnd) && name_box(hwnd)) {
+                s->found = hwnd;
                 return FALSE;
             }
             return TRUE;
         },
-        reinterpret_cast<LPARAM>(&found));
-    if (!found.dialog) {
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+void CALLBACK answer_dialog(HWND, UINT, UINT_PTR, DWORD) {
+    HWND dialog = visible_dialog();
+    if (DIALOG_TYPING.empty() || !dialog) {
         return; // not up yet: the timer comes again
     }
-    if (DIALOG_TYPING.empty()) {
-        KillTimer(nullptr, timer);
-        return;
-    }
-    // The name box: edt1 in the dialogs that have one, else the edit inside cmb13.
-    HWND box = GetDlgItem(found.dialog, 0x480);
-    if (!box) {
-        box = GetDlgItem(found.dialog, 0x47C);
-    }
-    SetWindowTextW(box, DIALOG_TYPING.front().c_str());
+    SetWindowTextW(name_box(dialog), DIALOG_TYPING.front().c_str());
     DIALOG_TYPING.erase(DIALOG_TYPING.begin());
-    PostMessageW(found.dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
 }
 
 std::optional<std::string> answered_dialog(std::vector<std::wstring> typing) {
@@ -189,6 +194,7 @@ std::optional<std::string> answered_dialog(std::vector<std::wstring> typing) {
     const std::optional<std::string> answer =
         ask_save_path(nullptr, "x.png", u"PNG\0*.png\0\0", u"png");
     KillTimer(nullptr, timer);
+    DIALOG_TYPING.clear();
     return answer;
 }
 
