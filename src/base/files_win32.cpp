@@ -190,8 +190,7 @@ SystemError create_temporary_file(const std::string& path, TemporaryFile& file) 
 }
 
 SystemError write_temporary_file(TemporaryFile file, std::string_view content) {
-    return write_all(reinterpret_cast<HANDLE>(file.handle), content) ? NO_ERROR_CODE
-                                                                      : last_error();
+    return write_all(reinterpret_cast<HANDLE>(file.handle), content) ? NO_ERROR_CODE : last_error();
 }
 
 SystemError flush_temporary_file(TemporaryFile file) {

@@ -139,9 +139,8 @@ SaveResult save_png(WindowHandle owner, std::string_view default_name, uint32_t 
     std::string offered(default_name);
     std::string path;
     for (;;) {
-        const std::optional<std::string> chosen =
-            ask_save_path(owner, offered, save_filter(SaveKind::png, language),
-                          default_extension(SaveKind::png));
+        const std::optional<std::string> chosen = ask_save_path(
+            owner, offered, save_filter(SaveKind::png, language), default_extension(SaveKind::png));
         if (!chosen) {
             return SaveResult{};
         }

@@ -46,9 +46,9 @@ std::string png_path(std::string chosen);
 enum class SaveStatus : uint8_t { saved, cancelled, failed };
 struct SaveResult {
     SaveStatus status = SaveStatus::cancelled;
-    std::string path;                    // the written file, when saved
-    std::optional<SaveReason> reason;    // when failed for a reason of the program's own
-    uint32_t system_error = 0;           // when failed otherwise
+    std::string path;                 // the written file, when saved
+    std::optional<SaveReason> reason; // when failed for a reason of the program's own
+    uint32_t system_error = 0;        // when failed otherwise
 };
 SaveResult saved_to(std::string path);
 SaveResult save_failed(SaveReason reason);

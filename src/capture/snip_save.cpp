@@ -40,9 +40,9 @@ SaveResult save_with_dialog(OverlayState& state, SaveKind kind, const std::strin
     }
     unregister_escape_hotkey(state.hwnd);
     const WindowHandle anchor = create_dialog_anchor(state, state.hwnd);
-    const SaveResult result =
-        kind == SaveKind::png ? save_png(anchor, name, picture.width, picture.height, rgba)
-                              : save_pdf(anchor, name, picture.width, picture.height, rgba);
+    const SaveResult result = kind == SaveKind::png
+                                  ? save_png(anchor, name, picture.width, picture.height, rgba)
+                                  : save_pdf(anchor, name, picture.width, picture.height, rgba);
     destroy_anchor_window(anchor);
     if (OVERLAY_VISIBLE) {
         register_escape_hotkey(state.hwnd);
@@ -55,20 +55,19 @@ void show_message(OverlayState& state, ExportMessage message) {
 }
 
 // The success message for a saved file, the failure with its reason for a failed one, and
-// nothing for a cancelled dialog. True when the file was saved.
-bool report_save(OverlayState& state, const SaveResult& result, ExportMessage saved) {
+// nothing for a cancelled dialog.
+void report_save(OverlayState& state, const SaveResult& result, ExportMessage saved) {
     switch (result.status) {
     case SaveStatus::saved:
         show_message(state, saved);
-        return true;
+        return;
     case SaveStatus::failed:
         show_toast(state, save_failed_message(save_failure_reason(result, state.ui.language),
                                               state.ui.language));
-        return false;
+        return;
     case SaveStatus::cancelled:
-        break;
+        return;
     }
-    return false;
 }
 
 // The picture an export works on. A desktop too large for the memory left ends the export
@@ -143,11 +142,14 @@ void save_display(OverlayState& state, uint64_t display, ExportKind kind) {
         r.height = static_cast<uint32_t>(std::max(found->height, 0));
     }
     CroppedPicture cropped;
-    if (!make_picture(state, kind == ExportKind::clipboard, [&] {
-            return CroppedPicture{r.width, r.height,
-                                  crop_pixels(capture_overlay(state), state.width, state.height,
-                                              r.x, r.y, r.width, r.height)};
-        }, cropped)) {
+    if (!make_picture(
+            state, kind == ExportKind::clipboard,
+            [&] {
+                return CroppedPicture{r.width, r.height,
+                                      crop_pixels(capture_overlay(state), state.width, state.height,
+                                                  r.x, r.y, r.width, r.height)};
+            },
+            cropped)) {
         return;
     }
     const Language language = state.ui.language;
@@ -188,9 +190,10 @@ bool run_snip_action(OverlayState& state, Point point) {
     // Cancel needs no picture, so it spares the overlay the capture's two repaints.
     const bool cancel = button->id == 3;
     CroppedPicture picture;
-    if (!cancel && !make_picture(state, button->id == 0, [&] {
-            return snip_region_pixels(state, capture_overlay(state));
-        }, picture)) {
+    if (!cancel &&
+        !make_picture(
+            state, button->id == 0,
+            [&] { return snip_region_pixels(state, capture_overlay(state)); }, picture)) {
         state.snip_rect_valid = button->id == 0; // as after any other failure
         return true;
     }
@@ -229,8 +232,9 @@ void copy_snip_selection(OverlayState& state) {
         return;
     }
     CroppedPicture picture;
-    if (make_picture(state, true, [&] { return snip_region_pixels(state, capture_overlay(state)); },
-                     picture)) {
+    if (make_picture(
+            state, true, [&] { return snip_region_pixels(state, capture_overlay(state)); },
+            picture)) {
         copy_picture(state, picture, ExportMessage::snip_copied);
     }
 }

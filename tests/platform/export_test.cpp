@@ -211,8 +211,7 @@ TEST(ExportDialog, LeavesTheCurrentFolderWhereItWas) {
     const std::wstring before = current_folder();
     ASSERT_NE(fs::path(before), chosen);
     // The person opens another folder in the dialog, then saves there.
-    const std::optional<std::string> path =
-        answered_dialog({chosen.wstring(), L"shot.png"});
+    const std::optional<std::string> path = answered_dialog({chosen.wstring(), L"shot.png"});
     ASSERT_TRUE(path);
     EXPECT_NE(path->find("shot.png"), std::string::npos);
     EXPECT_EQ(current_folder(), before);

@@ -1,8 +1,8 @@
 #include "capture/image_export.h"
 
 #include "capture/export_texts.h"
-#include "case_name.h"
 #include "capture/png_encoder.h"
+#include "case_name.h"
 #include "export_fixtures.h"
 #include "fakes/fake_export.h"
 #include "fakes/fake_files.h"
@@ -236,27 +236,31 @@ TEST_P(AppendedPngName, IsReplacedOnlyWhenConfirmed) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, AppendedPngName,
-    ::testing::Values(
-        AppendedCase{"no_file_of_the_appended_name", {"C:\\Tools\\a.jpg"}, false,
-                     {u"Snip_1.png"}, SaveStatus::saved, nullptr},
-        AppendedCase{"appended_name_exists_then_cancel",
-                     {"C:\\Tools\\a.jpg", std::nullopt},
-                     true,
-                     {u"Snip_1.png", u"C:\\Tools\\a.jpg.png"},
-                     SaveStatus::cancelled,
-                     "the person's picture"},
-        AppendedCase{"appended_name_exists_then_confirmed",
-                     {"C:\\Tools\\a.jpg", "C:\\Tools\\a.jpg.png"},
-                     true,
-                     {u"Snip_1.png", u"C:\\Tools\\a.jpg.png"},
-                     SaveStatus::saved,
-                     nullptr},
-        AppendedCase{"asked_again_each_time_the_same_name_comes_back",
-                     {"C:\\Tools\\a.jpg", "C:\\Tools\\a.jpg", std::nullopt},
-                     true,
-                     {u"Snip_1.png", u"C:\\Tools\\a.jpg.png", u"C:\\Tools\\a.jpg.png"},
-                     SaveStatus::cancelled,
-                     "the person's picture"}),
+    ::testing::Values(AppendedCase{"no_file_of_the_appended_name",
+                                   {"C:\\Tools\\a.jpg"},
+                                   false,
+                                   {u"Snip_1.png"},
+                                   SaveStatus::saved,
+                                   nullptr},
+                      AppendedCase{"appended_name_exists_then_cancel",
+                                   {"C:\\Tools\\a.jpg", std::nullopt},
+                                   true,
+                                   {u"Snip_1.png", u"C:\\Tools\\a.jpg.png"},
+                                   SaveStatus::cancelled,
+                                   "the person's picture"},
+                      AppendedCase{"appended_name_exists_then_confirmed",
+                                   {"C:\\Tools\\a.jpg", "C:\\Tools\\a.jpg.png"},
+                                   true,
+                                   {u"Snip_1.png", u"C:\\Tools\\a.jpg.png"},
+                                   SaveStatus::saved,
+                                   nullptr},
+                      AppendedCase{
+                          "asked_again_each_time_the_same_name_comes_back",
+                          {"C:\\Tools\\a.jpg", "C:\\Tools\\a.jpg", std::nullopt},
+                          true,
+                          {u"Snip_1.png", u"C:\\Tools\\a.jpg.png", u"C:\\Tools\\a.jpg.png"},
+                          SaveStatus::cancelled,
+                          "the person's picture"}),
     test::CaseName());
 
 // --- clipboard

@@ -277,8 +277,8 @@ class JpegSides : public ::testing::TestWithParam<SideCase> {};
 TEST_P(JpegSides, AboveSixtyFiveThousandFiveHundredAreRefused) {
     const SideCase& c = GetParam();
     const PixelBuffer pixels(size_t{c.width} * c.height * 4, 128);
-    const JpegResult r = encode_jpeg(pixels.data(), pixels.size(), c.width, c.height,
-                                     JpegInput::rgba, 90, 1);
+    const JpegResult r =
+        encode_jpeg(pixels.data(), pixels.size(), c.width, c.height, JpegInput::rgba, 90, 1);
     EXPECT_EQ(r.error.empty(), c.written) << r.error;
     EXPECT_EQ(r.bytes.empty(), !c.written);
 }

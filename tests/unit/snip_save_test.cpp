@@ -337,7 +337,14 @@ TEST_F(SnipSave, CancelledDisplaySaveShowsNothingAndAFailedOneSaysWhy) {
 
 // --- failures, each step of a save or a copy, in both languages
 
-enum class Action : uint8_t { snip_png, snip_pdf, display_png, display_pdf, snip_copy, display_copy };
+enum class Action : uint8_t {
+    snip_png,
+    snip_pdf,
+    display_png,
+    display_pdf,
+    snip_copy,
+    display_copy
+};
 
 struct FailureCase {
     const char* name;
@@ -405,10 +412,9 @@ TEST_P(ExportFailures, SayWhyAndLeaveEverythingAsItWas) {
         EXPECT_EQ(state.toast_text,
                   language == Language::English ? GetParam().english : GetParam().hungarian);
         // The old file and the person's other file as they were, and nothing new beside them.
-        EXPECT_EQ(fake::files().files,
-                  (std::map<std::string, std::string>{{"C:\\Tools\\old.png", "old bytes"},
-                                                      {"C:\\Tools\\old.png.tmp",
-                                                       "the person's own"}}));
+        EXPECT_EQ(fake::files().files, (std::map<std::string, std::string>{
+                                           {"C:\\Tools\\old.png", "old bytes"},
+                                           {"C:\\Tools\\old.png.tmp", "the person's own"}}));
         EXPECT_TRUE(fake::files().open_files.empty());
         const bool copy =
             GetParam().action == Action::snip_copy || GetParam().action == Action::display_copy;
@@ -428,8 +434,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         FailureCase{"temporary_file", Action::snip_png,
                     [] { fail_step(Step::create, ACCESS_DENIED); },
-                    "Could not save: Access is denied.",
-                    "Nem sikerült menteni: Access is denied."},
+                    "Could not save: Access is denied.", "Nem sikerült menteni: Access is denied."},
         FailureCase{"write_on_a_full_disk", Action::snip_png,
                     [] { fail_step(Step::write, DISK_FULL); },
                     "Could not save: There is not enough space on the disk.",
@@ -444,8 +449,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "Could not save: There is not enough space on the disk.",
                     "Nem sikerült menteni: There is not enough space on the disk."},
         FailureCase{"replace", Action::display_png, [] { fail_step(Step::move, ACCESS_DENIED); },
-                    "Could not save: Access is denied.",
-                    "Nem sikerült menteni: Access is denied."},
+                    "Could not save: Access is denied.", "Nem sikerült menteni: Access is denied."},
         FailureCase{"target_in_use", Action::snip_pdf,
                     [] { fail_step(Step::move, SHARING_VIOLATION); },
                     "Could not save: The process cannot access the file because it is being "
@@ -456,8 +460,8 @@ INSTANTIATE_TEST_SUITE_P(
                     [] { fail_step(Step::write, fake::FileSystem::out_of_memory); },
                     "Could not save: not enough memory",
                     "Nem sikerült menteni: nincs elég memória"},
-        FailureCase{"system_out_of_memory", Action::display_png,
-                    [] { fail_step(Step::create, 8); }, "Could not save: not enough memory",
+        FailureCase{"system_out_of_memory", Action::display_png, [] { fail_step(Step::create, 8); },
+                    "Could not save: not enough memory",
                     "Nem sikerült menteni: nincs elég memória"},
         FailureCase{"clipboard_held_by_another_program", Action::snip_copy,
                     [] { fake::export_log().clipboard_opens = false; },
