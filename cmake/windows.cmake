@@ -61,3 +61,8 @@ add_executable(zeplar_show_timing ${CMAKE_SOURCE_DIR}/tests/e2e/tools/show_timin
 target_compile_options(zeplar_show_timing PRIVATE ${ZEPLAR_WARNINGS})
 target_link_libraries(zeplar_show_timing PRIVATE zeplar_core zeplar_platform ${ZEPLAR_WIN_LIBS})
 target_link_options(zeplar_show_timing PRIVATE ${ZEPLAR_STATIC_LINK} -municode)
+
+# Another program that holds the clipboard open for a while.
+add_executable(zeplar_clipboard_hold ${CMAKE_SOURCE_DIR}/tests/e2e/tools/clipboard_hold.cpp)
+target_compile_options(zeplar_clipboard_hold PRIVATE ${ZEPLAR_WARNINGS})
+target_link_options(zeplar_clipboard_hold PRIVATE ${ZEPLAR_STATIC_LINK} -municode)

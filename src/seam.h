@@ -4,8 +4,8 @@
 
 #include "app/autostart.h"         // autostart_enabled, set_autostart, run_key_state
 #include "base/clock.h"            // monotonic_now
-#include "base/files.h"            // executable_path, read_file, write_file_replacing, ...
-#include "capture/export_seam.h"   // anchor window, Save As dialog, clipboard image, wall clock
+#include "base/files.h"            // executable_path, read_file, the replacing writer's steps, ...
+#include "capture/export_seam.h"   // anchor window, Save As dialog, clipboard formats, wall clock
 #include "capture/screen_seam.h"   // virtual_screen_rect, copy_screen, enumerate_displays, ...
 #include "overlay/window.h"        // timers, placing, showing and hiding, Esc hotkey, pointer,
                                    // focus, mouse capture, cursor

@@ -2,13 +2,15 @@
 // Seam: the executable's path, the environment and files. Paths are UTF-8 in the portable
 // core and become UTF-16 only inside the Windows implementation.
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 
 namespace zeplar {
 
-// Full path of the running executable, or none when it cannot be had.
+// Full path of the running executable, or none when it cannot be had (or is not valid
+// Unicode: a replaced character would name another file).
 std::optional<std::string> executable_path();
 
 // Deletes a file; true when it was deleted. A missing file is not an error worth telling.
@@ -24,14 +26,39 @@ bool create_folders(const std::string& path);
 // max_bytes.
 std::optional<std::string> read_file(const std::string& path, size_t max_bytes);
 
-// Replaces the file with the content, or leaves it as it was: the content goes to a
-// temporary file beside it ("<path>.tmp"), is flushed to disk and then moved over the old
-// file. True when the file holds the new content; a failed write removes the temporary.
+// The system's code for why a file operation failed; 0 when none did. (The updater's seam
+// names the same type, and gives the system's words for it: system_error_message.)
+using SystemError = uint32_t;
+inline constexpr SystemError NO_ERROR_CODE = 0;
+inline constexpr SystemError ACCESS_DENIED_CODE = 5;
+inline constexpr SystemError NOT_ENOUGH_MEMORY_CODE = 8;
+inline constexpr SystemError FILE_EXISTS_CODE = 80; // only ever for a file, never a folder
+
+// Replaces the file with the content, or leaves it as it was: the content goes to a new
+// temporary file beside it ("<path>.tmp", or "<path>.1.tmp" and on while a file of the
+// person's holds that name; never an existing file), is flushed to disk and then moved over
+// the old file. 0 when the file holds the new content, else why not; a failed write removes
+// its temporary. A read-only file is not replaced.
+SystemError replace_file_content(const std::string& path, std::string_view content);
+// The same, telling only whether it worked.
 bool write_file_replacing(const std::string& path, std::string_view content);
 
 // Writes over a file that exists, in place: opened, cut to nothing, written and flushed. For
 // a file that may be written where no new file can be made beside it. False when the file is
 // missing, read-only, a folder or cannot be opened; a write failing part way leaves it short.
 bool write_file_in_place(const std::string& path, std::string_view content);
+
+// The steps replace_file_content takes, one system call each.
+struct TemporaryFile {
+    uintptr_t handle = 0; // the implementation's; 0 when none is open
+};
+// Creates a file that did not exist; FILE_EXISTS_CODE when a file holds the name.
+SystemError create_temporary_file(const std::string& path, TemporaryFile& file);
+SystemError write_temporary_file(TemporaryFile file, std::string_view content);
+SystemError flush_temporary_file(TemporaryFile file);
+// Closes the file (when open) and forgets it.
+SystemError close_temporary_file(TemporaryFile& file);
+// Moves a file over another, which is replaced; a read-only target is refused.
+SystemError move_temporary_over(const std::string& from, const std::string& to);
 
 } // namespace zeplar

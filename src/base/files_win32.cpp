@@ -28,6 +28,42 @@ struct FileHandle {
     }
 };
 
+// A failed call's code; never 0, so a failure is never taken for success.
+SystemError last_error() {
+    const DWORD error = GetLastError();
+    return error != ERROR_SUCCESS ? error : ERROR_GEN_FAILURE;
+}
+
+// The form of a full path that has no length limit ("\\?\C:\..."), so a file the Save As
+// dialog accepts near the limit can be written, and its longer temporary beside it. That form
+// is taken as it is, so the path is made full and plain first; anything else stays as given.
+std::wstring extended_path(const std::string& path) {
+    const std::wstring wide = to_wide(path);
+    if (wide.empty() || wide.rfind(L"\\\\?\\", 0) == 0 || wide.rfind(L"\\\\.\\", 0) == 0) {
+        return wide;
+    }
+    std::wstring full(wide.size() + MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD n =
+            GetFullPathNameW(wide.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+        if (n == 0) {
+            return wide;
+        }
+        if (n < full.size()) {
+            full.resize(n);
+            break;
+        }
+        full.resize(n);
+    }
+    if (full.size() >= 3 && full[1] == L':' && full[2] == L'\\') {
+        return L"\\\\?\\" + full;
+    }
+    if (full.size() >= 3 && full.compare(0, 2, L"\\\\") == 0) {
+        return L"\\\\?\\UNC" + full.substr(1);
+    }
+    return wide;
+}
+
 bool write_all(HANDLE file, std::string_view content) {
     while (!content.empty()) {
         const DWORD chunk =
@@ -53,7 +89,7 @@ std::optional<std::string> executable_path() {
             return std::nullopt;
         }
         if (n < buffer.size()) {
-            return to_utf8(std::wstring_view(buffer.data(), n));
+            return strict_utf8(std::wstring_view(buffer.data(), n));
         }
         if (buffer.size() >= 32768) {
             return std::nullopt;
@@ -63,7 +99,7 @@ std::optional<std::string> executable_path() {
 }
 
 bool delete_file(const std::string& path) {
-    return DeleteFileW(to_wide(path).c_str()) != 0;
+    return DeleteFileW(extended_path(path).c_str()) != 0;
 }
 
 std::optional<std::string> environment_variable(const std::string& name) {
@@ -134,33 +170,54 @@ std::optional<std::string> read_file(const std::string& path, size_t max_bytes) 
     }
 }
 
-bool write_file_replacing(const std::string& path, std::string_view content) {
-    const std::wstring target = to_wide(path);
-    const std::wstring temporary = target + L".tmp";
+SystemError create_temporary_file(const std::string& path, TemporaryFile& file) {
+    const std::wstring name = extended_path(path);
+    HANDLE handle = CreateFileW(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        const DWORD error = GetLastError();
+        if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS) {
+            // A folder in the way is no file to step round: the folder is not ours to use.
+            const DWORD attributes = GetFileAttributesW(name.c_str());
+            return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)
+                       ? ERROR_ACCESS_DENIED
+                       : FILE_EXISTS_CODE;
+        }
+        return error != ERROR_SUCCESS ? error : ERROR_ACCESS_DENIED;
+    }
+    file.handle = reinterpret_cast<uintptr_t>(handle);
+    return NO_ERROR_CODE;
+}
+
+SystemError write_temporary_file(TemporaryFile file, std::string_view content) {
+    return write_all(reinterpret_cast<HANDLE>(file.handle), content) ? NO_ERROR_CODE : last_error();
+}
+
+SystemError flush_temporary_file(TemporaryFile file) {
+    return FlushFileBuffers(reinterpret_cast<HANDLE>(file.handle)) ? NO_ERROR_CODE : last_error();
+}
+
+SystemError close_temporary_file(TemporaryFile& file) {
+    if (file.handle == 0) {
+        return NO_ERROR_CODE;
+    }
+    const bool closed = CloseHandle(reinterpret_cast<HANDLE>(file.handle)) != 0;
+    file.handle = 0;
+    return closed ? NO_ERROR_CODE : last_error();
+}
+
+SystemError move_temporary_over(const std::string& from, const std::string& to) {
+    const std::wstring target = extended_path(to);
     // A read-only file stays as it is, as it would if it were opened for writing; Windows
     // refuses to move over it anyway, Wine does not.
     const DWORD attributes = GetFileAttributesW(target.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)) {
-        return false;
+        return ERROR_ACCESS_DENIED;
     }
-    {
-        FileHandle file(CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                    FILE_ATTRIBUTE_NORMAL, nullptr));
-        if (!file.valid()) {
-            return false;
-        }
-        const bool written = write_all(file.handle, content) && FlushFileBuffers(file.handle);
-        if (!file.close() || !written) {
-            DeleteFileW(temporary.c_str());
-            return false;
-        }
-    }
-    if (!MoveFileExW(temporary.c_str(), target.c_str(),
-                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-        DeleteFileW(temporary.c_str());
-        return false;
-    }
-    return true;
+    return MoveFileExW(extended_path(from).c_str(), target.c_str(),
+                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)
+               ? NO_ERROR_CODE
+               : last_error();
 }
 
 bool write_file_in_place(const std::string& path, std::string_view content) {

@@ -17,19 +17,26 @@ WindowHandle create_anchor_window(WindowHandle owner, int32_t x, int32_t y);
 void destroy_anchor_window(WindowHandle anchor);
 
 // The system's Save As dialog owned by `owner`, offering `file_name` (at most 500 UTF-16
-// units), with the filter list (NUL-separated pairs, NUL-terminated) and the extension
-// added to names typed without one. Asks before overwriting and wants an existing folder.
-// The chosen path, or none when the user cancelled or the dialog failed.
-std::optional<std::u16string> show_save_dialog(WindowHandle owner, std::u16string_view file_name,
-                                               std::u16string_view filter,
-                                               std::u16string_view default_extension);
+// units, a name or a full path), with the filter list (NUL-separated pairs, NUL-terminated)
+// and the extension added to names typed without one. Asks before overwriting, wants an
+// existing folder, refuses a read-only file and leaves the process's current folder as it
+// was. The chosen path as UTF-8, or none when the user cancelled, the dialog failed or the
+// path is not valid Unicode (a replaced character would name another file).
+std::optional<std::string> show_save_dialog(WindowHandle owner, std::u16string_view file_name,
+                                            std::u16string_view filter,
+                                            std::u16string_view default_extension);
 
-// Empties the clipboard and puts the picture on it twice: as the device-independent bitmap
-// `dib` (header and bottom-up rows, CF_DIB) and as a bitmap made from the top-down `bgra`
-// rows (CF_BITMAP). False only when the clipboard could not be opened; a format that fails
-// later is left out.
-bool put_clipboard_image(WindowHandle owner, const std::vector<uint8_t>& dib, uint32_t width,
-                         uint32_t height, const uint8_t* bgra);
+// The clipboard, one format at a time. Opening tries again for up to a second while another
+// program holds it, then empties it for us; false when it stayed held. Each placing is
+// false when its format could not be put there (memory, a refusal); closing ends the turn.
+bool open_clipboard(WindowHandle owner);
+// A device-independent bitmap (header and bottom-up rows) as CF_DIB.
+bool place_clipboard_dib(const std::vector<uint8_t>& dib);
+// A PNG file as the registered format "PNG", which browsers, chat and office programs read.
+bool place_clipboard_png(const std::vector<uint8_t>& png);
+// A bitmap compatible with the screen made from the top-down `bgra` rows, as CF_BITMAP.
+bool place_clipboard_bitmap(uint32_t width, uint32_t height, const uint8_t* bgra);
+void close_clipboard();
 
 // Whole seconds since 1970-01-01 00:00 UTC; negative for a clock set before that.
 int64_t unix_time_seconds();

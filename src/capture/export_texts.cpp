@@ -1,6 +1,9 @@
 #include "capture/export_texts.h"
 
+#include "updater/update_texts.h" // format_text, the {} patterns' one filler
+
 #include <array>
+#include <string>
 
 namespace zeplar {
 
@@ -13,7 +16,7 @@ struct Pair {
     std::string_view hungarian;
 };
 
-constexpr std::array<Pair, 7> MESSAGES = {{
+constexpr std::array<Pair, 8> MESSAGES = {{
     {"Display saved as PNG file!", "Kijelző képe elmentve PNG fájlba!"},
     {"Display saved as PDF file!", "Kijelző elmentve PDF fájlba!"},
     {"Display copied to clipboard!", "Kijelző képe másolva a vágólapra!"},
@@ -21,7 +24,16 @@ constexpr std::array<Pair, 7> MESSAGES = {{
     {"Snip saved as PDF file!", "Kivágás elmentve PDF fájlba!"},
     {"Snipped region copied to clipboard!", "Kivágott terület másolva a vágólapra!"},
     {"Snip cancelled", "Képmetszés megszakítva"},
+    {"Could not copy to the clipboard", "Nem sikerült a vágólapra másolni"},
 }};
+
+constexpr std::array<Pair, 2> REASONS = {{
+    {"not enough memory", "nincs elég memória"},
+    {"the picture is too large", "a kép túl nagy"},
+}};
+
+constexpr Pair SAVE_FAILED = {"Could not save: {}", "Nem sikerült menteni: {}"};
+constexpr Pair SYSTEM_ERROR = {"system error {}", "rendszerhiba: {}"};
 
 struct FilterPair {
     std::u16string_view english;
@@ -39,6 +51,10 @@ bool english(Language language) {
     return language == Language::English;
 }
 
+std::string_view pick(const Pair& pair, Language language) {
+    return english(language) ? pair.english : pair.hungarian;
+}
+
 std::string suffix(uint64_t time, SaveKind kind) {
     return "_" + std::to_string(time) + (kind == SaveKind::png ? ".png" : ".pdf");
 }
@@ -46,8 +62,19 @@ std::string suffix(uint64_t time, SaveKind kind) {
 } // namespace
 
 std::string_view export_message(ExportMessage message, Language language) {
-    const Pair& pair = MESSAGES[static_cast<size_t>(message)];
-    return english(language) ? pair.english : pair.hungarian;
+    return pick(MESSAGES[static_cast<size_t>(message)], language);
+}
+
+std::string_view save_reason(SaveReason reason, Language language) {
+    return pick(REASONS[static_cast<size_t>(reason)], language);
+}
+
+std::string save_failed_message(std::string_view reason, Language language) {
+    return format_text(pick(SAVE_FAILED, language), {reason});
+}
+
+std::string system_error_reason(uint32_t code, Language language) {
+    return format_text(pick(SYSTEM_ERROR, language), {std::to_string(code)});
 }
 
 std::u16string_view save_filter(SaveKind kind, Language language) {

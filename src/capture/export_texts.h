@@ -19,9 +19,18 @@ enum class ExportMessage : uint8_t {
     snip_saved_pdf,
     snip_copied,
     snip_cancelled,
+    copy_failed,
 };
 
 std::string_view export_message(ExportMessage message, Language language);
+
+// Why a save failed, in the program's own words where the system has none.
+enum class SaveReason : uint8_t { not_enough_memory, picture_too_large };
+std::string_view save_reason(SaveReason reason, Language language);
+// "Could not save: {reason}".
+std::string save_failed_message(std::string_view reason, Language language);
+// A system error code the system has no words for: "system error {code}".
+std::string system_error_reason(uint32_t code, Language language);
 
 // Two description and pattern pairs, each string followed by a NUL, and one more NUL.
 std::u16string_view save_filter(SaveKind kind, Language language);

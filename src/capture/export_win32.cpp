@@ -1,5 +1,7 @@
 #include "capture/export_seam.h"
 
+#include "base/text_win32.h"
+
 #include <windows.h>
 
 #include <commdlg.h>
@@ -12,6 +14,8 @@ namespace {
 
 constexpr size_t FILE_BUFFER_UNITS = 512;
 constexpr size_t DIB_HEADER_BYTES = 40;
+constexpr ULONGLONG CLIPBOARD_PATIENCE_MS = 1000;
+constexpr DWORD CLIPBOARD_RETRY_MS = 20;
 
 static_assert(sizeof(wchar_t) == sizeof(char16_t));
 
@@ -45,6 +49,29 @@ HBITMAP screen_bitmap(uint32_t width, uint32_t height, const uint8_t* bgra) {
     return bitmap;
 }
 
+// Movable memory holding the bytes, handed to the clipboard, which owns it once it took it.
+bool place_memory(UINT format, const std::vector<uint8_t>& bytes) {
+    if (bytes.empty()) {
+        return false;
+    }
+    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes.size());
+    if (!memory) {
+        return false;
+    }
+    void* p = GlobalLock(memory);
+    if (!p) {
+        GlobalFree(memory);
+        return false;
+    }
+    std::memcpy(p, bytes.data(), bytes.size());
+    GlobalUnlock(memory);
+    if (!SetClipboardData(format, memory)) {
+        GlobalFree(memory);
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 WindowHandle create_anchor_window(WindowHandle owner, int32_t x, int32_t y) {
@@ -63,9 +90,9 @@ void destroy_anchor_window(WindowHandle anchor) {
     }
 }
 
-std::optional<std::u16string> show_save_dialog(WindowHandle owner, std::u16string_view file_name,
-                                               std::u16string_view filter,
-                                               std::u16string_view default_extension) {
+std::optional<std::string> show_save_dialog(WindowHandle owner, std::u16string_view file_name,
+                                            std::u16string_view filter,
+                                            std::u16string_view default_extension) {
     wchar_t buffer[FILE_BUFFER_UNITS] = {};
     const size_t units = std::min<size_t>(file_name.size(), 500); // the caller cut it already
     std::memcpy(buffer, file_name.data(), units * sizeof(wchar_t));
@@ -81,7 +108,10 @@ std::optional<std::u16string> show_save_dialog(WindowHandle owner, std::u16strin
     dialog.lpstrFile = buffer;
     dialog.nMaxFile = FILE_BUFFER_UNITS;
     dialog.lpstrDefExt = wide(extension);
-    dialog.Flags = OFN_EXPLORER | OFN_PATHMUSTEXIST | OFN_OVERWRITEPROMPT;
+    // The current folder stays where it was (it would otherwise follow every save and keep a
+    // removable drive in use); a read-only file is refused here rather than by the write.
+    dialog.Flags = OFN_EXPLORER | OFN_PATHMUSTEXIST | OFN_OVERWRITEPROMPT | OFN_NOCHANGEDIR |
+                   OFN_NOREADONLYRETURN;
     if (!GetSaveFileNameW(&dialog)) {
         return std::nullopt;
     }
@@ -89,35 +119,46 @@ std::optional<std::u16string> show_save_dialog(WindowHandle owner, std::u16strin
     while (length < FILE_BUFFER_UNITS && buffer[length] != 0) {
         ++length;
     }
-    return std::u16string(reinterpret_cast<const char16_t*>(buffer), length);
+    return strict_utf8(std::wstring_view(buffer, length));
 }
 
-bool put_clipboard_image(WindowHandle owner, const std::vector<uint8_t>& dib, uint32_t width,
-                         uint32_t height, const uint8_t* bgra) {
-    if (!OpenClipboard(owner)) {
-        return false;
+bool open_clipboard(WindowHandle owner) {
+    // Another program holding the clipboard for a moment is the usual reason a copy fails.
+    const ULONGLONG give_up = GetTickCount64() + CLIPBOARD_PATIENCE_MS;
+    while (!OpenClipboard(owner)) {
+        if (GetTickCount64() >= give_up) {
+            return false;
+        }
+        Sleep(CLIPBOARD_RETRY_MS);
     }
     EmptyClipboard();
-    if (HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, dib.size())) {
-        if (void* p = GlobalLock(memory)) {
-            std::memcpy(p, dib.data(), dib.size());
-            GlobalUnlock(memory);
-            // The clipboard owns the memory once it took it; otherwise it is ours to free.
-            if (!SetClipboardData(CF_DIB, memory)) {
-                GlobalFree(memory);
-            }
-        } else {
-            GlobalFree(memory);
-        }
-    }
-    static_assert(sizeof(BITMAPINFOHEADER) == DIB_HEADER_BYTES);
-    if (HBITMAP bitmap = screen_bitmap(width, height, bgra)) {
-        if (!SetClipboardData(CF_BITMAP, bitmap)) {
-            DeleteObject(bitmap);
-        }
-    }
-    CloseClipboard();
     return true;
+}
+
+bool place_clipboard_dib(const std::vector<uint8_t>& dib) {
+    return place_memory(CF_DIB, dib);
+}
+
+bool place_clipboard_png(const std::vector<uint8_t>& png) {
+    const UINT format = RegisterClipboardFormatW(L"PNG");
+    return format != 0 && place_memory(format, png);
+}
+
+bool place_clipboard_bitmap(uint32_t width, uint32_t height, const uint8_t* bgra) {
+    static_assert(sizeof(BITMAPINFOHEADER) == DIB_HEADER_BYTES);
+    HBITMAP bitmap = screen_bitmap(width, height, bgra);
+    if (!bitmap) {
+        return false;
+    }
+    if (!SetClipboardData(CF_BITMAP, bitmap)) {
+        DeleteObject(bitmap);
+        return false;
+    }
+    return true;
+}
+
+void close_clipboard() {
+    CloseClipboard();
 }
 
 int64_t unix_time_seconds() {

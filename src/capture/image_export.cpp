@@ -4,12 +4,15 @@
 #include "base/utf8.h"
 #include "capture/export_seam.h"
 #include "capture/png_encoder.h"
+#include "capture/snip_save.h"
 #include "overlay/state.h"
 #include "overlay/window.h"
 #include "settings/settings.h"
+#include "updater/updater_seam.h" // file_exists, system_error_message
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 namespace zeplar {
 
@@ -73,32 +76,10 @@ std::u16string dialog_file_name(std::string_view default_name) {
     return out;
 }
 
-std::string dialog_path_utf8(std::u16string_view path) {
-    std::string out;
-    for (size_t i = 0; i < path.size() && path[i] != 0; ++i) {
-        const char16_t u = path[i];
-        if (u >= 0xD800 && u < 0xDC00 && i + 1 < path.size() && path[i + 1] >= 0xDC00 &&
-            path[i + 1] < 0xE000) {
-            append_utf8(out, 0x10000 + ((char32_t{u} - 0xD800) << 10) + (path[i + 1] - 0xDC00));
-            ++i;
-        } else if (u >= 0xD800 && u < 0xE000) {
-            append_utf8(out, 0xFFFD);
-        } else {
-            append_utf8(out, u);
-        }
-    }
-    return out;
-}
-
 std::optional<std::string> ask_save_path(WindowHandle owner, std::string_view default_name,
                                          std::u16string_view filter,
                                          std::u16string_view default_extension) {
-    const std::optional<std::u16string> chosen =
-        show_save_dialog(owner, dialog_file_name(default_name), filter, default_extension);
-    if (!chosen) {
-        return std::nullopt;
-    }
-    return dialog_path_utf8(*chosen);
+    return show_save_dialog(owner, dialog_file_name(default_name), filter, default_extension);
 }
 
 std::string png_path(std::string chosen) {
@@ -114,23 +95,69 @@ std::string png_path(std::string chosen) {
     return chosen;
 }
 
-std::optional<std::string> save_png(WindowHandle owner, std::string_view default_name,
-                                    uint32_t width, uint32_t height, const PixelBuffer& rgba) {
+SaveResult saved_to(std::string path) {
+    SaveResult r;
+    r.status = SaveStatus::saved;
+    r.path = std::move(path);
+    return r;
+}
+
+SaveResult save_failed(SaveReason reason) {
+    SaveResult r;
+    r.status = SaveStatus::failed;
+    r.reason = reason;
+    return r;
+}
+
+SaveResult save_failed(uint32_t system_error) {
+    if (system_error == NOT_ENOUGH_MEMORY_CODE) {
+        return save_failed(SaveReason::not_enough_memory);
+    }
+    SaveResult r;
+    r.status = SaveStatus::failed;
+    r.system_error = system_error;
+    return r;
+}
+
+SaveResult write_saved_file(const std::string& path, const Bytes& bytes) {
+    const SystemError error = replace_file_content(
+        path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    return error == NO_ERROR_CODE ? saved_to(path) : save_failed(error);
+}
+
+std::string save_failure_reason(const SaveResult& result, Language language) {
+    if (result.reason) {
+        return std::string(save_reason(*result.reason, language));
+    }
+    std::string words = system_error_message(result.system_error);
+    return words.empty() ? system_error_reason(result.system_error, language) : words;
+}
+
+SaveResult save_png(WindowHandle owner, std::string_view default_name, uint32_t width,
+                    uint32_t height, const PixelBuffer& rgba) {
     const Language language = current_settings().language;
-    const std::optional<std::string> chosen =
-        ask_save_path(owner, default_name, save_filter(SaveKind::png, language),
-                      default_extension(SaveKind::png));
-    if (!chosen) {
-        return std::nullopt;
+    std::string offered(default_name);
+    std::string path;
+    for (;;) {
+        const std::optional<std::string> chosen = ask_save_path(
+            owner, offered, save_filter(SaveKind::png, language), default_extension(SaveKind::png));
+        if (!chosen) {
+            return SaveResult{};
+        }
+        path = png_path(*chosen);
+        // The dialog asked about replacing the name chosen, not the one with ".png" added.
+        if (path == *chosen || !file_exists(path)) {
+            break;
+        }
+        offered = path;
     }
-    const std::string path = png_path(*chosen);
-    const std::optional<Bytes> png = encode_png(rgba.data(), rgba.size(), width, height);
-    if (!png ||
-        !write_file_replacing(
-            path, std::string_view(reinterpret_cast<const char*>(png->data()), png->size()))) {
-        return std::nullopt;
+    try {
+        const std::optional<Bytes> png = encode_png(rgba.data(), rgba.size(), width, height);
+        // The picture fits the format here, so the encoder can only have run out of memory.
+        return png ? write_saved_file(path, *png) : save_failed(SaveReason::not_enough_memory);
+    } catch (const std::bad_alloc&) {
+        return save_failed(SaveReason::not_enough_memory);
     }
-    return path;
 }
 
 Bytes clipboard_dib(uint32_t width, uint32_t height, const PixelBuffer& bgra) {
@@ -160,8 +187,30 @@ bool copy_image_to_clipboard(WindowHandle owner, uint32_t width, uint32_t height
     if (width == 0 || height == 0 || bgra.empty() || bgra.size() / 4 / width < height) {
         return false;
     }
-    return put_clipboard_image(owner, clipboard_dib(width, height, bgra), width, height,
-                               bgra.data());
+    bool opened = false;
+    try {
+        const Bytes dib = clipboard_dib(width, height, bgra);
+        // The PNG wants red first and opaque pixels (its copy is freed at once); a picture it
+        // cannot encode goes without.
+        const Bytes png = [&] {
+            const PixelBuffer rgba = red_first(bgra);
+            return encode_png(rgba.data(), rgba.size(), width, height).value_or(Bytes());
+        }();
+        if (!open_clipboard(owner)) {
+            return false;
+        }
+        opened = true;
+        bool placed = place_clipboard_dib(dib);
+        placed = (!png.empty() && place_clipboard_png(png)) || placed;
+        placed = place_clipboard_bitmap(width, height, bgra.data()) || placed;
+        close_clipboard();
+        return placed;
+    } catch (const std::bad_alloc&) {
+        if (opened) {
+            close_clipboard();
+        }
+        return false;
+    }
 }
 
 } // namespace zeplar

@@ -31,8 +31,6 @@ WindowHandle create_dialog_anchor(const OverlayState& state, WindowHandle overla
 // The default name as the dialog gets it: UTF-16, at most 500 units (a character that does
 // not fit whole is left out).
 std::u16string dialog_file_name(std::string_view default_name);
-// The dialog's answer up to its first NUL, as UTF-8; an unpaired surrogate becomes U+FFFD.
-std::string dialog_path_utf8(std::u16string_view path);
 
 // The chosen path, or none when the user cancelled or the dialog failed.
 std::optional<std::string> ask_save_path(WindowHandle owner, std::string_view default_name,
@@ -43,18 +41,39 @@ std::optional<std::string> ask_save_path(WindowHandle owner, std::string_view de
 // ".png" appended.
 std::string png_path(std::string chosen);
 
+// How a save ended. A failed one says why: the system's error code, or a reason of the
+// program's own (the memory ran out, the picture is too large for the format).
+enum class SaveStatus : uint8_t { saved, cancelled, failed };
+struct SaveResult {
+    SaveStatus status = SaveStatus::cancelled;
+    std::string path;                 // the written file, when saved
+    std::optional<SaveReason> reason; // when failed for a reason of the program's own
+    uint32_t system_error = 0;        // when failed otherwise
+};
+SaveResult saved_to(std::string path);
+SaveResult save_failed(SaveReason reason);
+SaveResult save_failed(uint32_t system_error);
+
+// Writes the bytes to the path, replacing a file there whole or not at all.
+SaveResult write_saved_file(const std::string& path, const Bytes& bytes);
+
+// What a failed save's message says after "Could not save: ", in the language.
+std::string save_failure_reason(const SaveResult& result, Language language);
+
 // Asks for a path (PNG filter in the language of the current settings) and writes the picture
-// there as a PNG. rgba: width x height x 4 bytes, red first. The file is replaced whole or
-// not at all. The written path, or none (cancelled, or the file could not be written).
-std::optional<std::string> save_png(WindowHandle owner, std::string_view default_name,
-                                    uint32_t width, uint32_t height, const PixelBuffer& rgba);
+// there as a PNG. When ".png" had to be appended to the chosen name and a file has the
+// appended name, the dialog asks again with that name, so only a confirmed file is replaced.
+// rgba: width x height x 4 bytes, red first.
+SaveResult save_png(WindowHandle owner, std::string_view default_name, uint32_t width,
+                    uint32_t height, const PixelBuffer& rgba);
 
 // The clipboard's device-independent bitmap of a picture: a 40-byte BITMAPINFOHEADER (32
 // bits, BI_RGB, 96 dpi, positive height) and the rows bottom to top, pixels unchanged.
 Bytes clipboard_dib(uint32_t width, uint32_t height, const PixelBuffer& bgra);
 
-// Puts the picture (captured order, blue first) on the clipboard. False when nothing was
-// attempted: an empty picture, or a clipboard that cannot be opened.
+// Puts the picture (captured order, blue first) on the clipboard as CF_DIB, "PNG" and
+// CF_BITMAP. True when at least one of them is there; false for an empty picture, a
+// clipboard another program kept, no format placed, or memory that ran out.
 bool copy_image_to_clipboard(WindowHandle owner, uint32_t width, uint32_t height,
                              const PixelBuffer& bgra);
 

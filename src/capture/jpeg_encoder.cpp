@@ -15,7 +15,6 @@ namespace zeplar {
 
 namespace {
 
-constexpr uint32_t JPEG_MAX_SIDE = 65535;
 // MCUs per band, coded on their own between restart markers. The bands follow from the
 // picture's size alone, so every thread count cuts the same bands.
 constexpr size_t BAND_MCUS = 2048;
@@ -532,7 +531,7 @@ JpegResult encode_jpeg(const uint8_t* pixels, size_t size, uint32_t width, uint3
         return result;
     }
     if (width > JPEG_MAX_SIDE || height > JPEG_MAX_SIDE) {
-        result.error = "picture too large for JPEG (65535 pixels per side at most)";
+        result.error = "picture too large for JPEG (65500 pixels per side at most)";
         return result;
     }
     if (size / pixel_bytes / width < height) {

@@ -1,12 +1,12 @@
 #include "capture/pdf.h"
 
-#include "base/files.h"
 #include "capture/image_export.h"
 #include "capture/jpeg_encoder.h"
 #include "settings/settings.h"
 
 #include <charconv>
 #include <cstdio>
+#include <new>
 
 namespace zeplar {
 
@@ -92,23 +92,26 @@ PdfResult build_pdf(uint32_t width, uint32_t height, const PixelBuffer& rgba, un
     return result;
 }
 
-std::optional<std::string> save_pdf(WindowHandle owner, std::string_view default_name,
-                                    uint32_t width, uint32_t height, const PixelBuffer& rgba) {
+SaveResult save_pdf(WindowHandle owner, std::string_view default_name, uint32_t width,
+                    uint32_t height, const PixelBuffer& rgba) {
     const Language language = current_settings().language;
     const std::optional<std::string> path =
         ask_save_path(owner, default_name, save_filter(SaveKind::pdf, language),
                       default_extension(SaveKind::pdf));
     if (!path) {
-        return std::nullopt;
+        return SaveResult{};
     }
-    const PdfResult pdf = build_pdf(width, height, rgba);
-    if (!pdf.error.empty() ||
-        !write_file_replacing(
-            *path,
-            std::string_view(reinterpret_cast<const char*>(pdf.bytes.data()), pdf.bytes.size()))) {
-        return std::nullopt;
+    if (width > JPEG_MAX_SIDE || height > JPEG_MAX_SIDE) {
+        return save_failed(SaveReason::picture_too_large);
     }
-    return *path;
+    try {
+        const PdfResult pdf = build_pdf(width, height, rgba);
+        // The picture fits the format here, so the encoder can only have run out of memory.
+        return pdf.error.empty() ? write_saved_file(*path, pdf.bytes)
+                                 : save_failed(SaveReason::not_enough_memory);
+    } catch (const std::bad_alloc&) {
+        return save_failed(SaveReason::not_enough_memory);
+    }
 }
 
 } // namespace zeplar

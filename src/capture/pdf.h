@@ -2,6 +2,7 @@
 // One-page PDF files whose page is exactly the picture, embedded as a JPEG.
 #include "base/handles.h"
 #include "capture/bytes.h"
+#include "capture/image_export.h"
 #include "capture/screen.h"
 
 #include <cstdint>
@@ -22,9 +23,9 @@ struct PdfResult {
 PdfResult build_pdf(uint32_t width, uint32_t height, const PixelBuffer& rgba, unsigned threads = 0);
 
 // Asks for a path (PDF filter in the language of the current settings) and writes the file
-// there, replacing it whole or not at all. The written path, or none (cancelled, the picture
-// could not be encoded, or the file could not be written).
-std::optional<std::string> save_pdf(WindowHandle owner, std::string_view default_name,
-                                    uint32_t width, uint32_t height, const PixelBuffer& rgba);
+// there, replacing it whole or not at all. Fails when a side is above what JPEG readers take
+// (the picture is too large), when memory runs out or when the file cannot be written.
+SaveResult save_pdf(WindowHandle owner, std::string_view default_name, uint32_t width,
+                    uint32_t height, const PixelBuffer& rgba);
 
 } // namespace zeplar

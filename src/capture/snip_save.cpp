@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 
 namespace zeplar {
 
@@ -29,28 +30,71 @@ int64_t clamp_rounded(float v, int64_t low, int64_t high) {
 // Asks for a path and writes the file. While the dialog is open Esc is the dialog's: the
 // overlay's Esc hotkey would otherwise take it and hide the overlay under the dialog. It
 // comes back afterwards unless the overlay was hidden meanwhile (by the tray's hotkey).
-bool save_with_dialog(OverlayState& state, SaveKind kind, const std::string& name,
-                      const CroppedPicture& picture) {
-    const PixelBuffer rgba = red_first(picture.pixels);
+SaveResult save_with_dialog(OverlayState& state, SaveKind kind, const std::string& name,
+                            const CroppedPicture& picture) {
+    PixelBuffer rgba;
+    try {
+        rgba = red_first(picture.pixels);
+    } catch (const std::bad_alloc&) {
+        return save_failed(SaveReason::not_enough_memory);
+    }
     unregister_escape_hotkey(state.hwnd);
     const WindowHandle anchor = create_dialog_anchor(state, state.hwnd);
-    const bool saved =
-        (kind == SaveKind::png ? save_png(anchor, name, picture.width, picture.height, rgba)
-                               : save_pdf(anchor, name, picture.width, picture.height, rgba))
-            .has_value();
+    const SaveResult result = kind == SaveKind::png
+                                  ? save_png(anchor, name, picture.width, picture.height, rgba)
+                                  : save_pdf(anchor, name, picture.width, picture.height, rgba);
     destroy_anchor_window(anchor);
     if (OVERLAY_VISIBLE) {
         register_escape_hotkey(state.hwnd);
     }
-    return saved;
-}
-
-bool copy_picture(OverlayState& state, const CroppedPicture& picture) {
-    return copy_image_to_clipboard(state.hwnd, picture.width, picture.height, picture.pixels);
+    return result;
 }
 
 void show_message(OverlayState& state, ExportMessage message) {
     show_toast(state, export_message(message, state.ui.language));
+}
+
+// The success message for a saved file, the failure with its reason for a failed one, and
+// nothing for a cancelled dialog.
+void report_save(OverlayState& state, const SaveResult& result, ExportMessage saved) {
+    switch (result.status) {
+    case SaveStatus::saved:
+        show_message(state, saved);
+        return;
+    case SaveStatus::failed:
+        show_toast(state, save_failed_message(save_failure_reason(result, state.ui.language),
+                                              state.ui.language));
+        return;
+    case SaveStatus::cancelled:
+        return;
+    }
+}
+
+// The picture an export works on. A desktop too large for the memory left ends the export
+// with its failure message, and the overlay goes on as it was.
+template <typename Make>
+bool make_picture(OverlayState& state, bool copy, Make make, CroppedPicture& out) {
+    try {
+        out = make();
+        return true;
+    } catch (const std::bad_alloc&) {
+        if (copy) {
+            show_message(state, ExportMessage::copy_failed);
+        } else {
+            show_toast(state, save_failed_message(
+                                  save_reason(SaveReason::not_enough_memory, state.ui.language),
+                                  state.ui.language));
+        }
+        return false;
+    }
+}
+
+// Copies with the success message, or says the copy failed. True when copied.
+bool copy_picture(OverlayState& state, const CroppedPicture& picture, ExportMessage copied) {
+    const bool done =
+        copy_image_to_clipboard(state.hwnd, picture.width, picture.height, picture.pixels);
+    show_message(state, done ? copied : ExportMessage::copy_failed);
+    return done;
 }
 
 } // namespace
@@ -88,7 +132,6 @@ PixelBuffer red_first(const PixelBuffer& bgra) {
 }
 
 void save_display(OverlayState& state, uint64_t display, ExportKind kind) {
-    const PixelBuffer picture = capture_overlay(state);
     const auto found = std::find_if(state.monitors.begin(), state.monitors.end(),
                                     [&](const MonitorInfo& m) { return m.index == display; });
     PixelRect r{0, 0, state.width, state.height};
@@ -98,9 +141,17 @@ void save_display(OverlayState& state, uint64_t display, ExportKind kind) {
         r.width = static_cast<uint32_t>(std::max(found->width, 0));
         r.height = static_cast<uint32_t>(std::max(found->height, 0));
     }
-    const CroppedPicture cropped{
-        r.width, r.height,
-        crop_pixels(picture, state.width, state.height, r.x, r.y, r.width, r.height)};
+    CroppedPicture cropped;
+    if (!make_picture(
+            state, kind == ExportKind::clipboard,
+            [&] {
+                return CroppedPicture{r.width, r.height,
+                                      crop_pixels(capture_overlay(state), state.width, state.height,
+                                                  r.x, r.y, r.width, r.height)};
+            },
+            cropped)) {
+        return;
+    }
     const Language language = state.ui.language;
     auto name = [&](SaveKind save) {
         return found != state.monitors.end()
@@ -109,19 +160,15 @@ void save_display(OverlayState& state, uint64_t display, ExportKind kind) {
     };
     switch (kind) {
     case ExportKind::png:
-        if (save_with_dialog(state, SaveKind::png, name(SaveKind::png), cropped)) {
-            show_message(state, ExportMessage::display_saved_png);
-        }
+        report_save(state, save_with_dialog(state, SaveKind::png, name(SaveKind::png), cropped),
+                    ExportMessage::display_saved_png);
         return;
     case ExportKind::pdf:
-        if (save_with_dialog(state, SaveKind::pdf, name(SaveKind::pdf), cropped)) {
-            show_message(state, ExportMessage::display_saved_pdf);
-        }
+        report_save(state, save_with_dialog(state, SaveKind::pdf, name(SaveKind::pdf), cropped),
+                    ExportMessage::display_saved_pdf);
         return;
     case ExportKind::clipboard:
-        if (copy_picture(state, cropped)) {
-            show_message(state, ExportMessage::display_copied);
-        }
+        copy_picture(state, cropped, ExportMessage::display_copied);
         return;
     }
 }
@@ -142,26 +189,35 @@ bool run_snip_action(OverlayState& state, Point point) {
     }
     // Cancel needs no picture, so it spares the overlay the capture's two repaints.
     const bool cancel = button->id == 3;
-    const CroppedPicture picture =
-        cancel ? CroppedPicture{} : snip_region_pixels(state, capture_overlay(state));
+    CroppedPicture picture;
+    if (!cancel &&
+        !make_picture(
+            state, button->id == 0,
+            [&] { return snip_region_pixels(state, capture_overlay(state)); }, picture)) {
+        state.snip_rect_valid = button->id == 0; // as after any other failure
+        return true;
+    }
     const Language language = state.ui.language;
     switch (button->id) {
     case 0:
-        if (copy_picture(state, picture)) {
-            show_message(state, ExportMessage::snip_copied);
+        // A failed copy keeps the selection, so the person can try again at once.
+        if (!copy_picture(state, picture, ExportMessage::snip_copied)) {
+            return true;
         }
         break;
     case 1:
-        if (save_with_dialog(state, SaveKind::png,
-                             snip_file_name(time_stamp(), SaveKind::png, language), picture)) {
-            show_message(state, ExportMessage::snip_saved_png);
-        }
+        report_save(state,
+                    save_with_dialog(state, SaveKind::png,
+                                     snip_file_name(time_stamp(), SaveKind::png, language),
+                                     picture),
+                    ExportMessage::snip_saved_png);
         break;
     case 2:
-        if (save_with_dialog(state, SaveKind::pdf,
-                             snip_file_name(time_stamp(), SaveKind::pdf, language), picture)) {
-            show_message(state, ExportMessage::snip_saved_pdf);
-        }
+        report_save(state,
+                    save_with_dialog(state, SaveKind::pdf,
+                                     snip_file_name(time_stamp(), SaveKind::pdf, language),
+                                     picture),
+                    ExportMessage::snip_saved_pdf);
         break;
     default:
         show_message(state, ExportMessage::snip_cancelled);
@@ -175,9 +231,11 @@ void copy_snip_selection(OverlayState& state) {
     if (!state.snip_rect_valid) {
         return;
     }
-    const CroppedPicture picture = snip_region_pixels(state, capture_overlay(state));
-    if (copy_picture(state, picture)) {
-        show_message(state, ExportMessage::snip_copied);
+    CroppedPicture picture;
+    if (make_picture(
+            state, true, [&] { return snip_region_pixels(state, capture_overlay(state)); },
+            picture)) {
+        copy_picture(state, picture, ExportMessage::snip_copied);
     }
 }
 

@@ -3,30 +3,44 @@
 // recorded.
 #include "capture/export_seam.h"
 
+#include <cstdint>
+#include <deque>
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
 namespace zeplar::fake {
 
+enum class ClipboardFormat : uint8_t { dib, png, bitmap };
+
 struct Export {
-    // What the dialog answers; none is a cancel.
-    std::optional<std::u16string> dialog_answer;
+    // What the dialog answers; none is a cancel. Answers queued in later_answers come first,
+    // one per opening, for a dialog that is asked again.
+    std::optional<std::string> dialog_answer;
+    std::deque<std::optional<std::string>> later_answers;
     std::function<void()> during_dialog; // runs while the dialog is "open"
     bool clipboard_opens = true;
+    std::set<ClipboardFormat> refused_formats; // placing these fails
+    bool clipboard_memory_runs_out = false;    // placing anything throws std::bad_alloc
     int64_t now = 1700000000;
     WindowHandle anchor = reinterpret_cast<WindowHandle>(0xA0C4);
 
-    // "anchor X Y", "destroy_anchor", "dialog", "clipboard W H", in order.
+    // "anchor X Y", "destroy_anchor", "dialog", "open_clipboard", "place dib", "place png",
+    // "place bitmap W H", "close_clipboard", in order.
     std::vector<std::string> calls;
     WindowHandle anchor_owner = nullptr;
     WindowHandle dialog_owner = nullptr;
     std::u16string dialog_file_name;
+    std::vector<std::u16string> dialog_file_names; // every opening's, in order
     std::u16string dialog_filter;
     std::u16string dialog_extension;
     WindowHandle clipboard_owner = nullptr;
+    bool clipboard_open = false;
+    // What the clipboard holds (emptied when it is opened).
     std::vector<uint8_t> clipboard_dib;
+    std::vector<uint8_t> clipboard_png;
     std::vector<uint8_t> clipboard_bitmap; // the top-down rows given for CF_BITMAP
 };
 

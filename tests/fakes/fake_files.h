@@ -1,5 +1,6 @@
 #pragma once
 // An in-memory file system and environment behind the files seam.
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <set>
@@ -20,6 +21,15 @@ struct FileSystem {
     std::map<std::string, int> in_use; // files whose deletion fails this many more times
     std::vector<std::string> deleted;  // every delete asked for, in order
     std::vector<std::string> writes;   // every write that succeeded, in order
+
+    // A step of the replacing writer that fails with the system's code; memory runs out
+    // (std::bad_alloc) when the code is out_of_memory.
+    enum class Step : uint8_t { none, create, write, flush, close, move };
+    Step failing_step = Step::none;
+    uint32_t failing_error = 0;
+    static constexpr uint32_t out_of_memory = 0xFFFFFFFF;
+    std::map<uintptr_t, std::string> open_files; // handle -> temporary path being written
+    std::vector<std::string> created;            // every new file made, in order
 };
 
 FileSystem& files();

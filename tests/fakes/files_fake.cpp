@@ -1,6 +1,8 @@
 #include "base/files.h"
 #include "fake_files.h"
 
+#include <new>
+
 namespace zeplar {
 
 namespace {
@@ -15,6 +17,22 @@ std::string without_trailing_separator(std::string path) {
         path.pop_back();
     }
     return path;
+}
+
+constexpr SystemError FILE_NOT_FOUND_CODE = 2;
+constexpr SystemError PATH_NOT_FOUND_CODE = 3;
+constexpr SystemError INVALID_HANDLE_CODE = 6;
+
+// The code the test asked this step to fail with, or 0.
+SystemError failure_at(fake::FileSystem::Step step) {
+    const auto& fs = fake::files();
+    if (fs.failing_step != step) {
+        return NO_ERROR_CODE;
+    }
+    if (fs.failing_error == fake::FileSystem::out_of_memory) {
+        throw std::bad_alloc();
+    }
+    return fs.failing_error;
 }
 
 } // namespace
@@ -80,17 +98,85 @@ std::optional<std::string> read_file(const std::string& path, size_t max_bytes) 
     return it->second;
 }
 
-bool write_file_replacing(const std::string& path, std::string_view content) {
+SystemError create_temporary_file(const std::string& path, TemporaryFile& file) {
     auto& fs = fake::files();
-    const std::string folder = parent_of(path);
-    if (fs.folders.count(path) > 0 || fs.folders.count(folder) == 0 ||
-        fs.read_only_folders.count(folder) > 0 || fs.unreadable.count(path) > 0 ||
-        fs.read_only_files.count(path) > 0) {
-        return false;
+    if (const SystemError error = failure_at(fake::FileSystem::Step::create)) {
+        return error;
     }
-    fs.files[path] = std::string(content);
-    fs.writes.push_back(path);
-    return true;
+    const std::string folder = parent_of(path);
+    if (fs.folders.count(folder) == 0) {
+        return PATH_NOT_FOUND_CODE;
+    }
+    if (fs.folders.count(path) > 0 || fs.read_only_folders.count(folder) > 0 ||
+        fs.unreadable.count(path) > 0) {
+        return ACCESS_DENIED_CODE;
+    }
+    if (fs.files.count(path) > 0) {
+        return FILE_EXISTS_CODE;
+    }
+    static uintptr_t next_handle = 1;
+    file.handle = next_handle++;
+    fs.files[path] = std::string();
+    fs.open_files[file.handle] = path;
+    fs.created.push_back(path);
+    return NO_ERROR_CODE;
+}
+
+SystemError write_temporary_file(TemporaryFile file, std::string_view content) {
+    auto& fs = fake::files();
+    const auto open = fs.open_files.find(file.handle);
+    if (open == fs.open_files.end()) {
+        return INVALID_HANDLE_CODE;
+    }
+    if (const SystemError error = failure_at(fake::FileSystem::Step::write)) {
+        // As a full disk does: part of it is written.
+        fs.files[open->second] = std::string(content.substr(0, content.size() / 2));
+        return error;
+    }
+    fs.files[open->second] = std::string(content);
+    return NO_ERROR_CODE;
+}
+
+SystemError flush_temporary_file(TemporaryFile file) {
+    if (fake::files().open_files.count(file.handle) == 0) {
+        return INVALID_HANDLE_CODE;
+    }
+    return failure_at(fake::FileSystem::Step::flush);
+}
+
+SystemError close_temporary_file(TemporaryFile& file) {
+    auto& fs = fake::files();
+    if (file.handle == 0) {
+        return NO_ERROR_CODE;
+    }
+    const bool was_open = fs.open_files.erase(file.handle) > 0;
+    file.handle = 0;
+    if (!was_open) {
+        return INVALID_HANDLE_CODE;
+    }
+    return failure_at(fake::FileSystem::Step::close);
+}
+
+SystemError move_temporary_over(const std::string& from, const std::string& to) {
+    auto& fs = fake::files();
+    if (const SystemError error = failure_at(fake::FileSystem::Step::move)) {
+        return error;
+    }
+    const auto source = fs.files.find(from);
+    if (source == fs.files.end()) {
+        return FILE_NOT_FOUND_CODE;
+    }
+    if (fs.folders.count(to) > 0 || fs.read_only_files.count(to) > 0 ||
+        fs.unreadable.count(to) > 0) {
+        return ACCESS_DENIED_CODE;
+    }
+    if (fs.folders.count(parent_of(to)) == 0) {
+        return PATH_NOT_FOUND_CODE;
+    }
+    fs.files[to] = source->second;
+    fs.files.erase(from);
+    fs.writes.push_back(to);
+    return NO_ERROR_CODE;
 }
 
 bool write_file_in_place(const std::string& path, std::string_view content) {

@@ -1,15 +1,21 @@
-// The export's Windows side: the clipboard holds the picture as CF_DIB (bottom-up rows) and
-// as CF_BITMAP (the same pixels), the anchor window is where it was asked to be, and the
-// wall clock counts from 1970.
+// The export's Windows side: the clipboard holds the picture as CF_DIB (bottom-up rows), as
+// "PNG" and as CF_BITMAP (the same pixels), and waits a moment for a program that holds it;
+// the Save As dialog leaves the current folder alone and refuses a path that is not Unicode;
+// the anchor window is where it was asked to be, and the wall clock counts from 1970.
 #include "capture/export_seam.h"
 #include "capture/image_export.h"
+#include "capture/png_encoder.h"
 
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
+#include <thread>
 #include <vector>
 
 namespace zeplar {
@@ -66,6 +72,160 @@ TEST(ExportClipboard, HoldsTheDibBottomUpAndTheBitmapWithTheSamePixels) {
         EXPECT_EQ(back[i + 1], bgra[i + 1]) << i;
         EXPECT_EQ(back[i + 2], bgra[i + 2]) << i;
     }
+}
+
+TEST(ExportClipboard, HoldsAPngOfTheSamePicture) {
+    const std::vector<uint8_t> bgra = small_picture();
+    ASSERT_TRUE(copy_image_to_clipboard(nullptr, 3, 2, bgra));
+    const UINT png_format = RegisterClipboardFormatW(L"PNG");
+    ASSERT_NE(png_format, 0u);
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    HANDLE data = GetClipboardData(png_format);
+    ASSERT_NE(data, nullptr);
+    const auto* bytes = static_cast<const uint8_t*>(GlobalLock(data));
+    ASSERT_NE(bytes, nullptr);
+    const std::vector<uint8_t> png(bytes, bytes + GlobalSize(data));
+    GlobalUnlock(data);
+    CloseClipboard();
+    // The encoder's own output for the picture red first and opaque: a PNG is what was put.
+    std::vector<uint8_t> rgba = bgra;
+    for (size_t i = 0; i < rgba.size(); i += 4) {
+        std::swap(rgba[i], rgba[i + 2]);
+        rgba[i + 3] = 255;
+    }
+    const std::optional<Bytes> expected = encode_png(rgba.data(), rgba.size(), 3, 2);
+    ASSERT_TRUE(expected);
+    ASSERT_GE(png.size(), expected->size()); // GlobalSize may round up
+    EXPECT_TRUE(std::equal(expected->begin(), expected->end(), png.begin()));
+}
+
+// Another program holds the clipboard open for a while: here a window of another thread,
+// which the clipboard tells apart from ours as it would another program's.
+struct ClipboardHolder {
+    std::thread thread;
+    std::atomic<bool> holding{false};
+    explicit ClipboardHolder(int milliseconds) {
+        thread = std::thread([this, milliseconds] {
+            HWND window = CreateWindowExW(0, L"STATIC", L"holder", 0, 0, 0, 0, 0, HWND_MESSAGE,
+                                          nullptr, nullptr, nullptr);
+            if (window && OpenClipboard(window)) {
+                holding = true;
+                Sleep(static_cast<DWORD>(milliseconds));
+                CloseClipboard();
+            }
+            holding = false;
+            if (window) {
+                DestroyWindow(window);
+            }
+        });
+        const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (!holding && std::chrono::steady_clock::now() < give_up) {
+            Sleep(1);
+        }
+    }
+    ~ClipboardHolder() { thread.join(); }
+};
+
+TEST(ExportClipboard, WaitsForAProgramThatHoldsItBriefly) {
+    ClipboardHolder holder(300);
+    ASSERT_TRUE(holder.holding);
+    EXPECT_TRUE(copy_image_to_clipboard(nullptr, 3, 2, small_picture()));
+    EXPECT_TRUE(IsClipboardFormatAvailable(CF_DIB));
+}
+
+TEST(ExportClipboard, GivesUpAfterASecondAndSaysSo) {
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    EmptyClipboard();
+    CloseClipboard();
+    ClipboardHolder holder(2500);
+    ASSERT_TRUE(holder.holding);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(copy_image_to_clipboard(nullptr, 3, 2, small_picture()));
+    const auto waited = std::chrono::steady_clock::now() - start;
+    EXPECT_GE(waited, std::chrono::milliseconds(900));
+    EXPECT_LT(waited, std::chrono::milliseconds(2000));
+}
+
+// Answers the Save As dialog from inside its own loop, as a person would: types each text
+// into its name box in turn and presses Save (a folder's path opens that folder), one each
+// time the timer comes and the dialog is up.
+std::vector<std::wstring> DIALOG_TYPING;
+
+// The dialog's name box: edt1 in the dialogs that have one, else the edit inside cmb13.
+HWND name_box(HWND dialog) {
+    HWND box = GetDlgItem(dialog, 0x480);
+    return box ? box : GetDlgItem(dialog, 0x47C);
+}
+
+// The visible Save As dialog of this thread.
+HWND visible_dialog() {
+    struct Search {
+        HWND found = nullptr;
+    } search;
+    EnumThreadWindows(
+        GetCurrentThreadId(),
+        [](HWND hwnd, LPARAM param) -> BOOL {
+            auto* s = reinterpret_cast<Search*>(param);
+            wchar_t name[16] = {};
+            GetClassNameW(hwnd, name, 16);
+            if (std::wstring(name) == L"#32770" && IsWindowVisible(hwnd) && name_box(hwnd)) {
+                s->found = hwnd;
+                return FALSE;
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+void CALLBACK answer_dialog(HWND, UINT, UINT_PTR, DWORD) {
+    HWND dialog = visible_dialog();
+    if (DIALOG_TYPING.empty() || !dialog) {
+        return; // not up yet: the timer comes again
+    }
+    SetWindowTextW(name_box(dialog), DIALOG_TYPING.front().c_str());
+    DIALOG_TYPING.erase(DIALOG_TYPING.begin());
+    PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+}
+
+std::optional<std::string> answered_dialog(std::vector<std::wstring> typing) {
+    DIALOG_TYPING = std::move(typing);
+    const UINT_PTR timer = SetTimer(nullptr, 0, 300, answer_dialog);
+    const std::optional<std::string> answer =
+        ask_save_path(nullptr, "x.png", u"PNG\0*.png\0\0", u"png");
+    KillTimer(nullptr, timer);
+    DIALOG_TYPING.clear();
+    return answer;
+}
+
+std::wstring current_folder() {
+    wchar_t buffer[MAX_PATH * 2] = {};
+    GetCurrentDirectoryW(MAX_PATH * 2, buffer);
+    return buffer;
+}
+
+TEST(ExportDialog, LeavesTheCurrentFolderWhereItWas) {
+    namespace fs = std::filesystem;
+    const fs::path chosen = fs::temp_directory_path() / L"zeplar-dialog-folder";
+    fs::create_directories(chosen);
+    const std::wstring before = current_folder();
+    ASSERT_NE(fs::path(before), chosen);
+    // The person opens another folder in the dialog, then saves there.
+    const std::optional<std::string> path = answered_dialog({chosen.wstring(), L"shot.png"});
+    ASSERT_TRUE(path);
+    EXPECT_NE(path->find("shot.png"), std::string::npos);
+    EXPECT_EQ(current_folder(), before);
+    std::error_code ignored;
+    fs::remove_all(chosen, ignored);
+}
+
+TEST(ExportDialog, APathThatIsNotUnicodeIsNoAnswer) {
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::temp_directory_path();
+    // A lone surrogate: read with a replacement character it would name another file.
+    std::wstring answer = (folder / L"a_b.png").wstring();
+    answer[answer.size() - 6] = static_cast<wchar_t>(0xD800);
+    EXPECT_FALSE(answered_dialog({answer}));
 }
 
 TEST(ExportClipboard, AnEmptyPictureLeavesTheClipboardAlone) {

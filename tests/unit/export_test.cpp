@@ -2,6 +2,7 @@
 
 #include "capture/export_texts.h"
 #include "capture/png_encoder.h"
+#include "case_name.h"
 #include "export_fixtures.h"
 #include "fakes/fake_export.h"
 #include "fakes/fake_files.h"
@@ -11,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 
 namespace zeplar {
@@ -42,6 +44,26 @@ TEST(ExportTexts, FilterListsInBothLanguages) {
               u"PDF dokumentum (*.pdf)\0*.pdf\0Minden fájl (*.*)\0*.*\0\0"sv);
     EXPECT_EQ(default_extension(SaveKind::png), u"png"sv);
     EXPECT_EQ(default_extension(SaveKind::pdf), u"pdf"sv);
+}
+
+TEST(ExportTexts, FailuresInBothLanguages) {
+    EXPECT_EQ(export_message(ExportMessage::copy_failed, Language::English),
+              "Could not copy to the clipboard");
+    EXPECT_EQ(export_message(ExportMessage::copy_failed, Language::Hungarian),
+              "Nem sikerült a vágólapra másolni");
+    EXPECT_EQ(save_failed_message("Access is denied.", Language::English),
+              "Could not save: Access is denied.");
+    EXPECT_EQ(save_failed_message("Access is denied.", Language::Hungarian),
+              "Nem sikerült menteni: Access is denied.");
+    EXPECT_EQ(save_reason(SaveReason::not_enough_memory, Language::English), "not enough memory");
+    EXPECT_EQ(save_reason(SaveReason::not_enough_memory, Language::Hungarian),
+              "nincs elég memória");
+    EXPECT_EQ(save_reason(SaveReason::picture_too_large, Language::English),
+              "the picture is too large");
+    EXPECT_EQ(save_reason(SaveReason::picture_too_large, Language::Hungarian), "a kép túl nagy");
+    // A code the system has no words for is still told.
+    EXPECT_EQ(system_error_reason(4321, Language::English), "system error 4321");
+    EXPECT_EQ(system_error_reason(4321, Language::Hungarian), "rendszerhiba: 4321");
 }
 
 struct NameCase {
@@ -83,14 +105,6 @@ TEST(DialogText, DefaultNameLongerThanFiveHundredUnitsIsCut) {
     const std::string name = std::string(499, 'c') + "\xF0\x9F\x98\x80";
     EXPECT_EQ(dialog_file_name(name), std::u16string(499, u'c'));
     EXPECT_EQ(dialog_file_name("\xF0\x9F\x98\x80"), u"\U0001F600");
-}
-
-TEST(DialogText, AnswerIsReadUpToItsFirstNulWithUnpairedSurrogatesReplaced) {
-    EXPECT_EQ(dialog_path_utf8(u"C:\\Képek\\a.png"), "C:\\Képek\\a.png");
-    EXPECT_EQ(dialog_path_utf8(u"C:\\a\0junk"sv), "C:\\a");
-    EXPECT_EQ(dialog_path_utf8(u"x\xD800y"), "x\xEF\xBF\xBDy");
-    EXPECT_EQ(dialog_path_utf8(u"x\xDC00"), "x\xEF\xBF\xBD");
-    EXPECT_EQ(dialog_path_utf8(u"\U0001F600"), "\xF0\x9F\x98\x80");
 }
 
 struct PathCase {
@@ -142,12 +156,12 @@ TEST_F(ImageExport, AnchorSitsAtTheCentreOfTheDisplayUnderThePointer) {
 // --- PNG file
 
 TEST_F(ImageExport, SavePngWritesTheEncodedPictureUnderThePngPath) {
-    fake::export_log().dialog_answer = u"C:\\Tools\\shot.jpg";
+    fake::export_log().dialog_answer = "C:\\Tools\\shot.jpg";
     const PixelBuffer rgba = pattern(5, 3);
-    const std::optional<std::string> path = save_png(nullptr, "Snip_1.png", 5, 3, rgba);
-    ASSERT_TRUE(path);
-    EXPECT_EQ(*path, "C:\\Tools\\shot.jpg.png");
-    const std::string& written = fake::files().files.at(*path);
+    const SaveResult result = save_png(nullptr, "Snip_1.png", 5, 3, rgba);
+    ASSERT_EQ(result.status, SaveStatus::saved);
+    EXPECT_EQ(result.path, "C:\\Tools\\shot.jpg.png");
+    const std::string& written = fake::files().files.at(result.path);
     uint32_t w, h;
     const std::optional<PixelBuffer> decoded =
         decode_png_rgba(Bytes(written.begin(), written.end()), w, h);
@@ -158,11 +172,12 @@ TEST_F(ImageExport, SavePngWritesTheEncodedPictureUnderThePngPath) {
     EXPECT_EQ(fake::export_log().dialog_extension, u"png");
     EXPECT_EQ(fake::export_log().dialog_filter, save_filter(SaveKind::png, Language::Hungarian));
     EXPECT_EQ(fake::export_log().dialog_file_name, u"Snip_1.png");
+    EXPECT_EQ(fake::export_log().dialog_file_names.size(), 1u); // no file had that name
 }
 
 TEST_F(ImageExport, SavePngKeepsAnUpperCaseExtension) {
-    fake::export_log().dialog_answer = u"C:\\Tools\\Image.PNG";
-    EXPECT_EQ(save_png(nullptr, "x.png", 1, 1, pattern(1, 1)), "C:\\Tools\\Image.PNG");
+    fake::export_log().dialog_answer = "C:\\Tools\\Image.PNG";
+    EXPECT_EQ(save_png(nullptr, "x.png", 1, 1, pattern(1, 1)).path, "C:\\Tools\\Image.PNG");
     EXPECT_EQ(fake::files().writes, std::vector<std::string>{"C:\\Tools\\Image.PNG"});
 }
 
@@ -172,7 +187,7 @@ TEST_F(ImageExport, SavePngFilterIsEnglishWhenTheSettingsSaySo) {
     save_settings(english);
     fake::files().writes.clear();
     fake::export_log().dialog_answer.reset();
-    EXPECT_FALSE(save_png(nullptr, "x.png", 1, 1, pattern(1, 1)));
+    EXPECT_EQ(save_png(nullptr, "x.png", 1, 1, pattern(1, 1)).status, SaveStatus::cancelled);
     EXPECT_EQ(fake::export_log().dialog_filter, save_filter(SaveKind::png, Language::English));
     EXPECT_TRUE(fake::files().writes.empty()); // a cancel writes nothing
 }
@@ -180,13 +195,73 @@ TEST_F(ImageExport, SavePngFilterIsEnglishWhenTheSettingsSaySo) {
 TEST_F(ImageExport, FailedPngSaveLeavesTheOldFileWhole) {
     fake::files().files["C:\\Tools\\keep.png"] = "old picture";
     fake::files().unreadable.insert("C:\\Tools\\keep.png"); // the fake refuses to replace it
-    fake::export_log().dialog_answer = u"C:\\Tools\\keep.png";
-    EXPECT_FALSE(save_png(nullptr, "x.png", 2, 2, pattern(2, 2)));
+    fake::export_log().dialog_answer = "C:\\Tools\\keep.png";
+    EXPECT_EQ(save_png(nullptr, "x.png", 2, 2, pattern(2, 2)).status, SaveStatus::failed);
     EXPECT_EQ(fake::files().files.at("C:\\Tools\\keep.png"), "old picture");
-    fake::export_log().dialog_answer = u"C:\\Nowhere\\x.png";
-    EXPECT_FALSE(save_png(nullptr, "x.png", 2, 2, pattern(2, 2)));
+    fake::export_log().dialog_answer = "C:\\Nowhere\\x.png";
+    EXPECT_EQ(save_png(nullptr, "x.png", 2, 2, pattern(2, 2)).status, SaveStatus::failed);
     EXPECT_TRUE(fake::files().writes.empty());
 }
+
+// The dialog asked about replacing the name chosen; a file under the name with ".png" added
+// is replaced only once the dialog has asked about that name.
+struct AppendedCase {
+    const char* name;
+    std::vector<std::optional<std::string>> answers; // one per opening of the dialog
+    bool appended_exists;
+    std::vector<std::u16string> offered; // what each opening offered
+    SaveStatus status;
+    const char* old_content_after; // of "C:\Tools\a.jpg.png", or null when none
+};
+
+class AppendedPngName : public ImageExport, public ::testing::WithParamInterface<AppendedCase> {};
+
+TEST_P(AppendedPngName, IsReplacedOnlyWhenConfirmed) {
+    const AppendedCase& c = GetParam();
+    const std::string appended = "C:\\Tools\\a.jpg.png";
+    if (c.appended_exists) {
+        fake::files().files[appended] = "the person's picture";
+    }
+    fake::export_log().later_answers.assign(c.answers.begin(), c.answers.end());
+    const SaveResult result = save_png(nullptr, "Snip_1.png", 2, 2, pattern(2, 2));
+    EXPECT_EQ(result.status, c.status);
+    EXPECT_EQ(fake::export_log().dialog_file_names, c.offered);
+    if (c.old_content_after) {
+        EXPECT_EQ(fake::files().files.at(appended), c.old_content_after);
+    } else {
+        ASSERT_EQ(fake::files().files.count(appended), 1u);
+        EXPECT_EQ(fake::files().files.at(appended).substr(1, 3), "PNG");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AppendedPngName,
+    ::testing::Values(AppendedCase{"no_file_of_the_appended_name",
+                                   {"C:\\Tools\\a.jpg"},
+                                   false,
+                                   {u"Snip_1.png"},
+                                   SaveStatus::saved,
+                                   nullptr},
+                      AppendedCase{"appended_name_exists_then_cancel",
+                                   {"C:\\Tools\\a.jpg", std::nullopt},
+                                   true,
+                                   {u"Snip_1.png", u"C:\\Tools\\a.jpg.png"},
+                                   SaveStatus::cancelled,
+                                   "the person's picture"},
+                      AppendedCase{"appended_name_exists_then_confirmed",
+                                   {"C:\\Tools\\a.jpg", "C:\\Tools\\a.jpg.png"},
+                                   true,
+                                   {u"Snip_1.png", u"C:\\Tools\\a.jpg.png"},
+                                   SaveStatus::saved,
+                                   nullptr},
+                      AppendedCase{
+                          "asked_again_each_time_the_same_name_comes_back",
+                          {"C:\\Tools\\a.jpg", "C:\\Tools\\a.jpg", std::nullopt},
+                          true,
+                          {u"Snip_1.png", u"C:\\Tools\\a.jpg.png", u"C:\\Tools\\a.jpg.png"},
+                          SaveStatus::cancelled,
+                          "the person's picture"}),
+    test::CaseName());
 
 // --- clipboard
 
@@ -215,14 +290,28 @@ TEST(ClipboardDib, HeaderAndBottomUpRows) {
     EXPECT_TRUE(std::equal(bgra.begin(), bgra.begin() + w * 4, dib.begin() + 40 + w * 4));
 }
 
-TEST_F(ImageExport, CopyPutsBothFormatsOnTheClipboard) {
-    const PixelBuffer bgra = pattern(1, 1);
+TEST_F(ImageExport, CopyPutsThreeFormatsOnTheClipboard) {
+    const PixelBuffer bgra = pattern(3, 2);
     const WindowHandle owner = reinterpret_cast<WindowHandle>(0x99);
-    EXPECT_TRUE(copy_image_to_clipboard(owner, 1, 1, bgra));
-    EXPECT_EQ(fake::export_log().calls, std::vector<std::string>{"clipboard 1 1"});
+    EXPECT_TRUE(copy_image_to_clipboard(owner, 3, 2, bgra));
+    EXPECT_EQ(fake::export_log().calls,
+              (std::vector<std::string>{"open_clipboard", "place dib", "place png",
+                                        "place bitmap 3 2", "close_clipboard"}));
     EXPECT_EQ(fake::export_log().clipboard_owner, owner);
-    EXPECT_TRUE(fake::export_log().clipboard_dib == clipboard_dib(1, 1, bgra));
+    EXPECT_TRUE(fake::export_log().clipboard_dib == clipboard_dib(3, 2, bgra));
     EXPECT_TRUE(fake::export_log().clipboard_bitmap == bgra);
+    // The PNG holds the same picture, red first and opaque.
+    uint32_t w = 0, h = 0;
+    const std::optional<PixelBuffer> png = decode_png_rgba(fake::export_log().clipboard_png, w, h);
+    ASSERT_TRUE(png);
+    EXPECT_EQ(w, 3u);
+    EXPECT_EQ(h, 2u);
+    PixelBuffer expected = bgra;
+    for (size_t i = 0; i < expected.size(); i += 4) {
+        std::swap(expected[i], expected[i + 2]);
+        expected[i + 3] = 255;
+    }
+    EXPECT_TRUE(*png == expected);
 }
 
 TEST_F(ImageExport, CopyIsFalseForAnEmptyPictureOrAClosedClipboard) {
@@ -232,7 +321,40 @@ TEST_F(ImageExport, CopyIsFalseForAnEmptyPictureOrAClosedClipboard) {
     EXPECT_TRUE(fake::export_log().calls.empty());
     fake::export_log().clipboard_opens = false;
     EXPECT_FALSE(copy_image_to_clipboard(nullptr, 1, 1, pattern(1, 1)));
+    EXPECT_EQ(fake::export_log().calls, std::vector<std::string>{"open_clipboard"});
 }
+
+// Emptying the clipboard took the person's content: the copy worked only when a format of
+// the picture is there instead.
+struct FormatCase {
+    const char* name;
+    std::set<fake::ClipboardFormat> refused;
+    bool memory_runs_out;
+    bool copied;
+};
+
+class ClipboardFormats : public ImageExport, public ::testing::WithParamInterface<FormatCase> {};
+
+TEST_P(ClipboardFormats, CopyWorkedOnlyWhenAFormatWasPlaced) {
+    const FormatCase& c = GetParam();
+    fake::export_log().refused_formats = c.refused;
+    fake::export_log().clipboard_memory_runs_out = c.memory_runs_out;
+    EXPECT_EQ(copy_image_to_clipboard(nullptr, 2, 2, pattern(2, 2)), c.copied);
+    // The clipboard is given back in every case.
+    EXPECT_FALSE(fake::export_log().clipboard_open);
+    EXPECT_EQ(fake::export_log().calls.back(), "close_clipboard");
+}
+
+using F = fake::ClipboardFormat;
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ClipboardFormats,
+    ::testing::Values(FormatCase{"all_placed", {}, false, true},
+                      FormatCase{"only_the_dib", {F::png, F::bitmap}, false, true},
+                      FormatCase{"only_the_png", {F::dib, F::bitmap}, false, true},
+                      FormatCase{"only_the_bitmap", {F::dib, F::png}, false, true},
+                      FormatCase{"none_placed", {F::dib, F::png, F::bitmap}, false, false},
+                      FormatCase{"memory_ran_out", {}, true, false}),
+    test::CaseName());
 
 } // namespace
 } // namespace zeplar

@@ -355,9 +355,35 @@ TEST(JpegEncoder, RefusesWhatBaselineJpegCannotHold) {
     const JpegResult too_wide = encode_jpeg(wide.data(), wide.size(), 65536, 1, JpegInput::rgba);
     EXPECT_FALSE(too_wide.error.empty());
     EXPECT_TRUE(too_wide.bytes.empty());
-    const PixelBuffer edge(size_t{65535} * 4, 128);
-    EXPECT_TRUE(encode_jpeg(edge.data(), edge.size(), 65535, 1, JpegInput::rgba).error.empty());
 }
+
+// Common decoders and PDF readers refuse sides above 65500, though the format would hold
+// 65535: such a file is not written.
+struct SideCase {
+    const char* name;
+    uint32_t width, height;
+    bool written;
+};
+
+class JpegSides : public ::testing::TestWithParam<SideCase> {};
+
+TEST_P(JpegSides, AboveSixtyFiveThousandFiveHundredAreRefused) {
+    const SideCase& c = GetParam();
+    const PixelBuffer pixels(size_t{c.width} * c.height * 4, 128);
+    const JpegResult r =
+        encode_jpeg(pixels.data(), pixels.size(), c.width, c.height, JpegInput::rgba, 90, 1);
+    EXPECT_EQ(r.error.empty(), c.written) << r.error;
+    EXPECT_EQ(r.bytes.empty(), !c.written);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, JpegSides,
+                         ::testing::Values(SideCase{"wide_at_the_limit", 65500, 1, true},
+                                           SideCase{"tall_at_the_limit", 1, 65500, true},
+                                           SideCase{"wide_one_above", 65501, 1, false},
+                                           SideCase{"tall_one_above", 1, 65501, false},
+                                           SideCase{"widest_the_format_holds", 65535, 1, false},
+                                           SideCase{"tallest_the_format_holds", 1, 65535, false}),
+                         test::CaseName());
 
 } // namespace
 } // namespace zeplar

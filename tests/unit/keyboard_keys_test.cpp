@@ -401,7 +401,7 @@ TEST_F(Shortcuts, CtrlSSavesTheFirstDisplayAsPng) {
 TEST_F(Shortcuts, CtrlCWithoutASelectionCopiesTheFirstDisplay) {
     down('C', CTRL_DOWN);
     const auto calls = export_calls();
-    EXPECT_NE(std::find(calls.begin(), calls.end(), "clipboard 40 30"), calls.end());
+    EXPECT_NE(std::find(calls.begin(), calls.end(), "place bitmap 40 30"), calls.end());
 }
 
 TEST_F(Shortcuts, CtrlCWithASelectionCopiesItAndKeepsIt) {
@@ -409,14 +409,15 @@ TEST_F(Shortcuts, CtrlCWithASelectionCopiesItAndKeepsIt) {
     s.snip_rect_valid = true;
     down('C', CTRL_DOWN);
     const auto calls = export_calls();
-    EXPECT_NE(std::find(calls.begin(), calls.end(), "clipboard 20 20"), calls.end());
+    EXPECT_NE(std::find(calls.begin(), calls.end(), "place bitmap 20 20"), calls.end());
     EXPECT_EQ(toast(s), "Snipped region copied to clipboard!");
     EXPECT_TRUE(s.snip_rect_valid);
     fake::reset_export();
-    fake::export_log().clipboard_opens = false; // no clipboard: no message
+    fake::export_log().clipboard_opens = false; // held by another program: said so
     s.toast_text.reset();
     down('C', CTRL_DOWN);
-    EXPECT_EQ(toast(s), "<none>");
+    EXPECT_EQ(toast(s), "Could not copy to the clipboard");
+    EXPECT_TRUE(s.snip_rect_valid);
 }
 
 TEST_F(Keys, DeleteClearsEverythingAndRepeats) {

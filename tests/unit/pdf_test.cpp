@@ -196,15 +196,14 @@ protected:
 };
 
 TEST_F(SavePdf, WritesTheFileWhereTheDialogSays) {
-    fake::export_log().dialog_answer = u"C:\\Tools\\report";
+    fake::export_log().dialog_answer = "C:\\Tools\\report";
     const PixelBuffer rgba = pattern(16, 8);
-    const std::optional<std::string> path =
-        save_pdf(fake::export_log().anchor, "Snip_5.pdf", 16, 8, rgba);
-    ASSERT_TRUE(path);
-    EXPECT_EQ(*path, "C:\\Tools\\report"); // used as returned: no extension added
+    const SaveResult result = save_pdf(fake::export_log().anchor, "Snip_5.pdf", 16, 8, rgba);
+    ASSERT_EQ(result.status, SaveStatus::saved);
+    EXPECT_EQ(result.path, "C:\\Tools\\report"); // used as returned: no extension added
     const auto& files = fake::files().files;
-    ASSERT_EQ(files.count(*path), 1u);
-    EXPECT_EQ(files.at(*path), text_of(build_pdf(16, 8, rgba).bytes));
+    ASSERT_EQ(files.count(result.path), 1u);
+    EXPECT_EQ(files.at(result.path), text_of(build_pdf(16, 8, rgba).bytes));
     EXPECT_EQ(fake::export_log().dialog_file_name, u"Snip_5.pdf");
     EXPECT_EQ(fake::export_log().dialog_extension, u"pdf");
     EXPECT_EQ(fake::export_log().dialog_filter, save_filter(SaveKind::pdf, Language::Hungarian));
@@ -215,8 +214,8 @@ TEST_F(SavePdf, FilterFollowsTheLanguageOfTheCurrentSettings) {
     SettingsRecord english;
     english.language = Language::English;
     save_settings(english);
-    fake::export_log().dialog_answer = u"C:\\Tools\\a.pdf";
-    ASSERT_TRUE(save_pdf(nullptr, "x.pdf", 2, 2, pattern(2, 2)));
+    fake::export_log().dialog_answer = "C:\\Tools\\a.pdf";
+    ASSERT_EQ(save_pdf(nullptr, "x.pdf", 2, 2, pattern(2, 2)).status, SaveStatus::saved);
     EXPECT_EQ(fake::export_log().dialog_filter,
               u"PDF Document (*.pdf)\0*.pdf\0All Files (*.*)\0*.*\0\0"sv);
 }
@@ -224,19 +223,22 @@ TEST_F(SavePdf, FilterFollowsTheLanguageOfTheCurrentSettings) {
 TEST_F(SavePdf, CancelOrFailureWritesNothing) {
     const PixelBuffer rgba = pattern(4, 4);
     fake::export_log().dialog_answer.reset();
-    EXPECT_FALSE(save_pdf(nullptr, "x.pdf", 4, 4, rgba));
-    fake::export_log().dialog_answer = u"C:\\Missing\\x.pdf"; // no such folder
-    EXPECT_FALSE(save_pdf(nullptr, "x.pdf", 4, 4, rgba));
-    fake::export_log().dialog_answer = u"C:\\Tools\\wide.pdf";
-    EXPECT_FALSE(save_pdf(nullptr, "x.pdf", 65536, 1, PixelBuffer(size_t{65536} * 4, 1)));
+    EXPECT_EQ(save_pdf(nullptr, "x.pdf", 4, 4, rgba).status, SaveStatus::cancelled);
+    fake::export_log().dialog_answer = "C:\\Missing\\x.pdf"; // no such folder
+    EXPECT_EQ(save_pdf(nullptr, "x.pdf", 4, 4, rgba).status, SaveStatus::failed);
+    fake::export_log().dialog_answer = "C:\\Tools\\wide.pdf";
+    const SaveResult wide = save_pdf(nullptr, "x.pdf", 65536, 1, PixelBuffer(size_t{65536} * 4, 1));
+    EXPECT_EQ(wide.status, SaveStatus::failed);
+    EXPECT_EQ(wide.reason, SaveReason::picture_too_large);
     EXPECT_TRUE(fake::files().writes.empty());
 }
 
 // A file the user chose to overwrite stays whole when the new one cannot be made.
 TEST_F(SavePdf, AFailedSaveLeavesTheOldFileAsItWas) {
     fake::files().files["C:\\Tools\\old.pdf"] = "the old document";
-    fake::export_log().dialog_answer = u"C:\\Tools\\old.pdf";
-    EXPECT_FALSE(save_pdf(nullptr, "x.pdf", 65536, 1, PixelBuffer(size_t{65536} * 4, 1)));
+    fake::export_log().dialog_answer = "C:\\Tools\\old.pdf";
+    EXPECT_EQ(save_pdf(nullptr, "x.pdf", 65536, 1, PixelBuffer(size_t{65536} * 4, 1)).status,
+              SaveStatus::failed);
     EXPECT_EQ(fake::files().files.at("C:\\Tools\\old.pdf"), "the old document");
 }
 

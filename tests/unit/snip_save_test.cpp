@@ -3,6 +3,7 @@
 #include "app/show_hide.h"
 #include "capture/pdf.h"
 #include "capture/png_encoder.h"
+#include "case_name.h"
 #include "export_fixtures.h"
 #include "fakes/fake_export.h"
 #include "fakes/fake_files.h"
@@ -16,6 +17,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <map>
 #include <string>
 
 namespace zeplar {
@@ -130,6 +133,9 @@ protected:
     Point button_centre(uint8_t id) const {
         const std::optional<SnipBarLayout> bar = snip_bar_layout(state);
         EXPECT_TRUE(bar);
+        if (!bar) {
+            return Point{-1000, -1000}; // no bar: a point on none of its buttons
+        }
         const Rect& r = bar->buttons.at(id).rect;
         return Point{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
     }
@@ -155,7 +161,9 @@ TEST_F(SnipSave, CopyPutsTheSnippedRegionOnTheClipboard) {
     state.ui.language = Language::English;
     select(Rect{110.0f, 60.4f, 10.0f, 10.0f}); // dragged bottom-right to top-left
     ASSERT_TRUE(run_snip_action(state, button_centre(0)));
-    EXPECT_EQ(fake::export_log().calls, std::vector<std::string>{"clipboard 100 50"});
+    EXPECT_EQ(fake::export_log().calls,
+              (std::vector<std::string>{"open_clipboard", "place dib", "place png",
+                                        "place bitmap 100 50", "close_clipboard"}));
     EXPECT_EQ(fake::export_log().clipboard_owner, state.hwnd);
     // Captured order, blue first, the selection's pixels.
     EXPECT_TRUE(fake::export_log().clipboard_bitmap == red_first(expected_rgba(10, 10, 100, 50)));
@@ -164,17 +172,22 @@ TEST_F(SnipSave, CopyPutsTheSnippedRegionOnTheClipboard) {
     EXPECT_EQ(state.ui.tool, ToolKind::snip);
 }
 
-TEST_F(SnipSave, CopyShowsNoMessageWhenTheClipboardIsBusyButEndsTheSelection) {
+TEST_F(SnipSave, CopyThatFailsSaysSoAndKeepsTheSelection) {
     select(Rect{10, 10, 110, 60});
     fake::export_log().clipboard_opens = false;
     ASSERT_TRUE(run_snip_action(state, button_centre(0)));
-    EXPECT_FALSE(state.toast_text);
+    EXPECT_EQ(state.toast_text, "Nem sikerült a vágólapra másolni");
+    EXPECT_TRUE(state.snip_rect_valid);
+    // The person tries again once the clipboard is free, from the same selection.
+    fake::export_log().clipboard_opens = true;
+    ASSERT_TRUE(run_snip_action(state, button_centre(0)));
+    EXPECT_EQ(state.toast_text, "Kivágott terület másolva a vágólapra!");
     EXPECT_FALSE(state.snip_rect_valid);
 }
 
 TEST_F(SnipSave, PngOfASnipThroughTheDialog) {
     select(Rect{10.5f, 20.5f, 111.0f, 70.9f});
-    fake::export_log().dialog_answer = u"C:\\Tools\\cut";
+    fake::export_log().dialog_answer = "C:\\Tools\\cut";
     std::vector<std::string> calls_during_dialog;
     fake::export_log().during_dialog = [&] { calls_during_dialog = fake::window_log().calls; };
     ASSERT_TRUE(run_snip_action(state, button_centre(1)));
@@ -202,7 +215,7 @@ TEST_F(SnipSave, PngOfASnipThroughTheDialog) {
 TEST_F(SnipSave, PdfAndPngOfTheSameSnipHaveTheSamePixelSize) {
     state.ui.language = Language::English;
     select(Rect{30, 40, 130, 95});
-    fake::export_log().dialog_answer = u"C:\\Tools\\cut.pdf";
+    fake::export_log().dialog_answer = "C:\\Tools\\cut.pdf";
     ASSERT_TRUE(run_snip_action(state, button_centre(2)));
     EXPECT_EQ(fake::export_log().dialog_file_name, u"Snip_1700000000.pdf");
     EXPECT_EQ(state.toast_text, "Snip saved as PDF file!");
@@ -213,7 +226,7 @@ TEST_F(SnipSave, PdfAndPngOfTheSameSnipHaveTheSamePixelSize) {
     EXPECT_EQ(pdf, std::string(expected.bytes.begin(), expected.bytes.end()));
 
     select(Rect{30, 40, 130, 95});
-    fake::export_log().dialog_answer = u"C:\\Tools\\cut.png";
+    fake::export_log().dialog_answer = "C:\\Tools\\cut.png";
     ASSERT_TRUE(run_snip_action(state, button_centre(1)));
     uint32_t w = 0, h = 0;
     written_png("C:\\Tools\\cut.png", w, h);
@@ -248,14 +261,14 @@ TEST_F(SnipSave, CancelButtonEndsTheSelectionWithItsMessage) {
 TEST_F(SnipSave, CtrlCCopyKeepsTheSelection) {
     select(Rect{0, 0, 40, 30});
     copy_snip_selection(state);
-    EXPECT_EQ(fake::export_log().calls, std::vector<std::string>{"clipboard 40 30"});
+    EXPECT_EQ(fake::export_log().calls[3], "place bitmap 40 30");
     EXPECT_EQ(state.toast_text, "Kivágott terület másolva a vágólapra!");
     EXPECT_TRUE(state.snip_rect_valid);
 }
 
 TEST_F(SnipSave, DisplaySaveCutsTheDisplayOutAndNamesIt) {
     state.ui.language = Language::English;
-    fake::export_log().dialog_answer = u"C:\\Tools\\second.png";
+    fake::export_log().dialog_answer = "C:\\Tools\\second.png";
     save_display(state, 1, ExportKind::png);
     EXPECT_EQ(fake::export_log().dialog_file_name, u"Zeplar_Display_2_1700000000.png");
     uint32_t w = 0, h = 0;
@@ -263,7 +276,7 @@ TEST_F(SnipSave, DisplaySaveCutsTheDisplayOutAndNamesIt) {
     EXPECT_TRUE(written_png("C:\\Tools\\second.png", w, h) == expected_rgba(0, 0, 100, 150));
     EXPECT_EQ(state.toast_text, "Display saved as PNG file!");
 
-    fake::export_log().dialog_answer = u"C:\\Tools\\first.png";
+    fake::export_log().dialog_answer = "C:\\Tools\\first.png";
     state.ui.language = Language::Hungarian;
     save_display(state, 0, ExportKind::png); // Ctrl+S
     EXPECT_EQ(fake::export_log().dialog_file_name, u"Zeplar_1_Kijelzo_1700000000.png");
@@ -273,7 +286,7 @@ TEST_F(SnipSave, DisplaySaveCutsTheDisplayOutAndNamesIt) {
 }
 
 TEST_F(SnipSave, WholeDesktopAndUnknownDisplaysSaveEverything) {
-    fake::export_log().dialog_answer = u"C:\\Tools\\all.pdf";
+    fake::export_log().dialog_answer = "C:\\Tools\\all.pdf";
     save_display(state, WHOLE_DESKTOP, ExportKind::pdf);
     EXPECT_EQ(fake::export_log().dialog_file_name, u"Zeplar_Teljes_Asztal_1700000000.pdf");
     EXPECT_NE(fake::files().files.at("C:\\Tools\\all.pdf").find("/Width 300 /Height 200 "),
@@ -282,7 +295,7 @@ TEST_F(SnipSave, WholeDesktopAndUnknownDisplaysSaveEverything) {
 
     state.ui.language = Language::English;
     state.monitors.clear();
-    fake::export_log().dialog_answer = u"C:\\Tools\\none.png";
+    fake::export_log().dialog_answer = "C:\\Tools\\none.png";
     save_display(state, 0, ExportKind::png);
     EXPECT_EQ(fake::export_log().dialog_file_name, u"Zeplar_Full_Desktop_1700000000.png");
     uint32_t w = 0, h = 0;
@@ -291,7 +304,7 @@ TEST_F(SnipSave, WholeDesktopAndUnknownDisplaysSaveEverything) {
 
 TEST_F(SnipSave, DisplayPartlyOutsideTheCaptureComesOutWhite) {
     state.monitors[0].height = 260; // 60 rows below the captured area
-    fake::export_log().dialog_answer = u"C:\\Tools\\tall.png";
+    fake::export_log().dialog_answer = "C:\\Tools\\tall.png";
     save_display(state, 0, ExportKind::png);
     uint32_t w = 0, h = 0;
     const PixelBuffer got = written_png("C:\\Tools\\tall.png", w, h);
@@ -300,24 +313,186 @@ TEST_F(SnipSave, DisplayPartlyOutsideTheCaptureComesOutWhite) {
     EXPECT_EQ(got[(size_t{259} * 200 + 5) * 4], 255);
 }
 
-TEST_F(SnipSave, DisplayCopyShowsItsMessageOnlyWhenTheClipboardOpened) {
+TEST_F(SnipSave, DisplayCopyShowsItsMessageOnlyWhenThePictureIsOnTheClipboard) {
     save_display(state, 1, ExportKind::clipboard);
-    EXPECT_EQ(fake::export_log().calls, std::vector<std::string>{"clipboard 100 150"});
+    EXPECT_EQ(fake::export_log().calls[3], "place bitmap 100 150");
     EXPECT_TRUE(fake::export_log().clipboard_bitmap == red_first(expected_rgba(0, 0, 100, 150)));
     EXPECT_EQ(state.toast_text, "Kijelző képe másolva a vágólapra!");
     state.toast_text.reset();
     fake::export_log().clipboard_opens = false;
     save_display(state, 1, ExportKind::clipboard);
-    EXPECT_FALSE(state.toast_text);
+    EXPECT_EQ(state.toast_text, "Nem sikerült a vágólapra másolni");
 }
 
-TEST_F(SnipSave, CancelledOrFailedDisplaySaveShowsNothing) {
+TEST_F(SnipSave, CancelledDisplaySaveShowsNothingAndAFailedOneSaysWhy) {
     fake::export_log().dialog_answer.reset();
     save_display(state, 0, ExportKind::pdf);
-    fake::export_log().dialog_answer = u"C:\\NoSuchFolder\\x.png";
-    save_display(state, 0, ExportKind::png);
     EXPECT_FALSE(state.toast_text);
+    fake::files().read_only_folders.insert("C:\\Tools");
+    fake::export_log().dialog_answer = "C:\\Tools\\x.png";
+    save_display(state, 0, ExportKind::png);
+    EXPECT_EQ(state.toast_text, "Nem sikerült menteni: Access is denied.");
     EXPECT_TRUE(fake::files().writes.empty());
+}
+
+// --- failures, each step of a save or a copy, in both languages
+
+enum class Action : uint8_t {
+    snip_png,
+    snip_pdf,
+    display_png,
+    display_pdf,
+    snip_copy,
+    display_copy
+};
+
+struct FailureCase {
+    const char* name;
+    Action action;
+    std::function<void()> fault;
+    const char* english;
+    const char* hungarian;
+};
+
+constexpr uint32_t DISK_FULL = 112;
+constexpr uint32_t ACCESS_DENIED = 5;
+constexpr uint32_t SHARING_VIOLATION = 32;
+
+void fail_step(fake::FileSystem::Step step, uint32_t error) {
+    fake::files().failing_step = step;
+    fake::files().failing_error = error;
+}
+
+class ExportFailures : public SnipSave, public ::testing::WithParamInterface<FailureCase> {
+protected:
+    // The faults stay with the fakes, which later tests share.
+    void TearDown() override {
+        fake::reset_files();
+        fake::reset_export();
+        SnipSave::TearDown();
+    }
+
+    // Runs the action over a folder holding the old file and another of the person's.
+    void run(Language language) {
+        fake::files().files["C:\\Tools\\old.png"] = "old bytes";
+        fake::files().files["C:\\Tools\\old.png.tmp"] = "the person's own";
+        fake::export_log().dialog_answer = "C:\\Tools\\old.png";
+        GetParam().fault();
+        state.ui.language = language;
+        state.toast_text.reset();
+        select(Rect{10, 10, 110, 60});
+        switch (GetParam().action) {
+        case Action::snip_png:
+            ASSERT_TRUE(run_snip_action(state, button_centre(1)));
+            break;
+        case Action::snip_pdf:
+            ASSERT_TRUE(run_snip_action(state, button_centre(2)));
+            break;
+        case Action::snip_copy:
+            ASSERT_TRUE(run_snip_action(state, button_centre(0)));
+            break;
+        case Action::display_png:
+            save_display(state, 0, ExportKind::png);
+            break;
+        case Action::display_pdf:
+            save_display(state, 0, ExportKind::pdf);
+            break;
+        case Action::display_copy:
+            save_display(state, 0, ExportKind::clipboard);
+            break;
+        }
+    }
+};
+
+TEST_P(ExportFailures, SayWhyAndLeaveEverythingAsItWas) {
+    for (const Language language : {Language::English, Language::Hungarian}) {
+        fake::reset_files();
+        fake::reset_export();
+        run(language);
+        EXPECT_EQ(state.toast_text,
+                  language == Language::English ? GetParam().english : GetParam().hungarian);
+        // The old file and the person's other file as they were, and nothing new beside them.
+        EXPECT_EQ(fake::files().files, (std::map<std::string, std::string>{
+                                           {"C:\\Tools\\old.png", "old bytes"},
+                                           {"C:\\Tools\\old.png.tmp", "the person's own"}}));
+        EXPECT_TRUE(fake::files().open_files.empty());
+        const bool copy =
+            GetParam().action == Action::snip_copy || GetParam().action == Action::display_copy;
+        if (GetParam().action == Action::snip_copy) {
+            EXPECT_TRUE(state.snip_rect_valid); // kept for another try
+        }
+        EXPECT_EQ(fake::export_log().clipboard_open, false);
+        if (copy) {
+            EXPECT_TRUE(fake::export_log().clipboard_dib.empty());
+        }
+    }
+}
+
+using Step = fake::FileSystem::Step;
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ExportFailures,
+    ::testing::Values(
+        FailureCase{"temporary_file", Action::snip_png,
+                    [] { fail_step(Step::create, ACCESS_DENIED); },
+                    "Could not save: Access is denied.", "Nem sikerült menteni: Access is denied."},
+        FailureCase{"write_on_a_full_disk", Action::snip_png,
+                    [] { fail_step(Step::write, DISK_FULL); },
+                    "Could not save: There is not enough space on the disk.",
+                    "Nem sikerült menteni: There is not enough space on the disk."},
+        FailureCase{"write_of_a_pdf", Action::snip_pdf, [] { fail_step(Step::write, DISK_FULL); },
+                    "Could not save: There is not enough space on the disk.",
+                    "Nem sikerült menteni: There is not enough space on the disk."},
+        FailureCase{"flush", Action::display_png, [] { fail_step(Step::flush, DISK_FULL); },
+                    "Could not save: There is not enough space on the disk.",
+                    "Nem sikerült menteni: There is not enough space on the disk."},
+        FailureCase{"close", Action::display_pdf, [] { fail_step(Step::close, DISK_FULL); },
+                    "Could not save: There is not enough space on the disk.",
+                    "Nem sikerült menteni: There is not enough space on the disk."},
+        FailureCase{"replace", Action::display_png, [] { fail_step(Step::move, ACCESS_DENIED); },
+                    "Could not save: Access is denied.", "Nem sikerült menteni: Access is denied."},
+        FailureCase{"target_in_use", Action::snip_pdf,
+                    [] { fail_step(Step::move, SHARING_VIOLATION); },
+                    "Could not save: The process cannot access the file because it is being "
+                    "used by another process.",
+                    "Nem sikerült menteni: The process cannot access the file because it is "
+                    "being used by another process."},
+        FailureCase{"memory_runs_out_writing", Action::snip_pdf,
+                    [] { fail_step(Step::write, fake::FileSystem::out_of_memory); },
+                    "Could not save: not enough memory",
+                    "Nem sikerült menteni: nincs elég memória"},
+        FailureCase{"system_out_of_memory", Action::display_png, [] { fail_step(Step::create, 8); },
+                    "Could not save: not enough memory",
+                    "Nem sikerült menteni: nincs elég memória"},
+        FailureCase{"clipboard_held_by_another_program", Action::snip_copy,
+                    [] { fake::export_log().clipboard_opens = false; },
+                    "Could not copy to the clipboard", "Nem sikerült a vágólapra másolni"},
+        FailureCase{"no_format_placed", Action::snip_copy,
+                    [] {
+                        fake::export_log().refused_formats = {fake::ClipboardFormat::dib,
+                                                              fake::ClipboardFormat::png,
+                                                              fake::ClipboardFormat::bitmap};
+                    },
+                    "Could not copy to the clipboard", "Nem sikerült a vágólapra másolni"},
+        FailureCase{"memory_runs_out_copying", Action::display_copy,
+                    [] { fake::export_log().clipboard_memory_runs_out = true; },
+                    "Could not copy to the clipboard", "Nem sikerült a vágólapra másolni"}),
+    test::CaseName());
+
+// JPEG readers refuse sides above 65500: a display that wide is refused with its reason.
+TEST_F(SnipSave, DisplayTooWideForAPdfSaysSo) {
+    state.monitors[0].width = 65501;
+    state.monitors[0].height = 2;
+    fake::export_log().dialog_answer = "C:\\Tools\\wide.pdf";
+    save_display(state, 0, ExportKind::pdf);
+    EXPECT_EQ(state.toast_text, "Nem sikerült menteni: a kép túl nagy");
+    state.ui.language = Language::English;
+    save_display(state, 0, ExportKind::pdf);
+    EXPECT_EQ(state.toast_text, "Could not save: the picture is too large");
+    EXPECT_EQ(fake::files().files.count("C:\\Tools\\wide.pdf"), 0u);
+    state.ui.language = Language::Hungarian;
+    state.monitors[0].width = 65500;
+    save_display(state, 0, ExportKind::pdf);
+    EXPECT_EQ(state.toast_text, "Kijelző elmentve PDF fájlba!");
 }
 
 // Hidden by the tray's hotkey while the dialog was open: Esc is not taken back.

@@ -21,6 +21,8 @@
 //                              GetGuiResources tells them: "gdi N user M"
 //   probe clipboard OUT        writes the clipboard's CF_DIB bytes, as a program that
 //                              pastes only device-independent bitmaps reads them
+//   probe clipboardpng OUT     writes the clipboard's "PNG" bytes, as browsers, chat and
+//                              office programs read them
 // clang-format off
 #include <windows.h>
 #include <wincrypt.h>
@@ -320,12 +322,12 @@ HWND handle_of(const wchar_t* text) {
     return reinterpret_cast<HWND>(static_cast<uintptr_t>(_wtoi64(text)));
 }
 
-int write_clipboard_dib(const wchar_t* path) {
+int write_clipboard_format(UINT format, const wchar_t* path) {
     if (!OpenClipboard(nullptr)) {
         return 7;
     }
     int result = 8;
-    if (HANDLE data = GetClipboardData(CF_DIB)) {
+    if (HANDLE data = format ? GetClipboardData(format) : nullptr) {
         if (const void* bytes = GlobalLock(data)) {
             if (FILE* out = _wfopen(path, L"wb")) {
                 std::fwrite(bytes, 1, GlobalSize(data), out);
@@ -377,7 +379,10 @@ int wmain(int argc, wchar_t** argv) {
                                 static_cast<DWORD>(_wtoi(argv[5])), argv[6]);
     }
     if (command == L"clipboard" && argc == 3) {
-        return write_clipboard_dib(argv[2]);
+        return write_clipboard_format(CF_DIB, argv[2]);
+    }
+    if (command == L"clipboardpng" && argc == 3) {
+        return write_clipboard_format(RegisterClipboardFormatW(L"PNG"), argv[2]);
     }
     return 2;
 }
