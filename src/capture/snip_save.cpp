@@ -34,10 +34,14 @@ bool save_with_dialog(OverlayState& state, SaveKind kind, const std::string& nam
     const PixelBuffer rgba = red_first(picture.pixels);
     unregister_escape_hotkey(state.hwnd);
     const WindowHandle anchor = create_dialog_anchor(state, state.hwnd);
+    // The dialog disables only its anchor: the overlay itself takes no input meanwhile, or a
+    // second save could start under the first.
+    state.save_dialog_open = true;
     const bool saved =
         (kind == SaveKind::png ? save_png(anchor, name, picture.width, picture.height, rgba)
                                : save_pdf(anchor, name, picture.width, picture.height, rgba))
             .has_value();
+    state.save_dialog_open = false;
     destroy_anchor_window(anchor);
     if (OVERLAY_VISIBLE) {
         register_escape_hotkey(state.hwnd);

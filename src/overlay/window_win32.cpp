@@ -30,8 +30,9 @@ void hide_window(WindowHandle window) {
     ShowWindow(window, SW_HIDE);
 }
 
+// Without MOD_NOREPEAT a held Esc would arrive again and again, each time a level.
 void register_escape_hotkey(WindowHandle window) {
-    RegisterHotKey(window, ESCAPE_HOTKEY_ID, 0, VK_ESCAPE);
+    RegisterHotKey(window, ESCAPE_HOTKEY_ID, MOD_NOREPEAT, VK_ESCAPE);
 }
 
 void unregister_escape_hotkey(WindowHandle window) {
