@@ -135,7 +135,7 @@ LRESULT CALLBACK overlay_window_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM 
         return DefWindowProcW(hwnd, msg, wparam, lparam);
     case WM_HOTKEY:
         if (wparam == ESCAPE_HOTKEY_ID) {
-            handle_escape(*state);
+            on_escape_hotkey(*state);
         }
         return 0;
     case WM_PAINT:
@@ -152,6 +152,8 @@ LRESULT CALLBACK overlay_window_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM 
     case WM_TIMER:
         if (wparam == TOAST_TIMER_ID) {
             on_toast_timer(*state);
+        } else if (wparam == ESCAPE_WATCH_TIMER_ID && (GetAsyncKeyState(VK_ESCAPE) & 0x8000) == 0) {
+            on_escape_released(*state);
         }
         return 0;
     case WM_DESTROY:

@@ -10,6 +10,9 @@ inline constexpr uint32_t TOAST_TIMER_ID = 9999;
 inline constexpr uint32_t TOAST_PERIOD_MS = 2200;
 inline constexpr auto TOAST_LIFETIME = std::chrono::nanoseconds(2'200'000'000);
 inline constexpr int ESCAPE_HOTKEY_ID = 9998;
+// Watches for the release of an Esc that came as the hotkey.
+inline constexpr uint32_t ESCAPE_WATCH_TIMER_ID = 9997;
+inline constexpr uint32_t ESCAPE_WATCH_PERIOD_MS = 30;
 
 // A new shape also forgets a kept drawing.
 void push_shape(ShapeHistory& history, Shape shape);

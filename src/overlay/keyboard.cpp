@@ -248,6 +248,20 @@ void end_snip_selection(OverlayState& state) {
     }
 }
 
+void on_escape_hotkey(OverlayState& state) {
+    if (state.escape_held) {
+        return;
+    }
+    state.escape_held = true;
+    set_window_timer(state.hwnd, ESCAPE_WATCH_TIMER_ID, ESCAPE_WATCH_PERIOD_MS);
+    handle_escape(state);
+}
+
+void on_escape_released(OverlayState& state) {
+    state.escape_held = false;
+    kill_window_timer(state.hwnd, ESCAPE_WATCH_TIMER_ID);
+}
+
 void on_focus_lost(OverlayState& state) {
     const bool spring = state.held_since || state.temporary_tool != NONE_BYTE;
     end_springs(state);

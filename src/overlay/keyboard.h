@@ -25,6 +25,11 @@ void on_key_down(OverlayState& state, uint32_t key, bool repeat, Modifiers modif
 void on_key_up(OverlayState& state, uint32_t key, Modifiers modifiers, TimePoint now);
 // unit: one UTF-16 unit as WM_CHAR carries it; repeat: it comes from a key's auto-repeat.
 void on_char(OverlayState& state, uint32_t unit, bool repeat = false);
+// The Esc hotkey: one level per press. Its auto-repeat comes as further hotkeys, so the key
+// counts as held, and a timer watches for its release, until on_escape_released.
+void on_escape_hotkey(OverlayState& state);
+void on_escape_released(OverlayState& state);
+
 // The keyboard focus went to another window, which gets the key-ups: every spring ends.
 void on_focus_lost(OverlayState& state);
 

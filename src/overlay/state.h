@@ -283,6 +283,9 @@ struct OverlayState {
     uint8_t snip_bar_hover = NONE_BYTE;
     std::optional<PixelBuffer> pipette_pixels;
     bool save_dialog_open = false; // a Save As dialog runs its modal loop
+    // The Esc of the last Esc hotkey is still down: the hotkeys its auto-repeat brings are
+    // no new presses.
+    bool escape_held = false;
 
     // Window and drawing resources
     WindowHandle hwnd = nullptr;

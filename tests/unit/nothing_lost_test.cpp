@@ -211,6 +211,31 @@ INSTANTIATE_TEST_SUITE_P(
                       EXPECT_TRUE(OVERLAY_VISIBLE.load());
                       EXPECT_EQ(s.history.shapes.size(), 1u);
                   }},
+        FaultCase{"held_esc_hotkey_takes_one_level_per_press",
+                  [](OverlayState& s) {
+                      push_shape(s.history, line_shape());
+                      open_dialog(s, DialogKind::guide);
+                      for (int i = 0; i < 30; ++i) {
+                          on_escape_hotkey(s); // the first press and its repeats
+                      }
+                  },
+                  [](const OverlayState& s) {
+                      EXPECT_EQ(s.dialog, DialogKind::none);
+                      EXPECT_TRUE(OVERLAY_VISIBLE.load());
+                      EXPECT_EQ(count_of(fake::window_log().calls, "set_timer 9997 30"), 1u);
+                  }},
+        FaultCase{"esc_hotkey_after_its_release_is_the_next_level",
+                  [](OverlayState& s) {
+                      open_dialog(s, DialogKind::guide);
+                      on_escape_hotkey(s);
+                      on_escape_released(s);
+                      on_escape_hotkey(s);
+                  },
+                  [](const OverlayState& s) {
+                      EXPECT_TRUE(s.escape_held); // the second press, down now
+                      EXPECT_FALSE(OVERLAY_VISIBLE.load()); // nothing left: it hid
+                      EXPECT_EQ(count_of(fake::window_log().calls, "kill_timer 9997"), 1u);
+                  }},
         FaultCase{"held_f1_toggles_the_guide_once",
                   [](OverlayState& s) {
                       down(s, F1);
