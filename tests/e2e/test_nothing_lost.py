@@ -187,3 +187,26 @@ def test_a_fast_stroke_keeps_the_pointer_samples(overlay):
     print(f"stroke samples: {sum(found)} of {SAMPLES}")
     # Where the stroke began and where it ended are always in it.
     assert found[0] and found[-1], found
+
+
+@pytest.mark.desktop(width=WIDTH, height=HEIGHT)
+def test_a_tool_key_released_while_alt_is_down_ends_its_spring(overlay):
+    """With Alt down the release comes as a system key-up; it still ends the held tool."""
+    d = overlay.desktop
+    d.xdotool("keydown", "r")
+    time.sleep(0.5)
+    d.xdotool("keydown", "alt")
+    time.sleep(0.2)
+    d.xdotool("keyup", "r")
+    time.sleep(0.2)
+    d.xdotool("keyup", "alt")
+    time.sleep(0.5)
+    focus_overlay(overlay)
+    overlay.drag(*RECT)
+    d.move(1200, 760)
+    time.sleep(1)
+    shot = overlay.shot("alt-release")
+    # The pen, the tool chosen before, runs along the drag's diagonal; no rectangle edges.
+    assert near_colour(shot, 500, 425, RED, reach=4, tolerance=40)
+    assert close_to(shot.getpixel((500, 300)), BACKGROUND)
+    assert close_to(shot.getpixel((700, 425)), BACKGROUND)
