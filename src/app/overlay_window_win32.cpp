@@ -34,6 +34,13 @@ Modifiers modifiers_now() {
     return Modifiers{key_down_now(VK_CONTROL), key_down_now(VK_SHIFT), key_down_now(VK_MENU)};
 }
 
+// The Esc of the last Esc hotkey has gone up.
+void watch_escape(OverlayState& state) {
+    if (state.escape_held && (GetAsyncKeyState(VK_ESCAPE) & 0x8000) == 0) {
+        on_escape_released(state);
+    }
+}
+
 bool is_repeat(LPARAM lparam) {
     return (lparam & (LPARAM{1} << 30)) != 0;
 }
@@ -141,6 +148,9 @@ LRESULT CALLBACK overlay_window_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM 
     case WM_PAINT:
         // The update region stays invalid on purpose: Windows keeps asking for frames while
         // the overlay is visible, paced by the display's refresh.
+        // Timers come only when nothing else waits, and a visible overlay always waits for
+        // its next frame: every frame looks at the Esc key too.
+        watch_escape(*state);
         render_frame(*state);
         // With paints always pending, some window systems (Wine among them) move their
         // waiting pointer and key input into the queue only every few hundred messages; a
@@ -152,8 +162,8 @@ LRESULT CALLBACK overlay_window_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM 
     case WM_TIMER:
         if (wparam == TOAST_TIMER_ID) {
             on_toast_timer(*state);
-        } else if (wparam == ESCAPE_WATCH_TIMER_ID && (GetAsyncKeyState(VK_ESCAPE) & 0x8000) == 0) {
-            on_escape_released(*state);
+        } else if (wparam == ESCAPE_WATCH_TIMER_ID) {
+            watch_escape(*state);
         }
         return 0;
     case WM_DESTROY:

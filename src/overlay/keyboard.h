@@ -26,7 +26,8 @@ void on_key_up(OverlayState& state, uint32_t key, Modifiers modifiers, TimePoint
 // unit: one UTF-16 unit as WM_CHAR carries it; repeat: it comes from a key's auto-repeat.
 void on_char(OverlayState& state, uint32_t unit, bool repeat = false);
 // The Esc hotkey: one level per press. Its auto-repeat comes as further hotkeys, so the key
-// counts as held, and a timer watches for its release, until on_escape_released.
+// counts as held until on_escape_released; the window looks for the release at every frame,
+// and a timer does while no frames are drawn.
 void on_escape_hotkey(OverlayState& state);
 void on_escape_released(OverlayState& state);
 
