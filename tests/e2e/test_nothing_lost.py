@@ -162,8 +162,8 @@ def stroke_samples(shot):
 @pytest.mark.desktop(width=WIDTH, height=HEIGHT)
 def test_a_fast_stroke_keeps_the_pointer_samples(overlay):
     """The figure is written among the artefacts (stroke-samples.txt). Under Wine 8 it stays
-    near what the program handles itself: its X11 driver drops the motion events that queue
-    up while a frame is drawn before the system's record of samples sees them."""
+    near the number of moves the program is handed: there the system's record of samples
+    holds those moves only, the ones merged while a frame is drawn never reach it."""
     overlay.key("p")
     overlay.wait_message("Pen")
     d = overlay.desktop
