@@ -4,10 +4,13 @@
 #include "overlay/history.h"
 #include "overlay/keyboard.h"
 #include "overlay/mouse.h"
+#include "overlay/pointer_trail.h"
 #include "overlay/state.h"
 #include "render/frame.h"
 
 #include <windowsx.h>
+
+#include <vector>
 
 namespace zeplar {
 
@@ -31,8 +34,48 @@ Modifiers modifiers_now() {
     return Modifiers{key_down_now(VK_CONTROL), key_down_now(VK_SHIFT), key_down_now(VK_MENU)};
 }
 
+// The Esc of the last Esc hotkey has gone up.
+void watch_escape(OverlayState& state) {
+    if (state.escape_held && (GetAsyncKeyState(VK_ESCAPE) & 0x8000) == 0) {
+        on_escape_released(state);
+    }
+}
+
 bool is_repeat(LPARAM lparam) {
     return (lparam & (LPARAM{1} << 30)) != 0;
+}
+
+// The pointer of the message being handled, on the desktop, with the message's time.
+PointerSample message_sample(HWND hwnd, LPARAM lparam) {
+    POINT p{GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam)};
+    ClientToScreen(hwnd, &p);
+    return PointerSample{p.x, p.y, static_cast<uint32_t>(GetMessageTime())};
+}
+
+// The moves the system merged into this one, from its record of the last 64 samples (where
+// it keeps one; none otherwise).
+std::vector<Point> merged_pointer_moves(const OverlayState& state, PointerSample now) {
+    constexpr int RECORD = 64;
+    MOUSEMOVEPOINT from{};
+    from.x = now.x & 0xFFFF;
+    from.y = now.y & 0xFFFF;
+    from.time = now.time;
+    MOUSEMOVEPOINT record[RECORD]{};
+    const int count = GetMouseMovePointsEx(sizeof(MOUSEMOVEPOINT), &from, record, RECORD,
+                                           GMMP_USE_DISPLAY_POINTS);
+    if (count <= 0) {
+        return {};
+    }
+    std::vector<PointerSample> history;
+    history.reserve(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        // Display points come as 16-bit values; those left of or above the primary display
+        // are negative.
+        const int32_t x = record[i].x > 32767 ? record[i].x - 65536 : record[i].x;
+        const int32_t y = record[i].y > 32767 ? record[i].y - 65536 : record[i].y;
+        history.push_back(PointerSample{x, y, static_cast<uint32_t>(record[i].time)});
+    }
+    return merged_moves(history, now, state.pointer_sample, state.origin_x, state.origin_y);
 }
 
 } // namespace
@@ -44,11 +87,19 @@ LRESULT CALLBACK overlay_window_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM 
     }
     switch (msg) {
     case WM_LBUTTONDOWN:
+        state->pointer_sample = message_sample(hwnd, lparam);
         on_left_button_down(*state, message_point(lparam));
         return 0;
-    case WM_MOUSEMOVE:
-        on_pointer_move(*state, message_point(lparam));
+    case WM_MOUSEMOVE: {
+        const PointerSample sample = message_sample(hwnd, lparam);
+        std::vector<Point> merged;
+        if (state->drawing && state->ui.tool == ToolKind::freehand) {
+            merged = merged_pointer_moves(*state, sample);
+        }
+        state->pointer_sample = sample;
+        on_pointer_move(*state, message_point(lparam), merged);
         return 0;
+    }
     case WM_LBUTTONUP:
         on_left_button_up(*state, message_point(lparam), modifiers_now());
         return 0;
@@ -69,19 +120,37 @@ LRESULT CALLBACK overlay_window_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM 
                     monotonic_now());
         return 0;
     case WM_KEYUP:
+    case WM_SYSKEYUP: // a key released while Alt is down
         on_key_up(*state, static_cast<uint32_t>(wparam), modifiers_now(), monotonic_now());
+        if (msg == WM_SYSKEYUP) {
+            return DefWindowProcW(hwnd, msg, wparam, lparam);
+        }
         return 0;
     case WM_CHAR:
-        on_char(*state, static_cast<uint32_t>(wparam));
+        on_char(*state, static_cast<uint32_t>(wparam), is_repeat(lparam));
         return 0;
+    case WM_KILLFOCUS:
+        on_focus_lost(*state);
+        return 0;
+    case WM_CAPTURECHANGED:
+        if (reinterpret_cast<HWND>(lparam) != hwnd) {
+            on_capture_lost(*state);
+        }
+        return 0;
+    case WM_CANCELMODE:
+        on_capture_lost(*state);
+        return DefWindowProcW(hwnd, msg, wparam, lparam);
     case WM_HOTKEY:
         if (wparam == ESCAPE_HOTKEY_ID) {
-            handle_escape(*state);
+            on_escape_hotkey(*state);
         }
         return 0;
     case WM_PAINT:
         // The update region stays invalid on purpose: Windows keeps asking for frames while
         // the overlay is visible, paced by the display's refresh.
+        // Timers come only when nothing else waits, and a visible overlay always waits for
+        // its next frame: every frame looks at the Esc key too.
+        watch_escape(*state);
         render_frame(*state);
         // With paints always pending, some window systems (Wine among them) move their
         // waiting pointer and key input into the queue only every few hundred messages; a
@@ -93,6 +162,8 @@ LRESULT CALLBACK overlay_window_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM 
     case WM_TIMER:
         if (wparam == TOAST_TIMER_ID) {
             on_toast_timer(*state);
+        } else if (wparam == ESCAPE_WATCH_TIMER_ID) {
+            watch_escape(*state);
         }
         return 0;
     case WM_DESTROY:

@@ -2,7 +2,9 @@
 
 #include "capture/screen_seam.h"
 #include "overlay/history.h"
+#include "overlay/dialog_input.h"
 #include "overlay/keyboard.h"
+#include "overlay/mouse.h"
 #include "overlay/window.h"
 #include "render/frame.h"
 #include "settings/settings.h"
@@ -17,36 +19,25 @@ std::atomic<bool> OVERLAY_VISIBLE{false};
 
 namespace {
 
+// The key-ups of keys held now may go to another window: no spring outlives a show or hide.
 void close_menu_and_dialog(OverlayState& state) {
     state.ui.open_menu = MenuKind::none;
     state.ui.hovered_menu_item.reset();
-    state.dialog = DialogKind::none;
-    state.dialog_hover = 2;
-    state.temporary_tool = NONE_BYTE;
-    state.held_since.reset();
+    close_dialog(state);
+    end_springs(state);
 }
 
-// The drawing and all work in progress go. A drag under way ends with it and gives the mouse
-// back: a hotkey pressed in the middle of one leaves no half-made shape, stale preview or
-// captured pointer behind for the next show.
+// The canvas empties and all work in progress goes; the shapes are kept for one undo at the
+// next show. A drag under way ends with it and gives the mouse back: a hotkey pressed in the
+// middle of one leaves no half-made shape, stale preview or captured pointer behind.
 void drop_drawing(OverlayState& state) {
-    clear_shapes(state.history);
+    keep_drawing(state.history, true);
     state.curve_pending = false;
     state.text_active = false;
     state.snip_rect_valid = false;
     state.text_buffer.clear();
-
-    const bool dragging = state.drawing || state.snip_dragging || state.toolbar_dragging ||
-                          state.hue_dragging || state.shade_dragging;
-    state.drawing = false;
-    state.stroke_points.clear();
-    state.snip_dragging = false;
-    state.toolbar_dragging = false;
-    state.hue_dragging = false;
-    state.shade_dragging = false;
-    if (dragging) {
-        release_pointer_capture();
-    }
+    state.pending_high_surrogate = 0;
+    cancel_drag(state, true);
 }
 
 } // namespace

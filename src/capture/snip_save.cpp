@@ -40,9 +40,13 @@ SaveResult save_with_dialog(OverlayState& state, SaveKind kind, const std::strin
     }
     unregister_escape_hotkey(state.hwnd);
     const WindowHandle anchor = create_dialog_anchor(state, state.hwnd);
+    // The dialog disables only its anchor: the overlay itself takes no input meanwhile, or a
+    // second save could start under the first.
+    state.save_dialog_open = true;
     const SaveResult result = kind == SaveKind::png
                                   ? save_png(anchor, name, picture.width, picture.height, rgba)
                                   : save_pdf(anchor, name, picture.width, picture.height, rgba);
+    state.save_dialog_open = false;
     destroy_anchor_window(anchor);
     if (OVERLAY_VISIBLE) {
         register_escape_hotkey(state.hwnd);

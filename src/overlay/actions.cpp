@@ -99,12 +99,19 @@ bool drag(OverlayState& state, MenuItemKind slider, float x) {
 } // namespace
 
 void clear_all_drawings(OverlayState& state) {
-    clear_shapes(state.history);
+    keep_drawing(state.history, false);
     state.text_active = false;
     state.text_buffer.clear();
     state.snip_rect_valid = false;
     state.curve_pending = false;
     show_toast(state, message_text(Message::drawings_cleared, state.ui.language));
+}
+
+void undo_with_message(OverlayState& state) {
+    const Message message = undo(state.history) == Undone::earlier_drawing
+                                ? Message::earlier_drawing_restored
+                                : Message::undo;
+    show_toast(state, message_text(message, state.ui.language));
 }
 
 void run_button_action(OverlayState& state, uint8_t button, Point click) {
@@ -135,11 +142,10 @@ void run_button_action(OverlayState& state, uint8_t button, Point click) {
         break;
     case ToolbarButton::undo:
         // Nothing to undo: no message and no frame.
-        if (state.history.shapes.empty()) {
+        if (!can_undo(state.history)) {
             return;
         }
-        undo(state.history);
-        show_toast(state, message_text(Message::undo, ui.language));
+        undo_with_message(state);
         return;
     case ToolbarButton::redo:
         if (state.history.redo.empty()) {

@@ -12,9 +12,13 @@ void run_button_action(OverlayState& state, uint8_t button, Point click);
 // value: for the sliders, the pointer's fraction along the slider.
 void run_menu_action(OverlayState& state, const MenuItemId& item, float value);
 
-// The clear button and the Delete key: every shape and the redo line go, text entry ends
-// without a shape, a waiting curve or snip selection is dropped; with its message.
+// The clear button and the Delete key: every shape and the redo line go (the shapes are kept
+// for one undo), text entry ends without a shape, a waiting curve or snip selection is
+// dropped; with its message.
 void clear_all_drawings(OverlayState& state);
+
+// Undoes, with its message: "Undo", or that the drawing of the earlier show is back.
+void undo_with_message(OverlayState& state);
 
 // Follows the pointer with the held hue or shade slider. False when no held slider is in the
 // open menu, so the move is an ordinary one.

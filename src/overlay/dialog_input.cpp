@@ -4,18 +4,13 @@
 #include "overlay/messages.h"
 #include "render/dialogs.h"
 #include "render/frame.h"
+#include "render/toasts.h"
 
 namespace zeplar {
 
 namespace {
 
 constexpr uint32_t KEY_ENTER = 13;
-
-void close_dialog(OverlayState& state) {
-    state.dialog = DialogKind::none;
-    state.dialog_hover = 2;
-    state.capture_slot = NONE_BYTE;
-}
 
 bool letter_or_digit(uint32_t key) {
     return (key >= 'A' && key <= 'Z') || (key >= '0' && key <= '9');
@@ -84,6 +79,18 @@ void open_dialog(OverlayState& state, DialogKind dialog) {
     }
     state.dialog = dialog;
     state.dialog_hover = 2;
+    // Where the pointer is now; a pointer that goes on to another display leaves it there.
+    state.dialog_display.reset();
+    if (const MonitorInfo* monitor = monitor_under_cursor(state)) {
+        state.dialog_display = monitor_rect(state, *monitor);
+    }
+}
+
+void close_dialog(OverlayState& state) {
+    state.dialog = DialogKind::none;
+    state.dialog_hover = 2;
+    state.dialog_display.reset();
+    state.capture_slot = NONE_BYTE;
 }
 
 void dialog_pointer_move(OverlayState& state, Point point) {

@@ -8,9 +8,13 @@
 
 namespace zeplar {
 
-// Opens a dialog with nothing hovered. The Settings dialog starts afresh: the working copy
-// is read again from the file, on the General page, with no key capture.
+// Opens a dialog with nothing hovered, on the display under the pointer, where it stays.
+// The Settings dialog starts afresh: the working copy is read again from the file, on the
+// General page, with no key capture.
 void open_dialog(OverlayState& state, DialogKind dialog);
+
+// Every way a dialog closes: nothing hovered, and a key capture of the Settings dialog ends.
+void close_dialog(OverlayState& state);
 
 // Updates dialog_hover; repaints when it changed.
 void dialog_pointer_move(OverlayState& state, Point point);

@@ -21,11 +21,20 @@ void push_shape(ShapeHistory& history, Shape shape) {
     // A new shape ends the redo line; its memory goes at once.
     history.redo.clear();
     history.redo.shrink_to_fit();
+    history.kept.reset();
 }
 
-void undo(ShapeHistory& history) {
+Undone undo(ShapeHistory& history) {
     if (history.shapes.empty()) {
-        return;
+        if (!history.kept) {
+            return Undone::nothing;
+        }
+        const Undone done =
+            history.kept->earlier_show ? Undone::earlier_drawing : Undone::cleared_drawing;
+        history.shapes = std::move(history.kept->shapes);
+        history.next_badge = history.kept->next_badge;
+        history.kept.reset();
+        return done;
     }
     Shape shape = std::move(history.shapes.back());
     history.shapes.pop_back();
@@ -33,6 +42,7 @@ void undo(ShapeHistory& history) {
         --history.next_badge;
     }
     history.redo.push_back(std::move(shape));
+    return Undone::shape;
 }
 
 void redo(ShapeHistory& history) {
@@ -51,6 +61,22 @@ void clear_shapes(ShapeHistory& history) {
     history.shapes = {};
     history.redo = {};
     history.next_badge = 1;
+    history.kept.reset();
+}
+
+void keep_drawing(ShapeHistory& history, bool earlier_show) {
+    if (!history.shapes.empty()) {
+        history.kept = KeptDrawing{std::move(history.shapes), history.next_badge, earlier_show};
+    } else if (history.kept && earlier_show) {
+        history.kept->earlier_show = true;
+    }
+    history.shapes = {};
+    history.redo = {};
+    history.next_badge = 1;
+}
+
+bool can_undo(const ShapeHistory& history) {
+    return !history.shapes.empty() || history.kept.has_value();
 }
 
 void show_toast(OverlayState& state, std::string_view text) {

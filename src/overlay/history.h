@@ -10,11 +10,27 @@ inline constexpr uint32_t TOAST_TIMER_ID = 9999;
 inline constexpr uint32_t TOAST_PERIOD_MS = 2200;
 inline constexpr auto TOAST_LIFETIME = std::chrono::nanoseconds(2'200'000'000);
 inline constexpr int ESCAPE_HOTKEY_ID = 9998;
+// Watches for the release of an Esc that came as the hotkey.
+inline constexpr uint32_t ESCAPE_WATCH_TIMER_ID = 9997;
+inline constexpr uint32_t ESCAPE_WATCH_PERIOD_MS = 30;
 
+// A new shape also forgets a kept drawing.
 void push_shape(ShapeHistory& history, Shape shape);
-void undo(ShapeHistory& history);
+
+// What an undo did.
+enum class Undone : uint8_t { nothing, shape, cleared_drawing, earlier_drawing };
+
+// Moves the last shape to the redo list; with no shape left, brings a kept drawing back.
+Undone undo(ShapeHistory& history);
 void redo(ShapeHistory& history);
+// Everything goes, a kept drawing too.
 void clear_shapes(ShapeHistory& history);
+// The canvas empties, but its shapes and badge counter are kept for one undo. An empty canvas
+// leaves an earlier kept drawing as it is; earlier_show marks it as the drawing of a show
+// that has ended.
+void keep_drawing(ShapeHistory& history, bool earlier_show);
+// Whether an undo would change anything.
+bool can_undo(const ShapeHistory& history);
 
 // Shows the text for 2.2 seconds, replacing any earlier message, and repaints.
 void show_toast(OverlayState& state, std::string_view text);

@@ -8,6 +8,8 @@
 #include "overlay/dialog_input.h"
 #include "overlay/history.h"
 #include "overlay/messages.h"
+#include "overlay/mouse.h"
+#include "overlay/window.h"
 #include "render/frame.h"
 #include "settings/settings.h"
 
@@ -48,17 +50,12 @@ void take_spring_tool(OverlayState& state, ToolKind tool) {
         return;
     }
     state.temporary_tool = static_cast<uint8_t>(tool);
-    state.ui.tool = tool;
+    switch_tool(state, tool);
     render_frame(state);
 }
 
 bool spring_is(const OverlayState& state, ToolKind tool) {
     return state.temporary_tool == static_cast<uint8_t>(tool);
-}
-
-void end_spring(OverlayState& state) {
-    state.ui.tool = state.selected_tool;
-    state.temporary_tool = NONE_BYTE;
 }
 
 // A Ctrl shortcut used with the arrow or badge spring ends that spring.
@@ -96,8 +93,7 @@ void ctrl_shortcut(OverlayState& state, uint32_t key, bool repeat, Modifiers mod
         show_toast(state, message_text(Message::redo, language));
         break;
     case 'Z':
-        undo(state.history);
-        show_toast(state, message_text(Message::undo, language));
+        undo_with_message(state);
         break;
     default:
         return; // tool keys do not work while Ctrl is held
@@ -120,7 +116,7 @@ void tool_key_down(OverlayState& state, uint32_t key, bool repeat, TimePoint now
     state.held_key = key;
     state.held_since = now;
     state.temporary_tool = static_cast<uint8_t>(*tool);
-    state.ui.tool = *tool;
+    switch_tool(state, *tool);
     render_frame(state);
 }
 
@@ -139,8 +135,8 @@ void tool_key_up(OverlayState& state, uint32_t key, TimePoint now) {
         end_spring(state);
     } else {
         state.selected_tool = *tool;
-        state.ui.tool = *tool;
         state.temporary_tool = NONE_BYTE;
+        switch_tool(state, *tool);
         show_toast(state, tool_name(*tool, state.ui.language));
     }
     render_frame(state);
@@ -155,13 +151,13 @@ void modifier_up(OverlayState& state, Modifiers modifiers) {
     if (modifiers.ctrl && !modifiers.shift) {
         if (spring_is(state, ToolKind::badge)) {
             state.temporary_tool = static_cast<uint8_t>(ToolKind::arrow);
-            state.ui.tool = ToolKind::arrow;
+            switch_tool(state, ToolKind::arrow);
             changed = true;
         }
     } else if (!modifiers.ctrl && modifiers.shift) {
         if (spring_is(state, ToolKind::badge)) {
             state.temporary_tool = static_cast<uint8_t>(ToolKind::line);
-            state.ui.tool = ToolKind::line;
+            switch_tool(state, ToolKind::line);
             changed = true;
         }
     } else if (!modifiers.ctrl && !modifiers.shift) {
@@ -187,9 +183,97 @@ void pop_code_point(std::string& text) {
     }
 }
 
+// A character of the held tool key's auto-repeat: the key chose a tool, it types nothing.
+bool held_key_repeat(const OverlayState& state, uint32_t code, bool repeat) {
+    if (!repeat || !state.held_since) {
+        return false;
+    }
+    const uint32_t upper = code >= 'a' && code <= 'z' ? code - 'a' + 'A' : code;
+    return upper == state.held_key;
+}
+
+// One UTF-16 unit; a character outside the Basic Multilingual Plane comes as two. Gives the
+// code point once it is whole, none for a first half or a half without its partner.
+std::optional<char32_t> whole_character(OverlayState& state, uint32_t unit) {
+    const char16_t high = state.pending_high_surrogate;
+    state.pending_high_surrogate = 0;
+    if (unit >= 0xD800 && unit <= 0xDBFF) {
+        state.pending_high_surrogate = static_cast<char16_t>(unit);
+        return std::nullopt;
+    }
+    if (unit >= 0xDC00 && unit <= 0xDFFF) {
+        if (high == 0) {
+            return std::nullopt;
+        }
+        return static_cast<char32_t>(0x10000 + ((high - 0xD800) << 10) + (unit - 0xDC00));
+    }
+    if (unit > 0x10FFFF) {
+        return std::nullopt;
+    }
+    return static_cast<char32_t>(unit);
+}
+
 } // namespace
 
+void switch_tool(OverlayState& state, ToolKind tool) {
+    UiState& ui = state.ui;
+    if (ui.tool == ToolKind::pipette) {
+        state.tool_before_pipette = tool;
+        return;
+    }
+    if (ui.tool == ToolKind::snip && tool != ToolKind::snip) {
+        end_snip_selection(state);
+    }
+    ui.tool = tool;
+}
+
+void end_spring(OverlayState& state) {
+    state.temporary_tool = NONE_BYTE;
+    switch_tool(state, state.selected_tool);
+}
+
+void end_springs(OverlayState& state) {
+    state.held_since.reset();
+    if (state.temporary_tool != NONE_BYTE) {
+        end_spring(state);
+    }
+}
+
+void end_snip_selection(OverlayState& state) {
+    state.snip_rect_valid = false;
+    state.snip_bar_hover = NONE_BYTE;
+    if (state.snip_dragging) {
+        state.snip_dragging = false;
+        release_pointer_capture();
+    }
+}
+
+void on_escape_hotkey(OverlayState& state) {
+    if (state.escape_held) {
+        return;
+    }
+    state.escape_held = true;
+    set_window_timer(state.hwnd, ESCAPE_WATCH_TIMER_ID, ESCAPE_WATCH_PERIOD_MS);
+    handle_escape(state);
+}
+
+void on_escape_released(OverlayState& state) {
+    state.escape_held = false;
+    kill_window_timer(state.hwnd, ESCAPE_WATCH_TIMER_ID);
+}
+
+void on_focus_lost(OverlayState& state) {
+    const bool spring = state.held_since || state.temporary_tool != NONE_BYTE;
+    end_springs(state);
+    if (spring) {
+        render_frame(state);
+    }
+}
+
 void start_pipette(OverlayState& state, ToolKind return_to) {
+    if (state.ui.tool == ToolKind::snip) {
+        end_snip_selection(state);
+    }
     state.tool_before_pipette = return_to;
     close_menu(state.ui);
     // The picture is of the overlay as it is now, so the toolbar position samples what is
@@ -203,13 +287,25 @@ void start_pipette(OverlayState& state, ToolKind return_to) {
 
 void on_key_down(OverlayState& state, uint32_t key, bool repeat, Modifiers modifiers,
                  TimePoint now) {
+    if (input_paused(state)) {
+        return;
+    }
+    // One press, one level: a held Esc or F1 does not walk on by its auto-repeat.
     if (key == KEY_ESCAPE) {
-        handle_escape(state);
+        if (!repeat) {
+            handle_escape(state);
+        }
         return;
     }
     if (key == KEY_F1) {
-        state.dialog = state.dialog == DialogKind::guide ? DialogKind::none : DialogKind::guide;
-        state.dialog_hover = 2;
+        if (repeat) {
+            return;
+        }
+        const bool guide_open = state.dialog == DialogKind::guide;
+        close_dialog(state);
+        if (!guide_open) {
+            open_dialog(state, DialogKind::guide);
+        }
         render_frame(state);
         return;
     }
@@ -242,11 +338,15 @@ void on_key_down(OverlayState& state, uint32_t key, bool repeat, Modifiers modif
 }
 
 void on_key_up(OverlayState& state, uint32_t key, Modifiers modifiers, TimePoint now) {
-    if (state.text_active) {
+    if (input_paused(state)) {
         return;
     }
+    // The held tool key's release counts also while text is typed, so its spring ends.
     if (state.held_since && key == state.held_key) {
         tool_key_up(state, key, now);
+        return;
+    }
+    if (state.text_active) {
         return;
     }
     if (key == KEY_SHIFT || key == KEY_CONTROL) {
@@ -254,28 +354,34 @@ void on_key_up(OverlayState& state, uint32_t key, Modifiers modifiers, TimePoint
     }
 }
 
-void on_char(OverlayState& state, uint32_t code) {
-    if (!state.text_active) {
+void on_char(OverlayState& state, uint32_t unit, bool repeat) {
+    // While a dialog is open its keys are all it gets.
+    if (!state.text_active || state.dialog != DialogKind::none || input_paused(state)) {
+        state.pending_high_surrogate = 0;
         return;
     }
-    const bool surrogate = code >= 0xD800 && code <= 0xDFFF;
-    if (surrogate || code > 0x10FFFF) {
+    if (held_key_repeat(state, unit, repeat)) {
+        return;
+    }
+    const std::optional<char32_t> whole = whole_character(state, unit);
+    if (!whole) {
         render_frame(state);
         return;
     }
+    const char32_t code = *whole;
     switch (code) {
     case KEY_BACKSPACE:
         pop_code_point(state.text_buffer);
         break;
     case KEY_ESCAPE:
-        end_text_entry(state);
+        // Esc was its key's: the key-down or the Esc hotkey has taken its level already.
         break;
     case KEY_ENTER:
         commit_text(state);
         break;
     default:
         if (code >= 32 && !(code >= 127 && code <= 159)) {
-            append_utf8(state.text_buffer, static_cast<char32_t>(code));
+            append_utf8(state.text_buffer, code);
         }
         break;
     }
@@ -298,11 +404,15 @@ void commit_text(OverlayState& state) {
 }
 
 void handle_escape(OverlayState& state) {
-    if (state.capture_slot != NONE_BYTE) {
+    if (input_paused(state)) {
+        return;
+    }
+    if (cancel_drag(state, true)) {
+        // a drag under way is the innermost level
+    } else if (state.capture_slot != NONE_BYTE) {
         state.capture_slot = NONE_BYTE;
     } else if (state.dialog != DialogKind::none) {
-        state.dialog = DialogKind::none;
-        state.dialog_hover = 2;
+        close_dialog(state);
     } else if (state.ui.tool == ToolKind::pipette) {
         state.ui.tool = state.tool_before_pipette;
         state.pipette_pixels.reset();

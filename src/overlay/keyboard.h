@@ -5,6 +5,7 @@
 #include "overlay/state.h"
 
 #include <cstdint>
+#include <optional>
 
 namespace zeplar {
 
@@ -22,8 +23,26 @@ void start_pipette(OverlayState& state, ToolKind return_to);
 void on_key_down(OverlayState& state, uint32_t key, bool repeat, Modifiers modifiers,
                  TimePoint now);
 void on_key_up(OverlayState& state, uint32_t key, Modifiers modifiers, TimePoint now);
-// code: one UTF-16 unit as WM_CHAR carries it.
-void on_char(OverlayState& state, uint32_t code);
+// unit: one UTF-16 unit as WM_CHAR carries it; repeat: it comes from a key's auto-repeat.
+void on_char(OverlayState& state, uint32_t unit, bool repeat = false);
+// The Esc hotkey: one level per press. Its auto-repeat comes as further hotkeys, so the key
+// counts as held until on_escape_released; the window looks for the release at every frame,
+// and a timer does while no frames are drawn.
+void on_escape_hotkey(OverlayState& state);
+void on_escape_released(OverlayState& state);
+
+// The keyboard focus went to another window, which gets the key-ups: every spring ends.
+void on_focus_lost(OverlayState& state);
+
+// The tool in effect becomes another. Leaving the snip tool ends its selection; while the
+// pipette is in effect it stays, and only the tool it gives back changes.
+void switch_tool(OverlayState& state, ToolKind tool);
+// The spring-loaded tool gives way to the selected tool.
+void end_spring(OverlayState& state);
+// No tool key counts as held any more, and a spring in effect ends.
+void end_springs(OverlayState& state);
+// The snip selection, or a snip drag under way, ends.
+void end_snip_selection(OverlayState& state);
 
 // Font size of a committed text for the given stroke width.
 inline float text_font_size(float stroke_width) {

@@ -17,7 +17,7 @@ struct Pair {
     std::string_view hungarian;
 };
 
-constexpr std::array<Pair, 12> TEXTS = {{
+constexpr std::array<Pair, MESSAGE_COUNT> TEXTS = {{
     {"Curve placed", "Ív rögzítve"},
     {"Move mouse to bend curve, then click to place!",
      "Mozgasd az egeret az ív hajlításához, majd kattints a rögzítéshez!"},
@@ -32,6 +32,7 @@ constexpr std::array<Pair, 12> TEXTS = {{
     {"Color selected", "Szín kiválasztva"},
     {"Default keybindings restored!", "Alapértelmezett gombkiosztás visszaállítva!"},
     {"Settings saved", "Beállítások elmentve"},
+    {"Previous drawing restored", "Előző rajz visszaállítva"},
 }};
 
 bool english(Language language) {

@@ -22,7 +22,9 @@ enum class Message : uint8_t {
     colour_selected,
     keybindings_restored,
     settings_saved,
+    earlier_drawing_restored,
 };
+inline constexpr size_t MESSAGE_COUNT = static_cast<size_t>(Message::earlier_drawing_restored) + 1;
 
 std::string_view message_text(Message message, Language language);
 

@@ -166,14 +166,40 @@ void finish_shape_drag(OverlayState& state, Point end) {
 void end_temporary_tool_after_drag(OverlayState& state, Modifiers modifiers) {
     if (state.temporary_tool != NONE_BYTE && !state.held_since && !modifiers.ctrl &&
         !modifiers.shift) {
-        state.ui.tool = state.selected_tool;
-        state.temporary_tool = NONE_BYTE;
+        end_spring(state);
     }
 }
 
 } // namespace
 
+bool cancel_drag(OverlayState& state, bool give_back) {
+    const bool dragging = state.drawing || state.snip_dragging || state.toolbar_dragging ||
+                          state.hue_dragging || state.shade_dragging;
+    if (!dragging) {
+        return false; // a finished drag's points are still being made into its shape
+    }
+    state.drawing = false;
+    state.stroke_points.clear();
+    state.snip_dragging = false;
+    state.toolbar_dragging = false;
+    state.hue_dragging = false;
+    state.shade_dragging = false;
+    if (give_back) {
+        release_pointer_capture();
+    }
+    return true;
+}
+
+void on_capture_lost(OverlayState& state) {
+    if (cancel_drag(state, false)) {
+        render_frame(state);
+    }
+}
+
 void on_left_button_down(OverlayState& state, Point point) {
+    if (input_paused(state)) {
+        return;
+    }
     focus_window(state.hwnd);
     if (state.dialog != DialogKind::none) {
         dialog_click(state, point);
@@ -213,7 +239,10 @@ void on_left_button_down(OverlayState& state, Point point) {
     start_canvas_gesture(state, point);
 }
 
-void on_pointer_move(OverlayState& state, Point point) {
+void on_pointer_move(OverlayState& state, Point point, std::span<const Point> merged) {
+    if (input_paused(state)) {
+        return;
+    }
     const Point old = state.mouse;
     state.mouse = point;
     if (state.dialog != DialogKind::none) {
@@ -249,6 +278,7 @@ void on_pointer_move(OverlayState& state, Point point) {
     }
     if (state.drawing) {
         if (ui.tool == ToolKind::freehand) {
+            state.stroke_points.insert(state.stroke_points.end(), merged.begin(), merged.end());
             state.stroke_points.push_back(point);
         }
         render_frame(state);
@@ -278,6 +308,9 @@ void on_pointer_move(OverlayState& state, Point point) {
 }
 
 void on_left_button_up(OverlayState& state, Point point, Modifiers modifiers) {
+    if (input_paused(state)) {
+        return;
+    }
     if (state.hue_dragging || state.shade_dragging) {
         state.hue_dragging = false;
         state.shade_dragging = false;
@@ -303,19 +336,19 @@ void on_left_button_up(OverlayState& state, Point point, Modifiers modifiers) {
     }
 }
 
+// A running drag is the innermost level, which handle_escape cancels first.
 void on_right_button_down(OverlayState& state) {
-    focus_window(state.hwnd);
-    if (state.drawing) {
-        state.drawing = false;
-        state.stroke_points.clear();
-        release_pointer_capture();
-        render_frame(state);
+    if (input_paused(state)) {
         return;
     }
+    focus_window(state.hwnd);
     handle_escape(state);
 }
 
 void on_wheel(OverlayState& state, int16_t delta) {
+    if (input_paused(state)) {
+        return;
+    }
     UiState& ui = state.ui;
     const int steps = std::max(1, std::abs(static_cast<int>(delta)) / WHEEL_NOTCH);
     const int change = delta > 0 ? steps : -steps;

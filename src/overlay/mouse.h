@@ -6,15 +6,32 @@
 #include "overlay/state.h"
 
 #include <cstdint>
+#include <span>
 
 namespace zeplar {
 
 void on_left_button_down(OverlayState& state, Point point);
-void on_pointer_move(OverlayState& state, Point point);
+// merged: positions the system merged into this move, oldest first; a freehand stroke keeps
+// them before the point.
+void on_pointer_move(OverlayState& state, Point point, std::span<const Point> merged = {});
 void on_left_button_up(OverlayState& state, Point point, Modifiers modifiers);
 void on_right_button_down(OverlayState& state);
 // delta: the signed wheel delta, 120 a notch.
 void on_wheel(OverlayState& state, int16_t delta);
+// The mouse capture went to another window (a dialog, a system box): a drag can no longer
+// see its release, so it ends without a result.
+void on_capture_lost(OverlayState& state);
+
+// Ends a shape, snip, toolbar or slider drag without its result (the toolbar and the colour
+// stay where the drag took them); the mouse is given back when give_back is set. False when
+// no drag was running.
+bool cancel_drag(OverlayState& state, bool give_back);
+
+// While a Save As dialog is open the overlay takes no input: the dialog is modal only to its
+// own anchor window.
+inline bool input_paused(const OverlayState& state) {
+    return state.save_dialog_open;
+}
 
 // The cursor for the pointer's last position; none hides the system cursor.
 CursorHandle choose_cursor(const OverlayState& state);

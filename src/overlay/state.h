@@ -5,6 +5,7 @@
 #include "base/geometry.h"
 #include "base/handles.h"
 #include "capture/screen.h"
+#include "overlay/pointer_trail.h"
 #include "overlay/tool_kind.h"
 #include "render/render_context.h"
 #include "settings/settings.h"
@@ -196,10 +197,20 @@ struct UiState {
     Rgb colour = {255, 59, 48};
 };
 
+// A whole drawing taken off the canvas that one undo brings back: what a clear removed, or
+// the drawing of an earlier show.
+struct KeptDrawing {
+    std::vector<Shape> shapes;
+    uint64_t next_badge = 1;
+    bool earlier_show = false;
+};
+
 struct ShapeHistory {
     std::vector<Shape> shapes; // drawn in order, first lowest
     std::vector<Shape> redo;   // most recently undone last
     uint64_t next_badge = 1;
+    // Only while shapes and redo are empty: the first new shape forgets it.
+    std::optional<KeptDrawing> kept;
 };
 
 struct Cursors {
@@ -244,6 +255,12 @@ struct OverlayState {
     bool hue_dragging = false;
     bool shade_dragging = false;
     bool capture_in_progress = false;
+    // The first half of a character outside the Basic Multilingual Plane, waiting for its
+    // second; 0 when none waits.
+    char16_t pending_high_surrogate = 0;
+    // The last pointer message on the desktop, from where the moves merged into the next one
+    // are looked up.
+    PointerSample pointer_sample;
 
     // Tools and keys
     ToolKind selected_tool = ToolKind::freehand;
@@ -255,6 +272,9 @@ struct OverlayState {
     // Dialogs, status message and settings
     DialogKind dialog = DialogKind::none;
     uint8_t dialog_hover = 2; // 0 close button, 1 bottom button, 2 none
+    // The display the open dialog is centred on, fixed when it opened (overlay coordinates);
+    // none centres it on the display under the pointer.
+    std::optional<Rect> dialog_display;
     uint64_t settings_page = 0;
     uint8_t capture_slot = NONE_BYTE; // ToolKind value, or none
     SettingsRecord pending_settings;
@@ -262,6 +282,10 @@ struct OverlayState {
     TimePoint toast_expiry;
     uint8_t snip_bar_hover = NONE_BYTE;
     std::optional<PixelBuffer> pipette_pixels;
+    bool save_dialog_open = false; // a Save As dialog runs its modal loop
+    // The Esc of the last Esc hotkey is still down: the hotkeys its auto-repeat brings are
+    // no new presses.
+    bool escape_held = false;
 
     // Window and drawing resources
     WindowHandle hwnd = nullptr;

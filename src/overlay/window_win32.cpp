@@ -30,8 +30,10 @@ void hide_window(WindowHandle window) {
     ShowWindow(window, SW_HIDE);
 }
 
+// Without MOD_NOREPEAT a held Esc arrives again and again; where the system does not honour
+// it (Wine 8 does not), on_escape_hotkey tells the repeats from presses itself.
 void register_escape_hotkey(WindowHandle window) {
-    RegisterHotKey(window, ESCAPE_HOTKEY_ID, 0, VK_ESCAPE);
+    RegisterHotKey(window, ESCAPE_HOTKEY_ID, MOD_NOREPEAT, VK_ESCAPE);
 }
 
 void unregister_escape_hotkey(WindowHandle window) {

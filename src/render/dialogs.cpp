@@ -218,7 +218,9 @@ std::optional<DialogLayout> dialog_layout(const OverlayState& state) {
         return std::nullopt;
     }
     Rect display{0.0f, 0.0f, static_cast<float>(state.width), static_cast<float>(state.height)};
-    if (const MonitorInfo* monitor = monitor_under_cursor(state)) {
+    if (state.dialog_display) {
+        display = *state.dialog_display;
+    } else if (const MonitorInfo* monitor = monitor_under_cursor(state)) {
         display = monitor_rect(state, *monitor);
     }
     const DialogSize size = dialog_size(state.dialog);

@@ -29,8 +29,9 @@ struct DialogSize {
 };
 DialogSize dialog_size(DialogKind dialog);
 
-// The open dialog centred on the display under the pointer, never closer than 10 pixels to
-// its left or top edge; none while no dialog is open.
+// The open dialog centred on the display it opened on (or, when that is not known, the one
+// under the pointer), never closer than 10 pixels to its left or top edge; none while no
+// dialog is open.
 std::optional<DialogLayout> dialog_layout(const OverlayState& state);
 
 // The dialog of this kind with its panel's top-left corner at (left, top).

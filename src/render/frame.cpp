@@ -49,7 +49,7 @@ void draw_chrome(RenderContext& context, OverlayState& state) {
     if (ui.tool == ToolKind::snip) {
         draw_snip_overlay(context, state);
     }
-    ui.can_undo = !state.history.shapes.empty();
+    ui.can_undo = can_undo(state.history);
     ui.can_redo = !state.history.redo.empty();
     draw_toolbar(ui, context);
     if (toast_showing(state, monotonic_now())) {

@@ -469,22 +469,25 @@ TEST_F(Keys, AccentedLettersAreStoredAsUtf8AndBackspaceRemovesOneCharacter) {
     EXPECT_EQ(s.text_buffer, "");
 }
 
-TEST_F(Keys, ControlCharactersAndSurrogateHalvesAreNotStoredButRepaint) {
+TEST_F(Keys, ControlCharactersAndUnpairedSurrogateHalvesAreNotStoredButRepaint) {
     s.text_active = true;
     type(u"a");
     const size_t before = frames();
-    for (uint32_t code : {9u, 10u, 127u, 128u, 150u, 159u, 0xD83Du, 0xDE00u, 0x110000u}) {
+    for (uint32_t code : {9u, 10u, 127u, 128u, 150u, 159u, 0xDE00u, 0x110000u}) {
         on_char(s, code);
         EXPECT_EQ(s.text_buffer, "a") << code;
     }
-    EXPECT_EQ(frames(), before + 9);
+    EXPECT_EQ(frames(), before + 8);
     on_char(s, 160); // the first printable code after the C1 controls
     EXPECT_EQ(s.text_buffer, "a\u00a0");
 }
 
-TEST_F(Keys, EscCharacterEndsEntryWithoutAShape) {
+TEST_F(Keys, EscCharacterIsLeftToTheEscKeyWhichEndsEntryWithoutAShape) {
     s.text_active = true;
     type(u"abc\x1b");
+    EXPECT_TRUE(s.text_active);
+    EXPECT_EQ(s.text_buffer, "abc");
+    down(ESC);
     EXPECT_FALSE(s.text_active);
     EXPECT_TRUE(s.text_buffer.empty());
     EXPECT_TRUE(s.history.shapes.empty());

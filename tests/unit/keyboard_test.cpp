@@ -114,15 +114,23 @@ TEST_F(Escape, CancelsOneLevelPerPressInOrderThenHides) {
     EXPECT_EQ(fake::window_log().calls.back(), "hide");
 }
 
-TEST_F(Escape, EnglishPickerMessageAndDragsAreLeftAlone) {
+TEST_F(Escape, ADragUnderWayIsTheFirstLevelThenTheEnglishPickerMessage) {
     OverlayState s;
     s.ui.language = Language::English;
     s.ui.tool = ToolKind::pipette;
     s.tool_before_pipette = ToolKind::circle;
     s.drawing = true;
+    s.stroke_points = {{1, 1}, {2, 2}};
     handle_escape(s);
+    EXPECT_FALSE(s.drawing);
+    EXPECT_TRUE(s.stroke_points.empty());
+    EXPECT_EQ(s.ui.tool, ToolKind::pipette);
+    EXPECT_FALSE(s.toast_text.has_value());
+    EXPECT_EQ(fake::window_log().calls, (std::vector<std::string>{"release_capture"}));
+
+    handle_escape(s);
+    ASSERT_TRUE(s.toast_text.has_value());
     EXPECT_EQ(*s.toast_text, "Picker cancelled");
-    EXPECT_TRUE(s.drawing);
     EXPECT_EQ(s.ui.tool, ToolKind::circle);
 }
 

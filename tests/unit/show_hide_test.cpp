@@ -186,7 +186,9 @@ TEST_F(ShowHide, HideSavesColourAndWidthAndDropsTheDrawing) {
     EXPECT_FALSE(s.text_active || s.curve_pending || s.snip_rect_valid || s.hue_dragging);
     EXPECT_FALSE(s.toast_text.has_value());
     EXPECT_FALSE(s.pipette_pixels.has_value());
-    EXPECT_EQ(s.ui.tool, ToolKind::arrow);
+    // The pipette took over from the arrow spring, which ends with the hide: the pipette
+    // gives back the selected tool.
+    EXPECT_EQ(s.ui.tool, ToolKind::circle);
     EXPECT_EQ(s.dialog, DialogKind::none);
     EXPECT_EQ(s.ui.open_menu, MenuKind::none);
 
