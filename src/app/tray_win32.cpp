@@ -77,8 +77,7 @@ void take_hotkeys(TrayData& data) {
     data.hotkeys = register_hotkeys(monotonic_now(),
                                     [tray](size_t i) { return register_global_hotkey(tray, i); });
     if (hotkeys_missing(data.hotkeys)) {
-        SetTimer(tray, HOTKEY_RETRY_TIMER, static_cast<UINT>(HOTKEY_RETRY_PERIOD.count()),
-                 nullptr);
+        SetTimer(tray, HOTKEY_RETRY_TIMER, static_cast<UINT>(HOTKEY_RETRY_PERIOD.count()), nullptr);
     }
 }
 

@@ -21,9 +21,8 @@ size_t find_needle_end(std::string_view text, std::string_view needle) {
             return std::string_view::npos;
         }
         const auto colon = static_cast<size_t>(static_cast<const char*>(hit) - text.data());
-        if (colon + 1 >= needle.size() &&
-            std::memcmp(text.data() + colon + 1 - needle.size(), needle.data(), needle.size()) ==
-                0) {
+        if (colon + 1 >= needle.size() && std::memcmp(text.data() + colon + 1 - needle.size(),
+                                                      needle.data(), needle.size()) == 0) {
             return colon + 1;
         }
         // No needle ends before the next colon; one ending later holds no colon before its own.

@@ -27,8 +27,7 @@ struct ExchangeCloser {
 HttpsResponse https_get(const std::string& host, const std::string& path, HttpLimits limits) {
     const TimePoint start = monotonic_now();
     const auto time_left = [&]() -> int64_t {
-        const auto spent =
-            std::chrono::duration_cast<Millis>(monotonic_now() - start).count();
+        const auto spent = std::chrono::duration_cast<Millis>(monotonic_now() - start).count();
         return static_cast<int64_t>(limits.time_limit_ms) - spent;
     };
     const auto next_wait = [&](int64_t left) {
@@ -36,8 +35,7 @@ HttpsResponse https_get(const std::string& host, const std::string& path, HttpLi
     };
 
     HttpsResponse response;
-    const HttpsHeaders headers =
-        https_request(host, path, next_wait(limits.time_limit_ms));
+    const HttpsHeaders headers = https_request(host, path, next_wait(limits.time_limit_ms));
     const ExchangeCloser closer{headers.exchange};
     response.failed_call = headers.failed_call;
     response.timed_out = headers.timed_out;
@@ -59,7 +57,8 @@ HttpsResponse https_get(const std::string& host, const std::string& path, HttpLi
         }
         // One byte more than may be kept tells a body over the limit from one that ends at it.
         const size_t room = limits.max_body - response.body.size() + 1;
-        const HttpsChunk chunk = https_read(*headers.exchange, room, next_wait(left), response.body);
+        const HttpsChunk chunk =
+            https_read(*headers.exchange, room, next_wait(left), response.body);
         if (chunk.failed_call != HttpCall::none) {
             response.failed_call = chunk.failed_call;
             response.timed_out = chunk.timed_out;

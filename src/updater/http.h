@@ -27,8 +27,7 @@ struct HttpLimits {
     uint32_t time_limit_ms; // from the start of the exchange to the end of its body
 };
 
-inline constexpr HttpLimits RELEASE_DOCUMENT_LIMITS{MAX_RELEASE_DOCUMENT_SIZE,
-                                                    CHECK_TIME_LIMIT_MS};
+inline constexpr HttpLimits RELEASE_DOCUMENT_LIMITS{MAX_RELEASE_DOCUMENT_SIZE, CHECK_TIME_LIMIT_MS};
 inline constexpr HttpLimits DOWNLOAD_LIMITS{MAX_DOWNLOAD_SIZE, DOWNLOAD_TIME_LIMIT_MS};
 
 enum class HttpTarget : uint8_t {
@@ -70,7 +69,6 @@ bool is_https_address(std::string_view address);
 // both languages; empty for HttpCall::none.
 std::string http_call_error(HttpCall call);
 
-HttpResult http_get(std::string_view target, HttpTarget kind, Language language,
-                    HttpLimits limits);
+HttpResult http_get(std::string_view target, HttpTarget kind, Language language, HttpLimits limits);
 
 } // namespace zeplar

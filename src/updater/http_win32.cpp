@@ -86,9 +86,9 @@ HttpsHeaders https_request(const std::string& host, const std::string& path, uin
     if (!exchange->connection) {
         return failed(HttpCall::connect);
     }
-    exchange->request.handle = WinHttpOpenRequest(
-        exchange->connection.handle, L"GET", to_wide(path).c_str(), nullptr, WINHTTP_NO_REFERER,
-        WINHTTP_DEFAULT_ACCEPT_TYPES, WINHTTP_FLAG_SECURE);
+    exchange->request.handle =
+        WinHttpOpenRequest(exchange->connection.handle, L"GET", to_wide(path).c_str(), nullptr,
+                           WINHTTP_NO_REFERER, WINHTTP_DEFAULT_ACCEPT_TYPES, WINHTTP_FLAG_SECURE);
     if (!exchange->request) {
         return failed(HttpCall::open_request);
     }
@@ -139,8 +139,7 @@ HttpsChunk https_read(HttpsExchange& exchange, size_t max_bytes, uint32_t wait_m
     if (available == 0) {
         return chunk;
     }
-    const DWORD wanted =
-        static_cast<DWORD>(std::min<size_t>({available, max_bytes, 0x10000000u}));
+    const DWORD wanted = static_cast<DWORD>(std::min<size_t>({available, max_bytes, 0x10000000u}));
     const size_t before = body.size();
     body.resize(before + wanted);
     DWORD read = 0;

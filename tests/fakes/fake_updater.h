@@ -27,19 +27,19 @@ struct Updater {
     // at the data query or the read comes after the whole body was served; one before it
     // ends the request itself.
     std::map<std::string, HttpsResponse> responses;
-    size_t chunk_size = 65536; // the body is served in pieces of at most this size...
-    uint32_t chunk_ms = 0;     // ...each after the test clock has moved on by this much
-    std::vector<std::string> requests;     // "host path", in order
-    std::vector<uint32_t> request_waits;   // the wait_ms of each request
-    std::vector<size_t> read_limits;       // the max_bytes of each read
-    std::vector<uint32_t> read_waits;      // the wait_ms of each read
-    int open_exchanges = 0;                // requests not closed yet
+    size_t chunk_size = 65536;           // the body is served in pieces of at most this size...
+    uint32_t chunk_ms = 0;               // ...each after the test clock has moved on by this much
+    std::vector<std::string> requests;   // "host path", in order
+    std::vector<uint32_t> request_waits; // the wait_ms of each request
+    std::vector<size_t> read_limits;     // the max_bytes of each read
+    std::vector<uint32_t> read_waits;    // the wait_ms of each read
+    int open_exchanges = 0;              // requests not closed yet
     std::vector<std::function<void()>> threads; // bodies handed to start_thread, not run
-    std::vector<ShownBox> boxes;           // every message box shown
-    std::vector<bool> answers;             // Yes or No for the questions, in order; then No
-    std::vector<std::string> opened_pages; // every web page opened
-    std::vector<uint32_t> pauses;          // every pause, in milliseconds
-    SystemError program_path_error = 0;    // running_program_path fails with it
+    std::vector<ShownBox> boxes;                // every message box shown
+    std::vector<bool> answers;                  // Yes or No for the questions, in order; then No
+    std::vector<std::string> opened_pages;      // every web page opened
+    std::vector<uint32_t> pauses;               // every pause, in milliseconds
+    SystemError program_path_error = 0;         // running_program_path fails with it
     bool program_path_unicode = true;
     bool hash_fails = false;
     std::map<std::pair<std::string, std::string>, SystemError> failing_moves; // from, to

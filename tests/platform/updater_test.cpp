@@ -117,8 +117,8 @@ TEST_F(UpdaterFiles, ARunningProgramMovesAsideButCannotBeReplaced) {
     startup.cb = sizeof(startup);
     PROCESS_INFORMATION process{};
     std::wstring command = L"\"" + to_wide(copy) + L"\" --gtest_filter=None.Waits";
-    ASSERT_TRUE(CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE,
-                               CREATE_SUSPENDED, nullptr, nullptr, &startup, &process));
+    ASSERT_TRUE(CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, CREATE_SUSPENDED,
+                               nullptr, nullptr, &startup, &process));
     const std::string other = path(L"other.exe");
     ASSERT_EQ(write_new_file(other, "MZ other"), 0u);
     EXPECT_NE(move_file_replacing(other, copy), 0u);

@@ -262,22 +262,19 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, LargeDocuments,
     ::testing::Values(
         LargeCase{"keys without their colon", R"("browser_download_url" )", "", std::nullopt},
-        LargeCase{"keys without their colon, then one",
-                  R"("browser_download_url" )",
+        LargeCase{"keys without their colon, then one", R"("browser_download_url" )",
                   R"({"digest": "sha256:ab", "browser_download_url": "https://h/Zeplar.exe"}]})",
                   "https://h/Zeplar.exe"},
         LargeCase{"other assets", R"({"browser_download_url": "https://h/Zeplar.zip"}, )",
                   R"({"browser_download_url": "https://h/Zeplar.exe"}]})", "https://h/Zeplar.exe"},
-        LargeCase{"values that are no strings", R"("browser_download_url": 1, )", "",
-                  std::nullopt},
+        LargeCase{"values that are no strings", R"("browser_download_url": 1, )", "", std::nullopt},
         LargeCase{"nested objects", R"({"browser_download_url" :{)",
                   R"("browser_download_url": "https://h/Zeplar.exe")", "https://h/Zeplar.exe"},
         LargeCase{"one asset of many keys", R"("name": "x", "size": 1, )",
                   R"("browser_download_url": "https://h/Zeplar.exe", "size": 2}]})",
                   "https://h/Zeplar.exe"},
         LargeCase{"digests of other assets", R"({"digest": "sha256:ab", "x": {}}, )",
-                  R"({"browser_download_url": "https://h/Zeplar.exe"}]})",
-                  "https://h/Zeplar.exe"}),
+                  R"({"browser_download_url": "https://h/Zeplar.exe"}]})", "https://h/Zeplar.exe"}),
     test::CaseName());
 
 TEST(ReleaseReader, MalformedBytesBecomeReplacementCharacters) {

@@ -219,7 +219,7 @@ TEST_F(UpdateFlow, ASecondFlowWhileOneRunsStartsNothing) {
 
     std::function<void()> flow = std::move(threads[0]);
     threads.clear();
-    flow(); // the connection fails: one error box
+    flow();                                 // the connection fails: one error box
     EXPECT_FALSE(start_update_flow(OWNER)); // its thread is not over yet
     EXPECT_TRUE(threads.empty());
     flow = nullptr; // now it is

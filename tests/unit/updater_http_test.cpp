@@ -120,11 +120,11 @@ INSTANTIATE_TEST_SUITE_P(
                    std::nullopt, "WinHttpQueryDataAvailable sikertelen"},
         AnswerCase{"too large", answer(HttpCall::none, 200, std::nullopt, std::string(1001, 'x')),
                    std::nullopt, "The response is too large"},
-        AnswerCase{"at the limit", answer(HttpCall::none, 200, std::nullopt, std::string(1000, 'x')),
+        AnswerCase{"at the limit",
+                   answer(HttpCall::none, 200, std::nullopt, std::string(1000, 'x')),
                    std::string(1000, 'x'), ""},
-        AnswerCase{"announced too large",
-                   answer(HttpCall::none, 200, 1001, std::string(1001, 'x')), std::nullopt,
-                   "The response is too large"},
+        AnswerCase{"announced too large", answer(HttpCall::none, 200, 1001, std::string(1001, 'x')),
+                   std::nullopt, "The response is too large"},
         AnswerCase{"a read that waited too long",
                    answer(HttpCall::read_data, 200, 10, "hello", true), std::nullopt,
                    "The answer did not arrive in time"},
@@ -163,7 +163,8 @@ TEST_F(UpdaterHttp, TheLimitIsKeptAndABodyOverItIsRefused) {
 }
 
 TEST_F(UpdaterHttp, ALengthAboveTheLimitIsRefusedBeforeAnyRead) {
-    fake::updater().responses["h/big"] = fake::ok_response(std::string(MAX_DOWNLOAD_SIZE / 64, 'x'));
+    fake::updater().responses["h/big"] =
+        fake::ok_response(std::string(MAX_DOWNLOAD_SIZE / 64, 'x'));
     const HttpResult result = http_get("https://h/big", HttpTarget::address, Language::English,
                                        {MAX_DOWNLOAD_SIZE / 64 - 1, DOWNLOAD_TIME_LIMIT_MS});
     EXPECT_EQ(result.error, "The response is too large");

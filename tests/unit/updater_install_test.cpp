@@ -219,8 +219,9 @@ TEST_P(DigestRules, ADigestMustMatchBeforeAnythingIsReplaced) {
         break;
     case DigestOutcome::release_page:
         // Nothing says these bytes are the ones released: they are not even asked for.
-        EXPECT_EQ(events(), std::vector<std::string>{
-                                "page https://github.com/vorlan/Zeplar/releases/tag/v0.4.0"})
+        EXPECT_EQ(
+            events(),
+            std::vector<std::string>{"page https://github.com/vorlan/Zeplar/releases/tag/v0.4.0"})
             << c.name;
         EXPECT_TRUE(fake::updater().boxes.empty()) << c.name;
         expect_untouched();
