@@ -5,6 +5,7 @@
 #include "updater/release_service.h"
 
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace zeplar {
@@ -158,11 +159,13 @@ std::optional<std::string_view> asset_digest(std::string_view text, size_t key_o
     // The object's own keys, from its opening to its closing; the first "digest" counts.
     constexpr std::string_view DIGEST_NEEDLE = "\"digest\":";
     const char* const bytes = text.data();
+    const size_t size = text.size();
     int64_t depth = 0;
-    for (size_t i = open; i < text.size(); ++i) {
+    for (size_t i = open; i < size; ++i) {
         const char c = bytes[i];
         if (c == '"') {
-            if (depth == 1 && text.substr(i).starts_with(DIGEST_NEEDLE)) {
+            if (depth == 1 && size - i >= DIGEST_NEEDLE.size() &&
+                std::memcmp(bytes + i, DIGEST_NEEDLE.data(), DIGEST_NEEDLE.size()) == 0) {
                 const std::string_view here = text.substr(i);
                 const std::string_view value = here.substr(DIGEST_NEEDLE.size());
                 size_t k = 0;
@@ -175,7 +178,7 @@ std::optional<std::string_view> asset_digest(std::string_view text, size_t key_o
                 }
                 return std::nullopt;
             }
-            for (++i; i < text.size() && bytes[i] != '"'; ++i) {
+            for (++i; i < size && bytes[i] != '"'; ++i) {
                 if (bytes[i] == '\\') {
                     ++i;
                 }

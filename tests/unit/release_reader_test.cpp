@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <ctime>
 #include <string>
 
 namespace zeplar {
@@ -241,6 +242,12 @@ void PrintTo(const LargeCase& c, std::ostream* os) {
 
 class LargeDocuments : public ::testing::TestWithParam<LargeCase> {};
 
+std::chrono::nanoseconds thread_cpu_time() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
+}
+
 TEST_P(LargeDocuments, SixteenMebibytesOfRepeatedKeysAreReadInUnderASecond) {
     const LargeCase& c = GetParam();
     std::string text = R"({"tag_name": "v0.4.0", "assets": [{)";
@@ -250,9 +257,10 @@ TEST_P(LargeDocuments, SixteenMebibytesOfRepeatedKeysAreReadInUnderASecond) {
         text += c.unit;
     }
     text += c.ending;
-    const auto start = std::chrono::steady_clock::now();
+    // The processor time of this thread: what reading costs, whatever else the machine runs.
+    const auto start = thread_cpu_time();
     const auto release = read_release(text);
-    const auto spent = std::chrono::steady_clock::now() - start;
+    const auto spent = thread_cpu_time() - start;
     ASSERT_TRUE(release.has_value()) << c.name;
     EXPECT_EQ(release->download_url, c.url) << c.name;
     EXPECT_LT(spent, std::chrono::seconds(1)) << c.name;
