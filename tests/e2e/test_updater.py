@@ -662,3 +662,18 @@ def test_a_server_sending_a_byte_a_second_gets_the_error_box_in_time(desktop, se
     assert program.leftovers() == []
     answer(desktop, box, "OK")
     assert program.zeplar.pids() and program.zeplar.overlay()["pid"] == program.first["pid"]
+
+
+def test_a_read_only_old_file_goes_at_the_next_start(desktop, zeplar):
+    # A program kept read-only is still read-only once an update has moved it aside.
+    old = zeplar.folder / "Zeplar.exe.old"
+    old.write_bytes(b"MZ the program before the update")
+    old.chmod(0o444)
+    stray = zeplar.folder / "Zeplar.exe.new"
+    stray.write_bytes(b"MZ a download cut short")
+    stray.chmod(0o444)
+    zeplar.start()
+    zeplar.wait_started()
+    assert not old.exists()
+    assert not stray.exists()
+    assert len(zeplar.pids()) == 1
