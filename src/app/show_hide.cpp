@@ -97,11 +97,15 @@ void show_overlay(OverlayState* state) {
     render_frame(s);
 }
 
-void hide_overlay(OverlayState& state) {
+void store_colour_and_width(const OverlayState& state) {
     SettingsRecord settings = load_settings();
     settings.last_thickness = state.ui.stroke_width;
     settings.last_color = state.ui.colour;
     save_settings(settings);
+}
+
+void hide_overlay(OverlayState& state) {
+    store_colour_and_width(state);
 
     unregister_escape_hotkey(state.hwnd);
     close_menu_and_dialog(state);

@@ -14,6 +14,9 @@ extern std::atomic<bool> OVERLAY_VISIBLE;
 Point toolbar_position(const std::vector<MonitorInfo>& monitors, int32_t origin_x, int32_t origin_y,
                        uint32_t width, float toolbar_width, int32_t cursor_x, int32_t cursor_y);
 
+// Saves the settings file with the overlay's current colour and stroke width.
+void store_colour_and_width(const OverlayState& state);
+
 // Both do nothing without a state. Neither looks at OVERLAY_VISIBLE: the callers decide.
 void show_overlay(OverlayState* state);
 void hide_overlay(OverlayState& state);

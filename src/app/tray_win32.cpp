@@ -1,6 +1,7 @@
 #include "app/tray.h"
 
 #include "app/autostart.h"
+#include "app/hotkey_retry.h"
 #include "app/icons_win32.h"
 #include "app/show_hide.h"
 #include "app/tray_menu.h"
@@ -15,6 +16,7 @@
 #include <shellapi.h>
 // clang-format on
 
+#include <atomic>
 #include <cstring>
 
 namespace zeplar {
@@ -28,19 +30,28 @@ struct HotkeyDef {
     UINT modifiers;
     UINT key;
 };
-constexpr HotkeyDef GLOBAL_HOTKEYS[] = {
+constexpr HotkeyDef GLOBAL_HOTKEYS[GLOBAL_HOTKEY_COUNT] = {
     {1, MOD_CONTROL | MOD_NOREPEAT, 0x32},
     {2, MOD_CONTROL | MOD_ALT | MOD_NOREPEAT, 0x44},
     {3, MOD_ALT | MOD_WIN | MOD_NOREPEAT, 0x44},
     {4, MOD_NOREPEAT, VK_F8},
 };
 
+constexpr UINT_PTR HOTKEY_RETRY_TIMER = 1;
+constexpr UINT WM_HAND_OVER_SHELL = WM_APP + 1;
+constexpr UINT WM_TAKE_BACK_SHELL = WM_APP + 2;
+constexpr UINT HAND_OVER_WAIT_MS = 5000;
+
 // One per process, never freed: the tray window's user data.
 struct TrayData {
     NOTIFYICONDATAW icon_data;
     HWND tray_window;
     HWND overlay_window;
+    HotkeyRetry hotkeys;
 };
+
+// For the update thread, which hands the shell over through the tray window.
+std::atomic<HWND> TRAY_WINDOW{nullptr};
 
 TrayData* tray_data(HWND hwnd) {
     return reinterpret_cast<TrayData*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
@@ -52,6 +63,46 @@ OverlayState* overlay_state(HWND overlay) {
 
 HICON load_tray_icon(HINSTANCE instance) {
     return load_program_icon(instance, SM_CXSMICON, SM_CYSMICON);
+}
+
+bool register_global_hotkey(HWND tray, size_t index) {
+    const HotkeyDef& h = GLOBAL_HOTKEYS[index];
+    return RegisterHotKey(tray, h.id, h.modifiers, h.key) != 0;
+}
+
+// Registers the hotkeys; those held by another program (the one an update replaces, still
+// ending) are tried again on a timer for a few seconds.
+void take_hotkeys(TrayData& data) {
+    const HWND tray = data.tray_window;
+    data.hotkeys = register_hotkeys(monotonic_now(),
+                                    [tray](size_t i) { return register_global_hotkey(tray, i); });
+    if (hotkeys_missing(data.hotkeys)) {
+        SetTimer(tray, HOTKEY_RETRY_TIMER, static_cast<UINT>(HOTKEY_RETRY_PERIOD.count()), nullptr);
+    }
+}
+
+void retry_hotkeys(TrayData& data) {
+    const HWND tray = data.tray_window;
+    if (!retry_missing_hotkeys(data.hotkeys, monotonic_now(),
+                               [tray](size_t i) { return register_global_hotkey(tray, i); })) {
+        KillTimer(tray, HOTKEY_RETRY_TIMER);
+    }
+}
+
+void hand_over(TrayData& data) {
+    KillTimer(data.tray_window, HOTKEY_RETRY_TIMER);
+    if (const OverlayState* state = overlay_state(data.overlay_window)) {
+        store_colour_and_width(*state);
+    }
+    for (const HotkeyDef& h : GLOBAL_HOTKEYS) {
+        UnregisterHotKey(data.tray_window, h.id);
+    }
+    Shell_NotifyIconW(NIM_DELETE, &data.icon_data);
+}
+
+void take_back(TrayData& data) {
+    Shell_NotifyIconW(NIM_ADD, &data.icon_data);
+    take_hotkeys(data);
 }
 
 void toggle_overlay(const TrayData& data) {
@@ -149,6 +200,21 @@ LRESULT CALLBACK tray_window_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lpa
             run_command(*data, wparam);
         }
         return 0;
+    case WM_TIMER:
+        if (data && wparam == HOTKEY_RETRY_TIMER) {
+            retry_hotkeys(*data);
+        }
+        return 0;
+    case WM_HAND_OVER_SHELL:
+        if (data) {
+            hand_over(*data);
+        }
+        return 1;
+    case WM_TAKE_BACK_SHELL:
+        if (data) {
+            take_back(*data);
+        }
+        return 0;
     case WM_DESTROY:
         if (data) {
             Shell_NotifyIconW(NIM_DELETE, &data->icon_data);
@@ -203,13 +269,33 @@ bool create_tray_icon(WindowHandle overlay) {
     // Without a notification area (a bare X display under Wine) this fails; we go on.
     Shell_NotifyIconW(NIM_ADD, &nid);
 
-    auto* data = new TrayData{nid, tray, overlay};
+    auto* data = new TrayData{nid, tray, overlay, {}};
     SetWindowLongPtrW(tray, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(data));
 
-    for (const HotkeyDef& h : GLOBAL_HOTKEYS) {
-        RegisterHotKey(tray, h.id, h.modifiers, h.key);
-    }
+    take_hotkeys(*data);
+    TRAY_WINDOW.store(tray);
     return true;
+}
+
+bool hand_over_shell() {
+    const HWND tray = TRAY_WINDOW.load();
+    if (!tray) {
+        return false;
+    }
+    // Hotkeys can only be given up by the thread that owns the window. A UI thread that does
+    // not answer in time cannot be waited for: the update goes on without it.
+    DWORD_PTR answer = 0;
+    return SendMessageTimeoutW(tray, WM_HAND_OVER_SHELL, 0, 0, SMTO_NORMAL | SMTO_ABORTIFHUNG,
+                               HAND_OVER_WAIT_MS, &answer) != 0 &&
+           answer == 1;
+}
+
+void take_back_shell() {
+    if (const HWND tray = TRAY_WINDOW.load()) {
+        DWORD_PTR answer = 0;
+        SendMessageTimeoutW(tray, WM_TAKE_BACK_SHELL, 0, 0, SMTO_NORMAL | SMTO_ABORTIFHUNG,
+                            HAND_OVER_WAIT_MS, &answer);
+    }
 }
 
 } // namespace zeplar

@@ -1,10 +1,42 @@
 #include "base/json_text.h"
 
 #include <algorithm>
-#include <functional>
+#include <cstring>
 #include <string>
 
 namespace zeplar {
+
+namespace {
+
+// Where the needle `"key":` first ends in the text, past its colon; npos when it does not
+// occur. The colon is looked for with memchr, and a key without a colon of its own lets the
+// search skip a whole needle past every colon that ends none: a text of nothing but quotes
+// or colons costs one step per needle's length, not a compare per byte.
+size_t find_needle_end(std::string_view text, std::string_view needle) {
+    const bool one_colon = needle.find(':') == needle.size() - 1;
+    size_t from = needle.size() - 1; // the first place the colon can stand
+    while (from < text.size()) {
+        const void* hit = std::memchr(text.data() + from, ':', text.size() - from);
+        if (!hit) {
+            return std::string_view::npos;
+        }
+        const auto colon = static_cast<size_t>(static_cast<const char*>(hit) - text.data());
+        if (colon + 1 >= needle.size() && std::memcmp(text.data() + colon + 1 - needle.size(),
+                                                      needle.data(), needle.size()) == 0) {
+            return colon + 1;
+        }
+        // No needle ends before the next colon; one ending later holds no colon before its own.
+        from = one_colon ? std::max(colon + needle.size(), colon + 1) : colon + 1;
+    }
+    return std::string_view::npos;
+}
+
+} // namespace
+
+size_t find_json_key(std::string_view text, std::string_view needle) {
+    const size_t end = find_needle_end(text, needle);
+    return end == std::string_view::npos ? end : end - needle.size();
+}
 
 std::optional<std::string_view> json_value_text(std::string_view text, std::string_view key) {
     std::string needle;
@@ -12,13 +44,11 @@ std::optional<std::string_view> json_value_text(std::string_view text, std::stri
     needle += '"';
     needle += key;
     needle += "\":";
-    // Horspool keeps a text of nothing but quotes from costing a compare per byte and key.
-    const auto found = std::search(
-        text.begin(), text.end(), std::boyer_moore_horspool_searcher(needle.begin(), needle.end()));
-    if (found == text.end()) {
+    const size_t end = find_needle_end(text, needle);
+    if (end == std::string_view::npos) {
         return std::nullopt;
     }
-    return text.substr(static_cast<size_t>(found - text.begin()) + needle.size());
+    return text.substr(end);
 }
 
 std::optional<std::string_view> json_string_value(std::string_view text, std::string_view key) {

@@ -104,7 +104,7 @@ OverlayState make_overlay_state(DesktopCapture capture, const SettingsRecord& se
     adopt_capture(s, std::move(capture));
     s.ui.toolbar_x = initial_toolbar_x(s.width);
     s.ui.toolbar_y = 30.0f;
-    s.ui.stroke_width = settings.last_thickness;
+    s.ui.stroke_width = std::clamp(settings.last_thickness, MIN_STROKE_WIDTH, MAX_STROKE_WIDTH);
     s.ui.language = settings.language;
     set_colour(s.ui, settings.last_color);
 

@@ -1,8 +1,11 @@
 #include "updater/http.h"
 
+#include "base/clock.h"
 #include "updater/release_service.h"
 #include "updater/update_texts.h"
 #include "updater/updater_seam.h"
+
+#include <algorithm>
 
 namespace zeplar {
 
@@ -10,7 +13,67 @@ namespace {
 
 constexpr std::string_view HTTPS_PREFIX = "https://";
 
+// Ends the exchange however the reading stops.
+struct ExchangeCloser {
+    HttpsExchange* exchange;
+    explicit ExchangeCloser(HttpsExchange* e) : exchange(e) {}
+    ExchangeCloser(const ExchangeCloser&) = delete;
+    ExchangeCloser& operator=(const ExchangeCloser&) = delete;
+    ~ExchangeCloser() { https_close(exchange); }
+};
+
 } // namespace
+
+HttpsResponse https_get(const std::string& host, const std::string& path, HttpLimits limits) {
+    const TimePoint start = monotonic_now();
+    const auto time_left = [&]() -> int64_t {
+        const auto spent = std::chrono::duration_cast<Millis>(monotonic_now() - start).count();
+        return static_cast<int64_t>(limits.time_limit_ms) - spent;
+    };
+    const auto next_wait = [&](int64_t left) {
+        return static_cast<uint32_t>(std::min<int64_t>(left, HTTP_WAIT_MS));
+    };
+
+    HttpsResponse response;
+    const HttpsHeaders headers = https_request(host, path, next_wait(limits.time_limit_ms));
+    const ExchangeCloser closer{headers.exchange};
+    response.failed_call = headers.failed_call;
+    response.timed_out = headers.timed_out;
+    response.status = headers.status;
+    response.content_length = headers.content_length;
+    if (headers.failed_call != HttpCall::none || !headers.exchange) {
+        return response;
+    }
+    // Announced too large: nothing of it is worth waiting for.
+    if (headers.content_length && *headers.content_length > limits.max_body) {
+        response.over_limit = true;
+        return response;
+    }
+    for (;;) {
+        const int64_t left = time_left();
+        if (left <= 0) {
+            response.timed_out = true;
+            return response;
+        }
+        // One byte more than may be kept tells a body over the limit from one that ends at it.
+        const size_t room = limits.max_body - response.body.size() + 1;
+        const HttpsChunk chunk =
+            https_read(*headers.exchange, room, next_wait(left), response.body);
+        if (chunk.failed_call != HttpCall::none) {
+            response.failed_call = chunk.failed_call;
+            response.timed_out = chunk.timed_out;
+            return response;
+        }
+        if (response.body.size() > limits.max_body) {
+            response.body.resize(limits.max_body);
+            response.over_limit = true;
+            return response;
+        }
+        if (chunk.size == 0) {
+            return response;
+        }
+    }
+}
 
 HostAndPath split_https_address(std::string_view address) {
     while (address.starts_with(HTTPS_PREFIX)) {
@@ -51,7 +114,8 @@ std::string http_call_error(HttpCall call) {
     return {};
 }
 
-HttpResult http_get(std::string_view target, HttpTarget kind, Language language, size_t max_body) {
+HttpResult http_get(std::string_view target, HttpTarget kind, Language language,
+                    HttpLimits limits) {
     HostAndPath where;
     if (kind == HttpTarget::api_path) {
         where = {std::string(RELEASE_API_HOST), std::string(target)};
@@ -63,7 +127,10 @@ HttpResult http_get(std::string_view target, HttpTarget kind, Language language,
         where = split_https_address(target);
     }
 
-    HttpsResponse response = https_get(where.host, where.path, max_body);
+    HttpsResponse response = https_get(where.host, where.path, limits);
+    if (response.timed_out) {
+        return {std::nullopt, std::string(update_text(UpdateText::too_slow, language))};
+    }
     if (response.failed_call != HttpCall::none) {
         return {std::nullopt, http_call_error(response.failed_call)};
     }

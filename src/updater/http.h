@@ -15,6 +15,21 @@ namespace zeplar {
 inline constexpr size_t MAX_RELEASE_DOCUMENT_SIZE = 16u * 1024 * 1024;
 inline constexpr size_t MAX_DOWNLOAD_SIZE = 512u * 1024 * 1024;
 
+// Time limits. A server that does not answer, or answers a byte now and then, must not keep a
+// check or a download going with no sign to the person: each wait for the network ends after
+// HTTP_WAIT_MS, and the whole exchange after its own limit.
+inline constexpr uint32_t HTTP_WAIT_MS = 10000;
+inline constexpr uint32_t CHECK_TIME_LIMIT_MS = 30000;
+inline constexpr uint32_t DOWNLOAD_TIME_LIMIT_MS = 120000;
+
+struct HttpLimits {
+    size_t max_body;
+    uint32_t time_limit_ms; // from the start of the exchange to the end of its body
+};
+
+inline constexpr HttpLimits RELEASE_DOCUMENT_LIMITS{MAX_RELEASE_DOCUMENT_SIZE, CHECK_TIME_LIMIT_MS};
+inline constexpr HttpLimits DOWNLOAD_LIMITS{MAX_DOWNLOAD_SIZE, DOWNLOAD_TIME_LIMIT_MS};
+
 enum class HttpTarget : uint8_t {
     api_path, // a path on the release service's programming-interface host
     address,  // a full "https://" address
@@ -24,6 +39,20 @@ struct HttpResult {
     std::optional<std::string> body; // the whole body, when everything went right
     std::string error;               // else what went wrong, in the language asked for
 };
+
+// What one exchange gave.
+struct HttpsResponse {
+    HttpCall failed_call = HttpCall::none;
+    bool timed_out = false;                 // a wait ran out, or the exchange's time limit
+    uint32_t status = 0;                    // the HTTP status code, once the response came
+    std::optional<uint64_t> content_length; // the Content-Length header, when it was sent
+    std::string body;                       // the bytes read, also when reading stopped early
+    bool over_limit = false; // more than max_body announced or sent: not read further
+};
+
+// GET https://host/path, its body read to its end within the limits. A Content-Length above
+// max_body is refused before any of the body is read.
+HttpsResponse https_get(const std::string& host, const std::string& path, HttpLimits limits);
 
 struct HostAndPath {
     std::string host;
@@ -40,6 +69,6 @@ bool is_https_address(std::string_view address);
 // both languages; empty for HttpCall::none.
 std::string http_call_error(HttpCall call);
 
-HttpResult http_get(std::string_view target, HttpTarget kind, Language language, size_t max_body);
+HttpResult http_get(std::string_view target, HttpTarget kind, Language language, HttpLimits limits);
 
 } // namespace zeplar

@@ -7,8 +7,9 @@
 #include <winhttp.h>
 // clang-format on
 
+#include <algorithm>
 #include <charconv>
-#include <vector>
+#include <memory>
 
 namespace zeplar {
 
@@ -46,81 +47,116 @@ std::optional<uint64_t> content_length(HINTERNET request) {
     return value;
 }
 
+// A wait that ran out, as opposed to any other failure of a call.
+bool ran_out() {
+    return GetLastError() == ERROR_WINHTTP_TIMEOUT;
+}
+
+HttpsHeaders failed(HttpCall call) {
+    HttpsHeaders headers;
+    headers.failed_call = call;
+    headers.timed_out = ran_out();
+    return headers;
+}
+
 } // namespace
 
-HttpsResponse https_get(const std::string& host, const std::string& path, size_t max_body) {
-    HttpsResponse response;
+struct HttpsExchange {
+    InternetHandle session;
+    InternetHandle connection{nullptr};
+    InternetHandle request{nullptr};
+    explicit HttpsExchange(HINTERNET s) : session(s) {}
+};
+
+HttpsHeaders https_request(const std::string& host, const std::string& path, uint32_t wait_ms) {
     const std::wstring agent = to_wide(HTTP_USER_AGENT);
-    InternetHandle session(WinHttpOpen(agent.c_str(), WINHTTP_ACCESS_TYPE_DEFAULT_PROXY,
-                                       WINHTTP_NO_PROXY_NAME, WINHTTP_NO_PROXY_BYPASS, 0));
-    if (!session) {
-        response.failed_call = HttpCall::open;
-        return response;
+    auto exchange = std::make_unique<HttpsExchange>(
+        WinHttpOpen(agent.c_str(), WINHTTP_ACCESS_TYPE_DEFAULT_PROXY, WINHTTP_NO_PROXY_NAME,
+                    WINHTTP_NO_PROXY_BYPASS, 0));
+    if (!exchange->session) {
+        return failed(HttpCall::open);
     }
-    InternetHandle connection(
-        WinHttpConnect(session.handle, to_wide(host).c_str(), INTERNET_DEFAULT_HTTPS_PORT, 0));
-    if (!connection) {
-        response.failed_call = HttpCall::connect;
-        return response;
+    const int wait = static_cast<int>(std::min<uint32_t>(wait_ms, 0x7FFFFFFF));
+    // Set on the session, they hold for everything made from it; a failure leaves WinHTTP's
+    // own limits, and the caller's time limit still ends the exchange.
+    WinHttpSetTimeouts(exchange->session.handle, wait, wait, wait, wait);
+
+    exchange->connection.handle = WinHttpConnect(exchange->session.handle, to_wide(host).c_str(),
+                                                 INTERNET_DEFAULT_HTTPS_PORT, 0);
+    if (!exchange->connection) {
+        return failed(HttpCall::connect);
     }
-    InternetHandle request(WinHttpOpenRequest(connection.handle, L"GET", to_wide(path).c_str(),
-                                              nullptr, WINHTTP_NO_REFERER,
-                                              WINHTTP_DEFAULT_ACCEPT_TYPES, WINHTTP_FLAG_SECURE));
-    if (!request) {
-        response.failed_call = HttpCall::open_request;
-        return response;
+    exchange->request.handle =
+        WinHttpOpenRequest(exchange->connection.handle, L"GET", to_wide(path).c_str(), nullptr,
+                           WINHTTP_NO_REFERER, WINHTTP_DEFAULT_ACCEPT_TYPES, WINHTTP_FLAG_SECURE);
+    if (!exchange->request) {
+        return failed(HttpCall::open_request);
     }
+    HINTERNET request = exchange->request.handle;
     // Redirects stay on HTTPS. This is WinHTTP's default as well, so a failure to set it
     // changes nothing.
     DWORD policy = WINHTTP_OPTION_REDIRECT_POLICY_DISALLOW_HTTPS_TO_HTTP;
-    WinHttpSetOption(request.handle, WINHTTP_OPTION_REDIRECT_POLICY, &policy, sizeof(policy));
+    WinHttpSetOption(request, WINHTTP_OPTION_REDIRECT_POLICY, &policy, sizeof(policy));
+    DWORD response_wait = static_cast<DWORD>(wait);
+    WinHttpSetOption(request, WINHTTP_OPTION_RECEIVE_RESPONSE_TIMEOUT, &response_wait,
+                     sizeof(response_wait));
 
     const std::wstring headers = to_wide(HTTP_EXTRA_HEADERS);
-    if (!WinHttpSendRequest(request.handle, headers.c_str(), static_cast<DWORD>(headers.size()),
+    if (!WinHttpSendRequest(request, headers.c_str(), static_cast<DWORD>(headers.size()),
                             WINHTTP_NO_REQUEST_DATA, 0, 0, 0)) {
-        response.failed_call = HttpCall::send_request;
-        return response;
+        return failed(HttpCall::send_request);
     }
-    if (!WinHttpReceiveResponse(request.handle, nullptr)) {
-        response.failed_call = HttpCall::receive_response;
-        return response;
+    if (!WinHttpReceiveResponse(request, nullptr)) {
+        return failed(HttpCall::receive_response);
     }
     DWORD status = 0;
     DWORD status_size = sizeof(status);
-    if (!WinHttpQueryHeaders(request.handle, WINHTTP_QUERY_STATUS_CODE | WINHTTP_QUERY_FLAG_NUMBER,
+    if (!WinHttpQueryHeaders(request, WINHTTP_QUERY_STATUS_CODE | WINHTTP_QUERY_FLAG_NUMBER,
                              WINHTTP_HEADER_NAME_BY_INDEX, &status, &status_size,
                              WINHTTP_NO_HEADER_INDEX)) {
-        response.failed_call = HttpCall::query_status;
-        return response;
+        return failed(HttpCall::query_status);
     }
-    response.status = status;
-    response.content_length = content_length(request.handle);
+    HttpsHeaders out;
+    out.status = status;
+    out.content_length = content_length(request);
+    out.exchange = exchange.release();
+    return out;
+}
 
-    std::vector<char> buffer;
-    for (;;) {
-        DWORD available = 0;
-        if (!WinHttpQueryDataAvailable(request.handle, &available)) {
-            response.failed_call = HttpCall::query_data;
-            return response;
-        }
-        if (available == 0) {
-            return response;
-        }
-        if (response.body.size() + available > max_body) {
-            response.over_limit = true;
-            return response;
-        }
-        buffer.assign(available, 0);
-        DWORD read = 0;
-        if (!WinHttpReadData(request.handle, buffer.data(), available, &read)) {
-            response.failed_call = HttpCall::read_data;
-            return response;
-        }
-        if (read == 0) {
-            return response;
-        }
-        response.body.append(buffer.data(), read);
+HttpsChunk https_read(HttpsExchange& exchange, size_t max_bytes, uint32_t wait_ms,
+                      std::string& body) {
+    HttpsChunk chunk;
+    HINTERNET request = exchange.request.handle;
+    // Each read waits no longer than the time the exchange has left.
+    DWORD wait = wait_ms;
+    WinHttpSetOption(request, WINHTTP_OPTION_RECEIVE_TIMEOUT, &wait, sizeof(wait));
+    DWORD available = 0;
+    if (!WinHttpQueryDataAvailable(request, &available)) {
+        chunk.failed_call = HttpCall::query_data;
+        chunk.timed_out = ran_out();
+        return chunk;
     }
+    if (available == 0) {
+        return chunk;
+    }
+    const DWORD wanted = static_cast<DWORD>(std::min<size_t>({available, max_bytes, 0x10000000u}));
+    const size_t before = body.size();
+    body.resize(before + wanted);
+    DWORD read = 0;
+    if (!WinHttpReadData(request, body.data() + before, wanted, &read)) {
+        body.resize(before);
+        chunk.failed_call = HttpCall::read_data;
+        chunk.timed_out = ran_out();
+        return chunk;
+    }
+    body.resize(before + read);
+    chunk.size = read;
+    return chunk;
+}
+
+void https_close(HttpsExchange* exchange) {
+    // The handles close in the reverse order of their making.
+    delete exchange;
 }
 
 } // namespace zeplar

@@ -66,10 +66,14 @@ bool is_valid_download(std::string_view bytes) {
     return bytes.size() >= MIN_DOWNLOAD_SIZE && bytes.starts_with("MZ");
 }
 
+bool lists_sha256(const std::optional<std::string>& digest) {
+    return digest && digest->starts_with(SHA256_PREFIX);
+}
+
 std::optional<std::string>
 digest_error(std::string_view bytes, const std::optional<std::string>& digest, Language language) {
-    if (!digest || !digest->starts_with(SHA256_PREFIX)) {
-        return std::nullopt;
+    if (!lists_sha256(digest)) {
+        return std::string(update_text(UpdateText::digest_unreadable, language));
     }
     const auto expected = parse_sha256(std::string_view(*digest).substr(SHA256_PREFIX.size()));
     if (!expected) {
@@ -106,7 +110,9 @@ std::optional<std::string> replace_program(const std::string& executable,
 }
 
 void install_release(WindowHandle owner, Language language, const ReleaseInfo& release) {
-    if (!release.download_url) {
+    // Without a SHA-256 digest nothing says the bytes are the ones released: the person
+    // gets the page to download from instead.
+    if (!release.download_url || !lists_sha256(release.download_digest)) {
         open_web_page(owner, release_page_address(release));
         return;
     }
@@ -124,7 +130,7 @@ void install_release(WindowHandle owner, Language language, const ReleaseInfo& r
     const auto [old_file, new_file] = update_leftover_paths(executable);
 
     const HttpResult download =
-        http_get(*release.download_url, HttpTarget::address, language, MAX_DOWNLOAD_SIZE);
+        http_get(*release.download_url, HttpTarget::address, language, DOWNLOAD_LIMITS);
     if (!download.body) {
         show_install_error(owner, language, download.error);
         return;

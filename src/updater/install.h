@@ -17,8 +17,11 @@ inline constexpr size_t MIN_DOWNLOAD_SIZE = 200000;
 // At least MIN_DOWNLOAD_SIZE bytes, beginning with the executable signature "MZ".
 bool is_valid_download(std::string_view bytes);
 
-// None when the bytes match the digest the release lists (or it lists none we know: only
-// "sha256:" is checked); else the error text.
+// Whether the release lists a SHA-256 digest for its download: "sha256:" exactly, then the
+// digest's hexadecimal digits.
+bool lists_sha256(const std::optional<std::string>& digest);
+
+// None only when the bytes match the SHA-256 digest the release lists; else the error text.
 std::optional<std::string>
 digest_error(std::string_view bytes, const std::optional<std::string>& digest, Language language);
 
@@ -33,9 +36,10 @@ std::optional<std::string> replace_program(const std::string& executable,
                                            const std::string& old_file, const std::string& new_file,
                                            Language language);
 
-// Opens the release page when the release has no download; else downloads, checks and
-// replaces the executable, starts it and ends this process. Returns when only the page was
-// opened or after showing why the installation failed, with the program as it was.
+// Opens the release page when the release has no download or no SHA-256 digest for it;
+// else downloads, checks and replaces the executable, starts it and ends this process.
+// Returns when only the page was opened or after showing why the installation failed, with
+// the program as it was.
 void install_release(WindowHandle owner, Language language, const ReleaseInfo& release);
 
 } // namespace zeplar

@@ -36,6 +36,13 @@ void cleanup_update_leftovers() {
         return;
     }
     const auto [old_file, new_file] = update_leftover_paths(*exe);
+    // A read-only program keeps its mark under the old file's name, and no read-only file
+    // can be deleted.
+    for (const std::string& leftover : {old_file, new_file}) {
+        if (file_exists(leftover)) {
+            clear_read_only(leftover);
+        }
+    }
     for (int tries = 1; !delete_file(old_file) && file_exists(old_file); ++tries) {
         if (tries == OLD_FILE_TRIES) {
             break;

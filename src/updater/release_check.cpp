@@ -8,13 +8,15 @@
 #include "updater/updater_seam.h"
 #include "updater/version.h"
 
+#include <atomic>
+#include <memory>
 #include <thread>
 
 namespace zeplar {
 
 ReleaseCheck check_latest_release(Language language) {
     HttpResult answer =
-        http_get(RELEASE_API_PATH, HttpTarget::api_path, language, MAX_RELEASE_DOCUMENT_SIZE);
+        http_get(RELEASE_API_PATH, HttpTarget::api_path, language, RELEASE_DOCUMENT_LIMITS);
     if (!answer.body) {
         return {CheckOutcome::failed, {}, std::move(answer.error)};
     }
@@ -65,8 +67,33 @@ void run_update_flow(WindowHandle owner) {
     }
 }
 
-void start_update_flow(WindowHandle owner) {
-    start_background([owner] { run_update_flow(owner); });
+namespace {
+
+std::atomic<bool> UPDATE_FLOW_RUNNING{false};
+
+// Held by the flow's body: the slot is free again when the last copy of the body is gone,
+// after it ran or when it could not be started.
+struct RunningFlow {
+    RunningFlow() = default;
+    RunningFlow(const RunningFlow&) = delete;
+    RunningFlow& operator=(const RunningFlow&) = delete;
+    ~RunningFlow() { UPDATE_FLOW_RUNNING.store(false); }
+};
+
+} // namespace
+
+bool start_update_flow(WindowHandle owner) {
+    if (UPDATE_FLOW_RUNNING.exchange(true)) {
+        return false;
+    }
+    std::shared_ptr<RunningFlow> running;
+    try {
+        running = std::make_shared<RunningFlow>();
+    } catch (...) {
+        UPDATE_FLOW_RUNNING.store(false);
+        return false;
+    }
+    return start_background([owner, running] { run_update_flow(owner); });
 }
 
 void start_detached_thread(std::function<void()> body) {

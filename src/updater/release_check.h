@@ -4,6 +4,7 @@
 #include "base/handles.h"
 #include "settings/settings.h"
 #include "updater/pending_update.h"
+#include "updater/updater_seam.h"
 
 #include <cstdint>
 #include <functional>
@@ -31,14 +32,15 @@ void startup_update_check();
 
 // "Check for Updates...": the interactive flow on a thread of its own, with message boxes
 // owned by the given window. A pending release is offered without asking the service.
+// While one flow runs (asking, offering or installing), starting another starts nothing
+// and answers false.
 void run_update_flow(WindowHandle owner);
-void start_update_flow(WindowHandle owner);
+bool start_update_flow(WindowHandle owner);
 
-// Starts the body on a detached thread. A thread that cannot be started is no reason to
+// Starts the body on a thread of its own. A thread that cannot be started is no reason to
 // end the program: the body is then simply not run, and the answer is false.
 using ThreadStarter = void (*)(std::function<void()> body);
-void start_detached_thread(std::function<void()> body);
-bool start_background(std::function<void()> body,
-                      ThreadStarter starter = start_detached_thread) noexcept;
+void start_detached_thread(std::function<void()> body); // a std::thread, detached
+bool start_background(std::function<void()> body, ThreadStarter starter = start_thread) noexcept;
 
 } // namespace zeplar

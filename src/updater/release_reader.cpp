@@ -5,6 +5,8 @@
 #include "updater/release_service.h"
 
 #include <cstdint>
+#include <cstring>
+#include <vector>
 
 namespace zeplar {
 
@@ -16,33 +18,37 @@ bool is_json_space(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r';
 }
 
-// Follows the nesting of objects and arrays from the start of the text, skipping strings.
-// Calls visit(i, depth) for every byte outside strings, depth being the nesting before it.
-template <typename Visit>
-void walk_structure(std::string_view text, Visit&& visit) {
+// The nesting of objects and arrays before the byte at offset, strings skipped (an escaped
+// byte whatever it is); -1 when the byte lies inside a string. last_open gets, for each
+// nesting from 0 up, where the last object or array opened at it before the offset.
+int64_t nesting_at(std::string_view text, size_t offset, std::vector<size_t>& last_open) {
     int64_t depth = 0;
-    bool in_string = false;
-    for (size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (in_string) {
-            if (c == '\\') {
-                ++i; // the escaped byte, whatever it is
-            } else if (c == '"') {
-                in_string = false;
-            }
-            continue;
-        }
-        if (!visit(i, depth)) {
-            return;
-        }
+    const char* const bytes = text.data();
+    for (size_t i = 0; i < offset; ++i) {
+        const char c = bytes[i];
         if (c == '"') {
-            in_string = true;
+            // Through the string: an escaped byte is skipped whatever it is.
+            for (++i; i < offset && bytes[i] != '"'; ++i) {
+                if (bytes[i] == '\\') {
+                    ++i;
+                }
+            }
+            if (i >= offset) {
+                return -1;
+            }
         } else if (c == '{' || c == '[') {
+            // The nesting grows by one at a time: a new one is the next entry.
+            if (depth >= 0 && static_cast<size_t>(depth) < last_open.size()) {
+                last_open[static_cast<size_t>(depth)] = i;
+            } else if (depth >= 0) {
+                last_open.push_back(i);
+            }
             ++depth;
         } else if (c == '}' || c == ']') {
             --depth;
         }
     }
+    return depth;
 }
 
 bool is_unreserved(char c) {
@@ -111,18 +117,27 @@ std::string decode_utf8_lossy(std::string_view bytes) {
 }
 
 std::optional<AssetChoice> choose_download(std::string_view text) {
-    const std::string quoted_key = "\"" + std::string(DOWNLOAD_KEY) + "\"";
-    for (size_t from = text.find(quoted_key); from != std::string_view::npos;
-         from = text.find(quoted_key, from + quoted_key.size())) {
-        const std::string_view rest = text.substr(from);
-        const auto value = json_string_value(rest, DOWNLOAD_KEY);
-        if (value && value->ends_with(ASSET_SUFFIX)) {
-            // The value is a view into the text; its key was found after `from`.
-            const auto after_key = json_value_text(rest, DOWNLOAD_KEY);
-            const size_t key_offset =
-                static_cast<size_t>(after_key->data() - text.data()) - (quoted_key.size() + 1);
-            return AssetChoice{*value, key_offset};
+    // Each quoted occurrence of the key is read from the first key with its colon at or after
+    // it, and every key with its colon is such an occurrence itself: the values read are
+    // exactly those of the keys with their colon, in order. So only those are looked at,
+    // each once, and the text is searched once.
+    const std::string needle = "\"" + std::string(DOWNLOAD_KEY) + "\":";
+    for (size_t at = find_json_key(text, needle); at != std::string_view::npos;) {
+        const std::string_view value_text = text.substr(at + needle.size());
+        const size_t open = value_text.find('"');
+        if (open == std::string_view::npos) {
+            return std::nullopt; // no quote after it, none after any later key either
         }
+        const size_t close = value_text.find('"', open + 1);
+        if (close == std::string_view::npos) {
+            return std::nullopt;
+        }
+        const std::string_view value = value_text.substr(open + 1, close - open - 1);
+        if (value.ends_with(ASSET_SUFFIX)) {
+            return AssetChoice{value, at};
+        }
+        const size_t next = find_json_key(text.substr(at + needle.size()), needle);
+        at = next == std::string_view::npos ? next : at + needle.size() + next;
     }
     return std::nullopt;
 }
@@ -131,56 +146,50 @@ std::optional<std::string_view> asset_digest(std::string_view text, size_t key_o
     if (key_offset >= text.size()) {
         return std::nullopt;
     }
-    // The nesting at the key, and the last opening that brought the text to it.
-    int64_t key_depth = -1;
-    walk_structure(text, [&](size_t i, int64_t depth) {
-        if (i == key_offset) {
-            key_depth = depth;
-            return false;
-        }
-        return true;
-    });
-    if (key_depth <= 0) {
+    std::vector<size_t> last_open; // by the nesting before the opening
+    // One pass up to the key: the nesting at it, and the last opening at each nesting.
+    const int64_t key_depth = nesting_at(text, key_offset, last_open);
+    if (key_depth <= 0 || last_open.size() < static_cast<size_t>(key_depth)) {
         return std::nullopt; // not inside anything, or inside a string
     }
-    size_t open = std::string_view::npos;
-    walk_structure(text, [&](size_t i, int64_t depth) {
-        if (i >= key_offset) {
-            return false;
-        }
-        if (depth == key_depth - 1 && (text[i] == '{' || text[i] == '[')) {
-            open = i;
-        }
-        return true;
-    });
-    if (open == std::string_view::npos || text[open] != '{') {
+    const size_t open = last_open[static_cast<size_t>(key_depth - 1)];
+    if (text[open] != '{') {
         return std::nullopt;
     }
-    // The object's own keys, from its opening to its closing.
-    std::optional<std::string_view> digest;
-    bool found = false;
-    walk_structure(text.substr(open), [&](size_t i, int64_t depth) {
-        if (i > 0 && depth == 0) {
-            return false; // past the closing brace
-        }
-        if (depth == 1 && text[open + i] == '"' && !found) {
-            const std::string_view here = text.substr(open + i);
-            if (here.starts_with("\"digest\":")) {
-                found = true;
-                const auto value = json_value_text(here, "digest");
+    // The object's own keys, from its opening to its closing; the first "digest" counts.
+    constexpr std::string_view DIGEST_NEEDLE = "\"digest\":";
+    const char* const bytes = text.data();
+    const size_t size = text.size();
+    int64_t depth = 0;
+    for (size_t i = open; i < size; ++i) {
+        const char c = bytes[i];
+        if (c == '"') {
+            if (depth == 1 && size - i >= DIGEST_NEEDLE.size() &&
+                std::memcmp(bytes + i, DIGEST_NEEDLE.data(), DIGEST_NEEDLE.size()) == 0) {
+                const std::string_view here = text.substr(i);
+                const std::string_view value = here.substr(DIGEST_NEEDLE.size());
                 size_t k = 0;
-                while (k < value->size() && is_json_space((*value)[k])) {
+                while (k < value.size() && is_json_space(value[k])) {
                     ++k;
                 }
                 // null, or anything but a string, lists no digest.
-                if (k < value->size() && (*value)[k] == '"') {
-                    digest = json_string_value(here, "digest");
+                if (k < value.size() && value[k] == '"') {
+                    return json_string_value(here, "digest");
+                }
+                return std::nullopt;
+            }
+            for (++i; i < size && bytes[i] != '"'; ++i) {
+                if (bytes[i] == '\\') {
+                    ++i;
                 }
             }
+        } else if (c == '{' || c == '[') {
+            ++depth;
+        } else if ((c == '}' || c == ']') && --depth == 0) {
+            return std::nullopt; // past the closing brace
         }
-        return true;
-    });
-    return digest;
+    }
+    return std::nullopt;
 }
 
 std::optional<ReleaseInfo> read_release(std::string_view text) {

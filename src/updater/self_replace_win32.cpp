@@ -1,4 +1,5 @@
 #include "app/single_instance.h"
+#include "app/tray.h"
 #include "base/text_win32.h"
 #include "updater/updater_seam.h"
 
@@ -54,8 +55,29 @@ bool file_exists(const std::string& path) {
     return GetFileAttributesW(to_wide(path).c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
+SystemError clear_read_only(const std::string& path) {
+    const std::wstring wide = to_wide(path);
+    const DWORD attributes = GetFileAttributesW(wide.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        return GetLastError();
+    }
+    if ((attributes & FILE_ATTRIBUTE_READONLY) == 0) {
+        return 0;
+    }
+    if (!SetFileAttributesW(wide.c_str(), attributes & ~DWORD{FILE_ATTRIBUTE_READONLY})) {
+        return GetLastError();
+    }
+    return 0;
+}
+
 SystemError write_new_file(const std::string& path, std::string_view bytes) {
-    HANDLE file = CreateFileW(to_wide(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+    const std::wstring wide = to_wide(path);
+    if (GetFileAttributesW(wide.c_str()) != INVALID_FILE_ATTRIBUTES) {
+        // What cannot be deleted makes the creation below fail, and that is the error told.
+        clear_read_only(path);
+        DeleteFileW(wide.c_str());
+    }
+    HANDLE file = CreateFileW(wide.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
         return GetLastError();
@@ -98,12 +120,15 @@ SystemError start_successor(const std::string& path) {
     startup.cb = sizeof(startup);
     PROCESS_INFORMATION process{};
     // The successor must find the single instance free, or it would take itself for a
-    // second copy and end.
+    // second copy and end; and the hotkeys and the icon free, or it would start without
+    // them. The settings are saved on the way: this process ends without another word.
+    hand_over_shell();
     release_single_instance();
     if (!CreateProcessW(program.c_str(), command_line.data(), nullptr, nullptr, FALSE, 0, nullptr,
                         nullptr, &startup, &process)) {
         const SystemError error = GetLastError();
         claim_single_instance();
+        take_back_shell();
         return error;
     }
     CloseHandle(process.hThread);

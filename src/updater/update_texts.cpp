@@ -41,6 +41,7 @@ constexpr std::array<TextPair, static_cast<size_t>(UpdateText::count)> UPDATE_TE
     {"A letöltött fájl SHA-256 ellenőrzőösszege nem számítható ki",
      "The SHA-256 checksum of the downloaded file cannot be computed"},
     {"A korábbi program itt maradt: {}", "The previous program was kept as: {}"},
+    {"A válasz nem érkezett meg időben", "The answer did not arrive in time"},
 }};
 
 } // namespace

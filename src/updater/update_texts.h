@@ -27,6 +27,7 @@ enum class UpdateText : uint8_t {
     digest_unreadable,
     digest_failed,
     previous_program_kept_at,
+    too_slow,
     count
 };
 

@@ -1,4 +1,5 @@
 #include "base/text_win32.h"
+#include "updater/release_check.h"
 #include "updater/updater_seam.h"
 
 // clang-format off
@@ -32,6 +33,10 @@ void open_web_page(WindowHandle owner, const std::string& address) {
 
 void pause_thread(uint32_t milliseconds) {
     Sleep(milliseconds);
+}
+
+void start_thread(std::function<void()> body) {
+    start_detached_thread(std::move(body));
 }
 
 } // namespace zeplar

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -27,18 +28,35 @@ enum class HttpCall : uint8_t {
     read_data,
 };
 
-struct HttpsResponse {
+// One exchange under way: its request sent and its response's headers read.
+struct HttpsExchange;
+
+struct HttpsHeaders {
+    HttpsExchange* exchange = nullptr; // the body is read from it; null when the exchange failed
     HttpCall failed_call = HttpCall::none;
-    uint32_t status = 0;                    // the HTTP status code, once the response came
+    bool timed_out = false;                 // the failure was a wait that ran out
+    uint32_t status = 0;                    // the HTTP status code
     std::optional<uint64_t> content_length; // the Content-Length header, when it was sent
-    std::string body;                       // the bytes read, also when reading stopped early
-    bool over_limit = false;                // reading stopped at max_body without an end
 };
 
-// GET https://host/path on port 443 with the release service's user agent and headers. A
-// redirect is followed only to another HTTPS address; the body is read to its end but never
-// beyond max_body bytes.
-HttpsResponse https_get(const std::string& host, const std::string& path, size_t max_body);
+// Connects to host on port 443, sends GET path with the release service's user agent and
+// headers, and waits for the response's headers. No single wait (name lookup, connection,
+// sending, the response) lasts longer than wait_ms. A redirect is followed only to another
+// HTTPS address.
+HttpsHeaders https_request(const std::string& host, const std::string& path, uint32_t wait_ms);
+
+struct HttpsChunk {
+    HttpCall failed_call = HttpCall::none;
+    bool timed_out = false;
+    size_t size = 0; // bytes appended; 0 at the end of the body
+};
+
+// Waits at most wait_ms for more of the body and appends at most max_bytes of it to body.
+HttpsChunk https_read(HttpsExchange& exchange, size_t max_bytes, uint32_t wait_ms,
+                      std::string& body);
+
+// Ends the exchange; nothing for null.
+void https_close(HttpsExchange* exchange);
 
 // --- checking a download ----------------------------------------------------------------
 
@@ -59,6 +77,10 @@ void open_web_page(WindowHandle owner, const std::string& address);
 // Puts the calling thread to sleep.
 void pause_thread(uint32_t milliseconds);
 
+// Starts the body on a thread of its own and returns at once; throws std::system_error (or
+// std::bad_alloc) when no thread can be had.
+void start_thread(std::function<void()> body);
+
 // --- the program's own file -------------------------------------------------------------
 
 // System error codes: 0 means success.
@@ -76,14 +98,20 @@ std::string system_error_message(SystemError code);
 
 bool file_exists(const std::string& path);
 
-// Creates the file, or truncates it, and writes all the bytes to disk.
+// Takes the read-only mark off a file, so that it can be deleted or replaced.
+SystemError clear_read_only(const std::string& path);
+
+// Writes the bytes to disk as a new file: a file of that name left from before is deleted
+// first, and the new one is only ever created, never opened, so nothing that stood at the
+// name (a link to another file, say) is written through.
 SystemError write_new_file(const std::string& path, std::string_view bytes);
 
 // Moves (renames) a file, replacing whatever the target holds.
 SystemError move_file_replacing(const std::string& from, const std::string& to);
 
-// Starts the program at path, without arguments, as this program's successor: the single
-// instance is handed over to it, and taken back when it cannot be started.
+// Starts the program at path, without arguments, as this program's successor: the settings
+// are saved, and the single instance, the hotkeys and the tray icon are handed over to it,
+// and taken back when it cannot be started.
 SystemError start_successor(const std::string& path);
 
 // Ends the process at once with exit code 0. Returns only in tests.

@@ -38,6 +38,7 @@ PAGE_BASE = "https://localhost/vorlan/Zeplar/releases/tag/"
 DOWNLOAD_PATH = "/vorlan/Zeplar/releases/download/v0.4.0/Zeplar.exe"
 CDN_PATH = "/release-assets/400/12?name=Zeplar.exe"
 CHECK_FOR_UPDATES = 3  # the item's index in the tray menu
+NO_DIGEST = object()   # a release whose asset lists no digest at all
 
 HUNGARIAN_MENU = ["Rajzolás indítása (Ctrl+2)", None, "Beállítások...",
                   "Frissítések keresése...", "Útmutató és billentyűk (F1)", "Névjegy", None,
@@ -52,6 +53,10 @@ OFFER_TEXT = ("Új Zeplar verzió érhető el: Zeplar v0.4.0!\n\nJelenlegi verzi
 ANNOUNCEMENT = "Új Zeplar verzió érhető el: v0.4.0 (Logo menü)"
 ERROR_CAPTION = "Frissítési hiba"
 INSTALL_ERROR = "A frissítés letöltése vagy telepítése sikertelen:\n"
+CHECK_ERROR = "A frissítések keresése során hiba lépett fel:\n"
+TOO_SLOW = "A válasz nem érkezett meg időben"
+CHECK_TIME_LIMIT = 30      # seconds, the program's limit for the release question
+DOWNLOAD_TIME_LIMIT = 120  # seconds, its limit for the download
 UP_TO_DATE_CAPTION_EN = "Zeplar Update"
 UP_TO_DATE_TEXT_EN = ("You are already using the latest Zeplar version (v0.3.0).\n"
                       "No newer update available on GitHub.")
@@ -113,10 +118,12 @@ def certificates(tmp_path_factory):
 class Route:
     """What the server answers on one path."""
 
-    def __init__(self, body=b"", status=200, headers=None, cut_at=None, delay=0.0):
+    def __init__(self, body=b"", status=200, headers=None, cut_at=None, delay=0.0,
+                 trickle=None):
         self.body, self.status, self.headers = body, status, headers or {}
-        self.cut_at = cut_at  # send only this many bytes of the body, then hang up
-        self.delay = delay    # seconds to wait before answering
+        self.cut_at = cut_at    # send only this many bytes of the body, then hang up
+        self.delay = delay      # seconds to wait before answering
+        self.trickle = trickle  # seconds between single bytes of the body
 
 
 class _Handler(http.server.BaseHTTPRequestHandler):
@@ -143,8 +150,17 @@ class _Handler(http.server.BaseHTTPRequestHandler):
         self.end_headers()
         body = route.body if route.cut_at is None else route.body[:route.cut_at]
         try:
-            self.wfile.write(body)
-            self.wfile.flush()
+            if route.trickle:
+                # A byte now and then: never a wait long enough for a time-out of its own.
+                for i in range(len(body)):
+                    if service.stopping.wait(0 if i == 0 else route.trickle):
+                        return
+                    self.wfile.write(body[i:i + 1])
+                    self.wfile.flush()
+                    service.trickled.append(time.monotonic())
+            else:
+                self.wfile.write(body)
+                self.wfile.flush()
         except OSError:
             return
         if route.cut_at is not None:
@@ -165,6 +181,7 @@ class ReleaseService:
         self.routes = {}        # on https://localhost
         self.plain_routes = {}  # on http://localhost
         self.requests = []
+        self.trickled = []  # when each trickled byte went out
         self.stopping = threading.Event()
         self.lock = open(self.LOCK, "w")
         fcntl.flock(self.lock, fcntl.LOCK_EX)
@@ -216,6 +233,8 @@ class ReleaseService:
             ],
             "body": "What changed.",
         }
+        if digest is NO_DIGEST:
+            del release["assets"][1]["digest"]
         self.routes[API_PATH] = Route(json.dumps(release, indent=2).encode(),
                                       headers={"Content-Type": "application/json"})
         if exe_bytes is not None:
@@ -398,6 +417,13 @@ def test_found_at_start_offered_from_the_tray_and_installed(desktop, service, lo
     assert len(program.zeplar.pids()) == 1
     assert program.zeplar.exe.read_bytes() == new_program
 
+    # The old program gave its hotkeys up before the new one started: the new one has them.
+    new_pid = program.zeplar.overlay()["pid"]
+    assert new_pid != program.first["pid"]
+    press_hotkey(desktop, "ctrl+2")
+    wait_until(lambda: overlay_visible(program.zeplar), 15, 0.2, "the new program's overlay")
+    assert program.zeplar.overlay()["pid"] == new_pid
+
 
 @pytest.mark.desktop(width=1280, height=800)
 def test_a_current_release_shows_the_up_to_date_box(desktop, service, local_exe, certificates):
@@ -577,3 +603,77 @@ def test_the_main_menu_shows_the_offer_above_the_overlay(desktop, service, local
     assert overlay_visible(program.zeplar)
     assert service.paths() == [API_PATH]
     assert program.zeplar.exe.read_bytes() == program.original
+
+
+@pytest.mark.desktop(width=1280, height=800)
+@pytest.mark.parametrize("digest", ["none", "another algorithm", "algorithm in capitals"])
+def test_a_release_without_a_usable_digest_opens_its_page(desktop, service, local_exe,
+                                                         certificates, digest):
+    program = Updatable(desktop, local_exe, certificates, settings={"check_updates": False})
+    browser = BrowserRecorder(desktop)
+    new_program = changed_copy(program.original)
+    listed = {"none": NO_DIGEST,
+              "another algorithm": "sha512:" + hashlib.sha512(new_program).hexdigest(),
+              "algorithm in capitals": "SHA256:" + hashlib.sha256(new_program).hexdigest()}
+    service.serve_release("v0.4.0", new_program, digest=listed[digest])
+    program.start()
+    program.check_for_updates(HUNGARIAN_MENU)
+    answer(desktop, program.wait_box(OFFER_CAPTION), "&Yes")
+    wait_until(browser.pages, 30, 0.3, "the release page to be opened")
+    time.sleep(1)
+    assert browser.pages() == [f"{PAGE_BASE}v0.4.0"]
+    # Nothing vouches for the program on offer: it is not even fetched.
+    assert service.paths() == [API_PATH]
+    assert desktop.find_windows("#32770") == []
+    assert program.zeplar.exe.read_bytes() == program.original
+    assert program.leftovers() == []
+    assert len(program.zeplar.pids()) == 1
+
+
+@pytest.mark.desktop(width=1280, height=800)
+@pytest.mark.parametrize("slow", ["release question", "download"])
+def test_a_server_sending_a_byte_a_second_gets_the_error_box_in_time(desktop, service, local_exe,
+                                                                    certificates, slow):
+    program = Updatable(desktop, local_exe, certificates, settings={"check_updates": False})
+    new_program = changed_copy(program.original)
+    service.serve_release("v0.4.0", new_program)
+    program.start()
+    if slow == "release question":
+        service.routes[API_PATH].trickle = 1.0
+        limit, caption, text = CHECK_TIME_LIMIT, ERROR_CAPTION, CHECK_ERROR + TOO_SLOW
+        program.check_for_updates(HUNGARIAN_MENU)
+        asked = time.monotonic()
+    else:
+        service.routes[DOWNLOAD_PATH].trickle = 1.0
+        limit, caption, text = DOWNLOAD_TIME_LIMIT, ERROR_CAPTION, INSTALL_ERROR + TOO_SLOW
+        program.check_for_updates(HUNGARIAN_MENU)
+        answer(desktop, program.wait_box(OFFER_CAPTION), "&Yes")
+        asked = time.monotonic()
+
+    box = program.wait_box(caption, timeout=limit + 30)
+    waited = time.monotonic() - asked
+    desktop.screenshot(f"update-too-slow-{slow.replace(' ', '-')}")
+    assert box_text(box) == text
+    # The bytes kept coming, one a second, until the program stopped listening: the box came
+    # at the time limit, not at some time-out of a silent line.
+    assert len(service.trickled) >= limit - 5, len(service.trickled)
+    assert limit - 5 <= waited <= limit + 15, waited
+    assert program.zeplar.exe.read_bytes() == program.original
+    assert program.leftovers() == []
+    answer(desktop, box, "OK")
+    assert program.zeplar.pids() and program.zeplar.overlay()["pid"] == program.first["pid"]
+
+
+def test_a_read_only_old_file_goes_at_the_next_start(desktop, zeplar):
+    # A program kept read-only is still read-only once an update has moved it aside.
+    old = zeplar.folder / "Zeplar.exe.old"
+    old.write_bytes(b"MZ the program before the update")
+    old.chmod(0o444)
+    stray = zeplar.folder / "Zeplar.exe.new"
+    stray.write_bytes(b"MZ a download cut short")
+    stray.chmod(0o444)
+    zeplar.start()
+    zeplar.wait_started()
+    assert not old.exists()
+    assert not stray.exists()
+    assert len(zeplar.pids()) == 1

@@ -58,6 +58,9 @@ bool delete_file(const std::string& path) {
         --busy->second;
         return false;
     }
+    if (fs.read_only_files.count(path) > 0) {
+        return false; // as on Windows: the mark must come off first
+    }
     return fs.files.erase(path) > 0;
 }
 

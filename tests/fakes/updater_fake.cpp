@@ -1,7 +1,10 @@
+#include "fake_clock.h"
 #include "fake_files.h"
 #include "fake_updater.h"
 
 #include <openssl/sha.h>
+
+#include <algorithm>
 
 namespace zeplar {
 
@@ -44,23 +47,67 @@ HttpsResponse fake::ok_response(std::string body) {
     return response;
 }
 
-HttpsResponse https_get(const std::string& host, const std::string& path, size_t max_body) {
+struct HttpsExchange {
+    HttpsResponse response;
+    size_t served = 0;
+};
+
+namespace {
+
+bool fails_in_request(HttpCall call) {
+    return call != HttpCall::none && call != HttpCall::query_data && call != HttpCall::read_data;
+}
+
+} // namespace
+
+HttpsHeaders https_request(const std::string& host, const std::string& path, uint32_t wait_ms) {
     auto& u = fake::updater();
     u.requests.push_back(host + " " + path);
-    u.request_limits.push_back(max_body);
+    u.request_waits.push_back(wait_ms);
     log("get " + host + " " + path);
+    HttpsHeaders headers;
     const auto it = u.responses.find(host + path);
     if (it == u.responses.end()) {
-        HttpsResponse failed;
-        failed.failed_call = HttpCall::connect;
-        return failed;
+        headers.failed_call = HttpCall::connect;
+        return headers;
     }
-    HttpsResponse response = it->second;
-    if (response.body.size() > max_body) {
-        response.body.resize(max_body);
-        response.over_limit = true;
+    const HttpsResponse& response = it->second;
+    if (fails_in_request(response.failed_call)) {
+        headers.failed_call = response.failed_call;
+        headers.timed_out = response.timed_out;
+        return headers;
     }
-    return response;
+    headers.status = response.status;
+    headers.content_length = response.content_length;
+    headers.exchange = new HttpsExchange{response};
+    ++u.open_exchanges;
+    return headers;
+}
+
+HttpsChunk https_read(HttpsExchange& exchange, size_t max_bytes, uint32_t wait_ms,
+                      std::string& body) {
+    auto& u = fake::updater();
+    u.read_limits.push_back(max_bytes);
+    u.read_waits.push_back(wait_ms);
+    HttpsChunk chunk;
+    const std::string& all = exchange.response.body;
+    if (exchange.served == all.size()) {
+        chunk.failed_call = exchange.response.failed_call;
+        chunk.timed_out = exchange.response.timed_out;
+        return chunk;
+    }
+    fake::advance(Millis(u.chunk_ms));
+    chunk.size = std::min({u.chunk_size, max_bytes, all.size() - exchange.served});
+    body.append(all, exchange.served, chunk.size);
+    exchange.served += chunk.size;
+    return chunk;
+}
+
+void https_close(HttpsExchange* exchange) {
+    if (exchange) {
+        --fake::updater().open_exchanges;
+    }
+    delete exchange;
 }
 
 std::optional<std::array<uint8_t, 32>> sha256(std::string_view bytes) {
@@ -95,6 +142,11 @@ void pause_thread(uint32_t milliseconds) {
     log("pause " + std::to_string(milliseconds));
 }
 
+void start_thread(std::function<void()> body) {
+    fake::updater().threads.push_back(std::move(body));
+    log("thread");
+}
+
 ProgramPath running_program_path() {
     const auto& u = fake::updater();
     ProgramPath program;
@@ -125,6 +177,15 @@ std::string system_error_message(SystemError code) {
 
 bool file_exists(const std::string& path) {
     return fake::files().files.count(path) > 0;
+}
+
+SystemError clear_read_only(const std::string& path) {
+    auto& fs = fake::files();
+    if (fs.files.count(path) == 0) {
+        return FILE_NOT_FOUND;
+    }
+    fs.read_only_files.erase(path);
+    return 0;
 }
 
 SystemError write_new_file(const std::string& path, std::string_view bytes) {

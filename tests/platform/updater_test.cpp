@@ -1,13 +1,16 @@
 // The updater's Windows side: the system's SHA-256, its error texts, the program's path and
 // the file operations the replacement is made of.
 #include "base/text_win32.h"
+#include "updater/http.h"
 #include "updater/install.h"
+#include "updater/leftovers.h"
 #include "updater/updater_seam.h"
 
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -114,8 +117,8 @@ TEST_F(UpdaterFiles, ARunningProgramMovesAsideButCannotBeReplaced) {
     startup.cb = sizeof(startup);
     PROCESS_INFORMATION process{};
     std::wstring command = L"\"" + to_wide(copy) + L"\" --gtest_filter=None.Waits";
-    ASSERT_TRUE(CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE,
-                               CREATE_SUSPENDED, nullptr, nullptr, &startup, &process));
+    ASSERT_TRUE(CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, CREATE_SUSPENDED,
+                               nullptr, nullptr, &startup, &process));
     const std::string other = path(L"other.exe");
     ASSERT_EQ(write_new_file(other, "MZ other"), 0u);
     EXPECT_NE(move_file_replacing(other, copy), 0u);
@@ -129,9 +132,76 @@ TEST_F(UpdaterFiles, ARunningProgramMovesAsideButCannotBeReplaced) {
     CloseHandle(process.hProcess);
 }
 
+bool read_only(const fs::path& path) {
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0;
+}
+
+void put(const fs::path& path, const std::string& bytes, bool make_read_only) {
+    std::ofstream(path, std::ios::binary) << bytes;
+    if (make_read_only) {
+        ASSERT_TRUE(SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_READONLY));
+    }
+}
+
+TEST_F(UpdaterFiles, ANewFileReplacesAReadOnlyLeftover) {
+    const fs::path leftover = folder / L"Zeplar.exe.new";
+    put(leftover, "stray from before", true);
+    ASSERT_EQ(write_new_file(path(L"Zeplar.exe.new"), "MZ new"), 0u);
+    EXPECT_EQ(get(leftover), "MZ new");
+    EXPECT_FALSE(read_only(leftover));
+}
+
+TEST_F(UpdaterFiles, ANewFileIsNeverWrittenThroughALinkLeftAtItsName) {
+    // Someone's own file, and a link to it standing where the new file goes.
+    const fs::path own = folder / L"notes.txt";
+    put(own, "my notes", false);
+    const fs::path link = folder / L"Zeplar.exe.new";
+    ASSERT_TRUE(CreateHardLinkW(link.c_str(), own.c_str(), nullptr));
+    ASSERT_EQ(get(link), "my notes");
+
+    ASSERT_EQ(write_new_file(path(L"Zeplar.exe.new"), "MZ new"), 0u);
+    EXPECT_EQ(get(link), "MZ new");
+    EXPECT_EQ(get(own), "my notes");
+}
+
+TEST_F(UpdaterFiles, TheReadOnlyMarkComesOff) {
+    const fs::path file = folder / L"Zeplar.exe.old";
+    put(file, "previous", true);
+    EXPECT_FALSE(DeleteFileW(file.c_str())); // as it stands, it cannot go
+    EXPECT_EQ(clear_read_only(path(L"Zeplar.exe.old")), 0u);
+    EXPECT_FALSE(read_only(file));
+    EXPECT_EQ(get(file), "previous");
+    EXPECT_EQ(clear_read_only(path(L"Zeplar.exe.old")), 0u); // already off: nothing to do
+    EXPECT_EQ(clear_read_only(path(L"missing.exe")),
+              static_cast<SystemError>(ERROR_FILE_NOT_FOUND));
+}
+
+TEST(UpdaterPlatform, ReadOnlyLeftoversOfThisProgramAreDeletedAtOnce) {
+    // This test program stands for the executable: its leftovers lie beside it.
+    const ProgramPath self = running_program_path();
+    const auto [old_file, new_file] = update_leftover_paths(self.path);
+    const fs::path old_path = to_wide(old_file);
+    const fs::path new_path = to_wide(new_file);
+    put(old_path, "the program before the update, read-only", true);
+    put(new_path, "a stray download", true);
+    const auto start = std::chrono::steady_clock::now();
+    cleanup_update_leftovers();
+    const auto spent = std::chrono::steady_clock::now() - start;
+    EXPECT_FALSE(fs::exists(old_path));
+    EXPECT_FALSE(fs::exists(new_path));
+    EXPECT_LT(spent, std::chrono::milliseconds(500)); // no waiting for a file in use
+    EXPECT_TRUE(file_exists(self.path));
+    std::error_code ignored;
+    for (const fs::path& p : {old_path, new_path}) {
+        SetFileAttributesW(p.c_str(), FILE_ATTRIBUTE_NORMAL);
+        fs::remove(p, ignored);
+    }
+}
+
 TEST(UpdaterPlatform, NoServerMeansAFailedExchange) {
     // The tests' proxy on the loopback interface refuses every connection.
-    const HttpsResponse response = https_get("localhost", "/nothing", 1000);
+    const HttpsResponse response = https_get("localhost", "/nothing", {1000, 5000});
     EXPECT_NE(response.failed_call, HttpCall::none);
     EXPECT_TRUE(response.body.empty());
 }

@@ -3,6 +3,7 @@
 #include "fakes/fake_autostart.h"
 #include "fakes/fake_files.h"
 #include "fakes/fake_screen.h"
+#include "fakes/fake_updater.h"
 #include "fakes/fake_window.h"
 #include "fakes/render_fixture.h"
 #include "overlay/actions.h"
@@ -10,10 +11,12 @@
 #include "ui/colour_mixer.h"
 #include "ui/menus.h"
 #include "ui/toolbar.h"
+#include "updater/pending_update.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 
 namespace zeplar {
@@ -283,11 +286,26 @@ TEST_F(Actions, SettingsWorkOnAFreshCopyOfTheFile) {
 }
 
 TEST_F(Actions, CheckForUpdatesClosesTheMenu) {
+    fake::reset_updater();
+    forget_pending_update();
     state.ui.open_menu = MenuKind::main;
     run_menu_action(state, item(MenuItemKind::check_updates), 0);
     EXPECT_EQ(state.ui.open_menu, MenuKind::none);
     EXPECT_EQ(state.dialog, DialogKind::none);
     EXPECT_GE(frames(), 1u);
+
+    // The flow was handed to a thread of its own, once, and nothing of it ran here.
+    ASSERT_EQ(fake::updater().threads.size(), 1u);
+    EXPECT_TRUE(fake::updater().requests.empty());
+    std::function<void()> flow = std::move(fake::updater().threads[0]);
+    fake::updater().threads.clear();
+    flow();
+    flow = nullptr;
+    // It asked the service once and showed its answer above the overlay.
+    EXPECT_EQ(fake::updater().requests.size(), 1u);
+    ASSERT_EQ(fake::updater().boxes.size(), 1u);
+    EXPECT_EQ(fake::updater().boxes[0].owner, state.hwnd);
+    EXPECT_EQ(fake::updater().boxes[0].kind, BoxKind::error); // no service here
 }
 
 TEST_F(Actions, ASwatchSetsTheColourAndKeepsTheMenuOpen) {

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <ctime>
 #include <string>
 
 namespace zeplar {
@@ -225,6 +227,62 @@ INSTANTIATE_TEST_SUITE_P(
                    R"({"tag_name": "v1", "assets": ["browser_download_url": "https://h/Zeplar.exe",
                        "digest": "sha256:ab"]})",
                    std::nullopt}),
+    test::CaseName());
+
+struct LargeCase {
+    const char* name;
+    std::string unit;   // repeated to fill the document
+    std::string ending; // after the repetitions
+    std::optional<std::string> url;
+};
+
+void PrintTo(const LargeCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class LargeDocuments : public ::testing::TestWithParam<LargeCase> {};
+
+std::chrono::nanoseconds thread_cpu_time() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
+}
+
+TEST_P(LargeDocuments, SixteenMebibytesOfRepeatedKeysAreReadInUnderASecond) {
+    const LargeCase& c = GetParam();
+    std::string text = R"({"tag_name": "v0.4.0", "assets": [{)";
+    constexpr size_t SIZE = 16u * 1024 * 1024;
+    text.reserve(SIZE + c.ending.size());
+    while (text.size() + c.unit.size() <= SIZE) {
+        text += c.unit;
+    }
+    text += c.ending;
+    // The processor time of this thread: what reading costs, whatever else the machine runs.
+    const auto start = thread_cpu_time();
+    const auto release = read_release(text);
+    const auto spent = thread_cpu_time() - start;
+    ASSERT_TRUE(release.has_value()) << c.name;
+    EXPECT_EQ(release->download_url, c.url) << c.name;
+    EXPECT_LT(spent, std::chrono::seconds(1)) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LargeDocuments,
+    ::testing::Values(
+        LargeCase{"keys without their colon", R"("browser_download_url" )", "", std::nullopt},
+        LargeCase{"keys without their colon, then one", R"("browser_download_url" )",
+                  R"({"digest": "sha256:ab", "browser_download_url": "https://h/Zeplar.exe"}]})",
+                  "https://h/Zeplar.exe"},
+        LargeCase{"other assets", R"({"browser_download_url": "https://h/Zeplar.zip"}, )",
+                  R"({"browser_download_url": "https://h/Zeplar.exe"}]})", "https://h/Zeplar.exe"},
+        LargeCase{"values that are no strings", R"("browser_download_url": 1, )", "", std::nullopt},
+        LargeCase{"nested objects", R"({"browser_download_url" :{)",
+                  R"("browser_download_url": "https://h/Zeplar.exe")", "https://h/Zeplar.exe"},
+        LargeCase{"one asset of many keys", R"("name": "x", "size": 1, )",
+                  R"("browser_download_url": "https://h/Zeplar.exe", "size": 2}]})",
+                  "https://h/Zeplar.exe"},
+        LargeCase{"digests of other assets", R"({"digest": "sha256:ab", "x": {}}, )",
+                  R"({"browser_download_url": "https://h/Zeplar.exe"}]})", "https://h/Zeplar.exe"}),
     test::CaseName());
 
 TEST(ReleaseReader, MalformedBytesBecomeReplacementCharacters) {

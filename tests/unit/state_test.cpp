@@ -1,6 +1,10 @@
 #include "overlay/state.h"
 
+#include "case_name.h"
+
 #include <gtest/gtest.h>
+
+#include <limits>
 
 namespace zeplar {
 namespace {
@@ -95,6 +99,36 @@ TEST(OverlayStateStart, SettingsColourWidthAndLanguageAreCopied) {
     EXPECT_FLOAT_EQ(s.ui.stroke_width, 12.5f);
     EXPECT_EQ(s.pending_settings.language, Language::English);
 }
+
+struct WidthCase {
+    const char* name;
+    float read;  // as the settings file gave it
+    float taken; // as the overlay starts with it
+};
+
+void PrintTo(const WidthCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class StartWidths : public ::testing::TestWithParam<WidthCase> {};
+
+TEST_P(StartWidths, TheWidthFromTheFileIsKeptInItsRange) {
+    const WidthCase& c = GetParam();
+    SettingsRecord settings;
+    settings.last_thickness = c.read;
+    const OverlayState s =
+        make_overlay_state(DesktopCapture{}, settings, Cursors{}, nullptr, TimePoint{});
+    EXPECT_FLOAT_EQ(s.ui.stroke_width, c.taken) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StartWidths,
+    ::testing::Values(WidthCase{"negative", -9.0f, 1.0f}, WidthCase{"zero", 0.0f, 1.0f},
+                      WidthCase{"below one", 0.5f, 1.0f}, WidthCase{"one", 1.0f, 1.0f},
+                      WidthCase{"inside", 12.5f, 12.5f}, WidthCase{"the most", 32.0f, 32.0f},
+                      WidthCase{"above", 33.0f, 32.0f}, WidthCase{"huge", 1e30f, 32.0f},
+                      WidthCase{"infinite", std::numeric_limits<float>::infinity(), 32.0f}),
+    test::CaseName());
 
 TEST(OverlayStateStart, NarrowScreenPutsTheToolbarAtTwenty) {
     EXPECT_FLOAT_EQ(initial_toolbar_x(1149), 20.0f);

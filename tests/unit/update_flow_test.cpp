@@ -17,9 +17,11 @@ using test::UpdaterTest;
 const auto OWNER = reinterpret_cast<WindowHandle>(0x4321);
 
 ReleaseInfo release_v040() {
-    return ReleaseInfo{"v0.4.0", "Zeplar v0.4.0",
-                       "https://github.com/vorlan/Zeplar/releases/tag/v0.4.0",
-                       "https://github.com/vorlan/Zeplar/releases/download/v0.4.0/Zeplar.exe"};
+    ReleaseInfo release{"v0.4.0", "Zeplar v0.4.0",
+                        "https://github.com/vorlan/Zeplar/releases/tag/v0.4.0",
+                        "https://github.com/vorlan/Zeplar/releases/download/v0.4.0/Zeplar.exe"};
+    release.download_digest = "sha256:" + std::string(64, '0');
+    return release;
 }
 
 class UpdateFlow : public UpdaterTest {};
@@ -209,6 +211,32 @@ TEST_F(UpdateFlow, ANewerFindReplacesTheEarlierOne) {
     EXPECT_EQ(pending_update()->tag_name, "v0.5.0");
 }
 
+TEST_F(UpdateFlow, ASecondFlowWhileOneRunsStartsNothing) {
+    auto& threads = fake::updater().threads;
+    EXPECT_TRUE(start_update_flow(OWNER));
+    EXPECT_FALSE(start_update_flow(OWNER)); // a second click while the first still asks
+    ASSERT_EQ(threads.size(), 1u);
+
+    std::function<void()> flow = std::move(threads[0]);
+    threads.clear();
+    flow();                                 // the connection fails: one error box
+    EXPECT_FALSE(start_update_flow(OWNER)); // its thread is not over yet
+    EXPECT_TRUE(threads.empty());
+    flow = nullptr; // now it is
+    EXPECT_EQ(fake::updater().boxes.size(), 1u);
+
+    EXPECT_TRUE(start_update_flow(OWNER));
+    EXPECT_EQ(threads.size(), 1u);
+}
+
+TEST_F(UpdateFlow, AFlowThatNeverStartedFreesItsPlace) {
+    EXPECT_TRUE(start_update_flow(OWNER));
+    fake::updater().threads.clear(); // its thread gone without running it
+    EXPECT_TRUE(start_update_flow(OWNER));
+    EXPECT_EQ(fake::updater().threads.size(), 1u);
+    EXPECT_TRUE(fake::updater().boxes.empty());
+}
+
 void refuse_thread(std::function<void()>) {
     throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
 }
@@ -229,7 +257,8 @@ TEST(UpdateThreads, TheBodyRunsOnAThreadOfItsOwn) {
     // Shared with the thread, which may still be inside set_value when the test goes on.
     auto ran_on = std::make_shared<std::promise<std::thread::id>>();
     auto future = ran_on->get_future();
-    ASSERT_TRUE(start_background([ran_on] { ran_on->set_value(std::this_thread::get_id()); }));
+    ASSERT_TRUE(start_background([ran_on] { ran_on->set_value(std::this_thread::get_id()); },
+                                 start_detached_thread));
     ASSERT_EQ(future.wait_for(std::chrono::seconds(10)), std::future_status::ready);
     EXPECT_NE(future.get(), std::this_thread::get_id());
 }

@@ -1,3 +1,4 @@
+#include "base/clock.h"
 #include "case_name.h"
 #include "updater/http.h"
 #include "updater_fixture.h"
@@ -36,24 +37,27 @@ TEST(UpdaterHttpAddress, HostAndPathOfAnAddress) {
 TEST_F(UpdaterHttp, AnApiPathGoesToTheReleaseServiceHost) {
     answer_release_question(fake::ok_response("{}"));
     const HttpResult result = http_get(RELEASE_API_PATH, HttpTarget::api_path, Language::English,
-                                       MAX_RELEASE_DOCUMENT_SIZE);
+                                       RELEASE_DOCUMENT_LIMITS);
     ASSERT_TRUE(result.body.has_value()) << result.error;
     EXPECT_EQ(*result.body, "{}");
     EXPECT_EQ(fake::updater().requests, std::vector<std::string>{api_request()});
-    EXPECT_EQ(fake::updater().request_limits, std::vector<size_t>{MAX_RELEASE_DOCUMENT_SIZE});
+    EXPECT_EQ(fake::updater().request_waits, std::vector<uint32_t>{HTTP_WAIT_MS});
+    ASSERT_FALSE(fake::updater().read_limits.empty());
+    EXPECT_EQ(fake::updater().read_limits[0], MAX_RELEASE_DOCUMENT_SIZE + 1);
+    EXPECT_EQ(fake::updater().open_exchanges, 0);
 }
 
 TEST_F(UpdaterHttp, OnlyHttpsAddressesAreAsked) {
     for (const char* address : {"http://h/Zeplar.exe", "ftp://h/Zeplar.exe", "h/Zeplar.exe",
                                 "HTTPS://h/Zeplar.exe", " https://h/Zeplar.exe", ""}) {
         const HttpResult result =
-            http_get(address, HttpTarget::address, Language::English, MAX_DOWNLOAD_SIZE);
+            http_get(address, HttpTarget::address, Language::English, DOWNLOAD_LIMITS);
         EXPECT_FALSE(result.body.has_value()) << address;
         EXPECT_EQ(result.error, "The download address is not an HTTPS address") << address;
     }
     EXPECT_TRUE(fake::updater().requests.empty());
     const HttpResult hungarian =
-        http_get("http://h/x", HttpTarget::address, Language::Hungarian, MAX_DOWNLOAD_SIZE);
+        http_get("http://h/x", HttpTarget::address, Language::Hungarian, DOWNLOAD_LIMITS);
     EXPECT_EQ(hungarian.error, "A letöltési cím nem HTTPS-cím");
 }
 
@@ -69,15 +73,17 @@ void PrintTo(const AnswerCase& c, std::ostream* os) {
 }
 
 HttpsResponse answer(HttpCall failed, uint32_t status, std::optional<uint64_t> length,
-                     std::string body, bool over = false) {
+                     std::string body, bool timed_out = false) {
     HttpsResponse r;
     r.failed_call = failed;
     r.status = status;
     r.content_length = length;
     r.body = std::move(body);
-    r.over_limit = over;
+    r.timed_out = timed_out;
     return r;
 }
+
+constexpr HttpLimits SMALL_LIMITS{1000, CHECK_TIME_LIMIT_MS};
 
 class HttpAnswers : public UpdaterTest, public ::testing::WithParamInterface<AnswerCase> {};
 
@@ -85,9 +91,10 @@ TEST_P(HttpAnswers, OnlyTheWholeBodyOfA200AnswerIsASuccess) {
     const AnswerCase& c = GetParam();
     fake::updater().responses["h/file"] = c.response;
     const HttpResult result =
-        http_get("https://h/file", HttpTarget::address, Language::English, 1000);
+        http_get("https://h/file", HttpTarget::address, Language::English, SMALL_LIMITS);
     EXPECT_EQ(result.body, c.body) << c.name;
     EXPECT_EQ(result.error, c.error) << c.name;
+    EXPECT_EQ(fake::updater().open_exchanges, 0) << c.name;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -103,16 +110,30 @@ INSTANTIATE_TEST_SUITE_P(
                    "The server answered with HTTP status 404"},
         AnswerCase{"created is not ok", answer(HttpCall::none, 201, 2, "{}"), std::nullopt,
                    "The server answered with HTTP status 201"},
-        AnswerCase{"cut short", answer(HttpCall::none, 200, 300000, "MZ..."), std::nullopt,
-                   "The response is incomplete: 5 of 300000 bytes arrived"},
+        AnswerCase{"cut short", answer(HttpCall::none, 200, 900, "MZ..."), std::nullopt,
+                   "The response is incomplete: 5 of 900 bytes arrived"},
         AnswerCase{"one byte short", answer(HttpCall::none, 200, 6, "hello"), std::nullopt,
                    "The response is incomplete: 5 of 6 bytes arrived"},
         AnswerCase{"read failed part way", answer(HttpCall::read_data, 200, 10, "hello"),
                    std::nullopt, "WinHttpReadData sikertelen"},
         AnswerCase{"data query failed", answer(HttpCall::query_data, 200, 10, "hello"),
                    std::nullopt, "WinHttpQueryDataAvailable sikertelen"},
-        AnswerCase{"too large", answer(HttpCall::none, 200, std::nullopt, "x", true), std::nullopt,
-                   "The response is too large"},
+        AnswerCase{"too large", answer(HttpCall::none, 200, std::nullopt, std::string(1001, 'x')),
+                   std::nullopt, "The response is too large"},
+        AnswerCase{"at the limit",
+                   answer(HttpCall::none, 200, std::nullopt, std::string(1000, 'x')),
+                   std::string(1000, 'x'), ""},
+        AnswerCase{"announced too large", answer(HttpCall::none, 200, 1001, std::string(1001, 'x')),
+                   std::nullopt, "The response is too large"},
+        AnswerCase{"a read that waited too long",
+                   answer(HttpCall::read_data, 200, 10, "hello", true), std::nullopt,
+                   "The answer did not arrive in time"},
+        AnswerCase{"a response that never came",
+                   answer(HttpCall::receive_response, 0, std::nullopt, "", true), std::nullopt,
+                   "The answer did not arrive in time"},
+        AnswerCase{"a connection that never came",
+                   answer(HttpCall::send_request, 0, std::nullopt, "", true), std::nullopt,
+                   "The answer did not arrive in time"},
         AnswerCase{"open", answer(HttpCall::open, 0, std::nullopt, ""), std::nullopt,
                    "WinHttpOpen sikertelen"},
         AnswerCase{"connect", answer(HttpCall::connect, 0, std::nullopt, ""), std::nullopt,
@@ -127,22 +148,95 @@ INSTANTIATE_TEST_SUITE_P(
                    std::nullopt, "WinHttpQueryHeaders sikertelen"}),
     test::CaseName());
 
-TEST_F(UpdaterHttp, TheLimitIsPassedOnAndABodyOverItIsRefused) {
-    fake::updater().responses["h/big"] = fake::ok_response(std::string(2000, 'x'));
+TEST_F(UpdaterHttp, TheLimitIsKeptAndABodyOverItIsRefused) {
+    HttpsResponse unannounced = fake::ok_response(std::string(2000, 'x'));
+    unannounced.content_length.reset();
+    fake::updater().responses["h/big"] = unannounced;
+    fake::updater().chunk_size = 300;
     const HttpResult result =
-        http_get("https://h/big", HttpTarget::address, Language::Hungarian, 1000);
+        http_get("https://h/big", HttpTarget::address, Language::Hungarian, SMALL_LIMITS);
     EXPECT_FALSE(result.body.has_value());
     EXPECT_EQ(result.error, "A válasz túl nagy");
-    EXPECT_EQ(fake::updater().request_limits, std::vector<size_t>{1000});
+    // Never asked for more than one byte past the limit.
+    EXPECT_EQ(fake::updater().read_limits, (std::vector<size_t>{1001, 701, 401, 101}));
+    EXPECT_EQ(fake::updater().open_exchanges, 0);
 }
+
+TEST_F(UpdaterHttp, ALengthAboveTheLimitIsRefusedBeforeAnyRead) {
+    fake::updater().responses["h/big"] =
+        fake::ok_response(std::string(MAX_DOWNLOAD_SIZE / 64, 'x'));
+    const HttpResult result = http_get("https://h/big", HttpTarget::address, Language::English,
+                                       {MAX_DOWNLOAD_SIZE / 64 - 1, DOWNLOAD_TIME_LIMIT_MS});
+    EXPECT_EQ(result.error, "The response is too large");
+    EXPECT_TRUE(fake::updater().read_limits.empty());
+    EXPECT_EQ(fake::updater().open_exchanges, 0);
+}
+
+struct TrickleCase {
+    const char* name;
+    HttpLimits limits;
+    size_t body_size;
+    size_t chunk_size;
+    uint32_t chunk_ms;
+    bool in_time;
+};
+
+void PrintTo(const TrickleCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class SlowServers : public UpdaterTest, public ::testing::WithParamInterface<TrickleCase> {};
+
+TEST_P(SlowServers, AnExchangeEndsAtItsTimeLimit) {
+    const TrickleCase& c = GetParam();
+    fake::updater().responses["h/slow"] = fake::ok_response(std::string(c.body_size, 'x'));
+    fake::updater().chunk_size = c.chunk_size;
+    fake::updater().chunk_ms = c.chunk_ms;
+    const TimePoint start = monotonic_now();
+    const HttpResult result =
+        http_get("https://h/slow", HttpTarget::address, Language::English, c.limits);
+    const auto spent = std::chrono::duration_cast<Millis>(monotonic_now() - start).count();
+    if (c.in_time) {
+        ASSERT_TRUE(result.body.has_value()) << c.name << ": " << result.error;
+        EXPECT_EQ(result.body->size(), c.body_size) << c.name;
+    } else {
+        EXPECT_FALSE(result.body.has_value()) << c.name;
+        EXPECT_EQ(result.error, "The answer did not arrive in time") << c.name;
+        // Stopped at the limit, not a piece later.
+        EXPECT_GE(spent, static_cast<int64_t>(c.limits.time_limit_ms)) << c.name;
+        EXPECT_LT(spent, static_cast<int64_t>(c.limits.time_limit_ms + c.chunk_ms)) << c.name;
+    }
+    // No single wait outlasts the time the exchange had left, nor HTTP_WAIT_MS.
+    const auto& waits = fake::updater().read_waits;
+    for (size_t i = 0; i < waits.size(); ++i) {
+        EXPECT_LE(waits[i], HTTP_WAIT_MS) << c.name << " read " << i;
+        EXPECT_LE(int64_t{waits[i]},
+                  int64_t{c.limits.time_limit_ms} - static_cast<int64_t>(i * c.chunk_ms))
+            << c.name << " read " << i;
+    }
+    EXPECT_EQ(fake::updater().open_exchanges, 0) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SlowServers,
+    ::testing::Values(
+        TrickleCase{"a byte a second to the check", RELEASE_DOCUMENT_LIMITS, 100, 1, 1000, false},
+        TrickleCase{"a byte a second to the download", DOWNLOAD_LIMITS, 300000, 1, 1000, false},
+        TrickleCase{"slow but in time", RELEASE_DOCUMENT_LIMITS, 50, 1, 500, true},
+        TrickleCase{"a large download at a fair speed", DOWNLOAD_LIMITS, 3000000, 65536, 1000,
+                    true}),
+    test::CaseName());
 
 TEST_F(UpdaterHttp, StatusAndLengthTextsInHungarian) {
     fake::updater().responses["h/a"] = answer(HttpCall::none, 500, std::nullopt, "");
     fake::updater().responses["h/b"] = answer(HttpCall::none, 200, 10, "abc");
-    EXPECT_EQ(http_get("https://h/a", HttpTarget::address, Language::Hungarian, 100).error,
+    fake::updater().responses["h/c"] = answer(HttpCall::read_data, 200, 10, "abc", true);
+    EXPECT_EQ(http_get("https://h/a", HttpTarget::address, Language::Hungarian, SMALL_LIMITS).error,
               "A kiszolgáló HTTP 500 állapottal válaszolt");
-    EXPECT_EQ(http_get("https://h/b", HttpTarget::address, Language::Hungarian, 100).error,
+    EXPECT_EQ(http_get("https://h/b", HttpTarget::address, Language::Hungarian, SMALL_LIMITS).error,
               "A válasz hiányos: 3 bájt érkezett a várt 10 helyett");
+    EXPECT_EQ(http_get("https://h/c", HttpTarget::address, Language::Hungarian, SMALL_LIMITS).error,
+              "A válasz nem érkezett meg időben");
 }
 
 } // namespace

@@ -23,7 +23,15 @@ const std::string DOWNLOAD_KEY = "github.com/vorlan/Zeplar/releases/download/v0.
 const std::string DOWNLOAD_REQUEST =
     "get github.com /vorlan/Zeplar/releases/download/v0.4.0/Zeplar.exe";
 
-ReleaseInfo release_with_download(std::optional<std::string> digest = std::nullopt) {
+// The digest of what the download address serves at the moment of the call, as a release
+// lists it.
+std::string served_digest() {
+    const auto& responses = fake::updater().responses;
+    const auto it = responses.find(DOWNLOAD_KEY);
+    return "sha256:" + test::hex_sha256(it == responses.end() ? "" : it->second.body);
+}
+
+ReleaseInfo release_with_download(std::optional<std::string> digest = served_digest()) {
     ReleaseInfo release{"v0.4.0", "Zeplar v0.4.0",
                         "https://github.com/vorlan/Zeplar/releases/tag/v0.4.0", DOWNLOAD_URL};
     release.download_digest = std::move(digest);
@@ -77,7 +85,8 @@ TEST_F(InstallRelease, DownloadsReplacesStartsAndEnds) {
     EXPECT_EQ(files.at(OLD_FILE), RUNNING_PROGRAM);
     EXPECT_EQ(files.count(NEW_FILE), 0u);
     EXPECT_TRUE(fake::updater().boxes.empty());
-    EXPECT_EQ(fake::updater().request_limits, std::vector<size_t>{MAX_DOWNLOAD_SIZE});
+    EXPECT_EQ(fake::updater().request_waits, std::vector<uint32_t>{HTTP_WAIT_MS});
+    EXPECT_EQ(fake::updater().read_limits.at(0), MAX_DOWNLOAD_SIZE + 1);
 }
 
 TEST_F(InstallRelease, AnotherFileNameIsReplacedUnderItsOwnName) {
@@ -164,10 +173,13 @@ TEST_F(InstallRelease, TheInvalidDownloadTextReadsTheSameInHungarian) {
               "A frissítés letöltése vagy telepítése sikertelen:\nA letöltött fájl érvénytelen");
 }
 
+enum class DigestOutcome { installed, refused, release_page };
+
 struct DigestCase {
     const char* name;
     std::optional<std::string> digest; // @ is replaced by the download's own hex digest
-    std::optional<std::string> error;  // English
+    DigestOutcome outcome;
+    std::string error = {}; // English, when refused
 };
 
 void PrintTo(const DigestCase& c, std::ostream* os) {
@@ -201,29 +213,44 @@ TEST_P(DigestRules, ADigestMustMatchBeforeAnythingIsReplaced) {
     }
     serve(program);
     install_release(OWNER, Language::English, release_with_download(digest));
-    if (!c.error) {
+    switch (c.outcome) {
+    case DigestOutcome::installed:
         EXPECT_EQ(fake::files().files.at(EXE), program) << c.name;
         EXPECT_EQ(fake::updater().ended, 1) << c.name;
-    } else {
-        EXPECT_EQ(only_error_box(), "Failed to download or install update:\n" + *c.error) << c.name;
+        break;
+    case DigestOutcome::refused:
+        EXPECT_EQ(only_error_box(), "Failed to download or install update:\n" + c.error) << c.name;
         expect_untouched();
+        break;
+    case DigestOutcome::release_page:
+        // Nothing says these bytes are the ones released: they are not even asked for.
+        EXPECT_EQ(
+            events(),
+            std::vector<std::string>{"page https://github.com/vorlan/Zeplar/releases/tag/v0.4.0"})
+            << c.name;
+        EXPECT_TRUE(fake::updater().boxes.empty()) << c.name;
+        expect_untouched();
+        break;
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, DigestRules,
     ::testing::Values(
-        DigestCase{"matching", "sha256:@", std::nullopt},
-        DigestCase{"matching in capitals", "sha256:@UPPER@", std::nullopt},
-        DigestCase{"none listed", std::nullopt, std::nullopt},
-        DigestCase{"another algorithm", "sha512:abcdef", std::nullopt},
-        DigestCase{"one digit off", "sha256:@FLIPPED@",
+        DigestCase{"matching", "sha256:@", DigestOutcome::installed},
+        DigestCase{"matching in capitals", "sha256:@UPPER@", DigestOutcome::installed},
+        DigestCase{"none listed", std::nullopt, DigestOutcome::release_page},
+        DigestCase{"another algorithm", "sha512:abcdef", DigestOutcome::release_page},
+        DigestCase{"the algorithm in capitals", "SHA256:@", DigestOutcome::release_page},
+        DigestCase{"no algorithm", "@", DigestOutcome::release_page},
+        DigestCase{"one digit off", "sha256:@FLIPPED@", DigestOutcome::refused,
                    "The downloaded file does not match the SHA-256 checksum the release lists"},
-        DigestCase{"too short", "sha256:@SHORT@",
+        DigestCase{"too short", "sha256:@SHORT@", DigestOutcome::refused,
                    "The SHA-256 checksum the release lists cannot be read"},
-        DigestCase{"not hex", "sha256:" + std::string(64, 'g'),
+        DigestCase{"not hex", "sha256:" + std::string(64, 'g'), DigestOutcome::refused,
                    "The SHA-256 checksum the release lists cannot be read"},
-        DigestCase{"empty", "sha256:", "The SHA-256 checksum the release lists cannot be read"}),
+        DigestCase{"empty", "sha256:", DigestOutcome::refused,
+                   "The SHA-256 checksum the release lists cannot be read"}),
     test::CaseName());
 
 TEST_F(InstallRelease, AHashThatCannotBeMadeStopsTheInstallation) {
@@ -386,6 +413,43 @@ TEST_F(InstallRelease, AnOldFileThatStaysInUseIsLeftWithinTwoSeconds) {
     EXPECT_EQ(fake::updater().pauses.size(), 19u);
     EXPECT_TRUE(fake::updater().boxes.empty());
 }
+
+struct LeftoverCase {
+    const char* name;
+    bool old_read_only;
+    bool new_read_only;
+};
+
+void PrintTo(const LeftoverCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class ReadOnlyLeftovers : public InstallRelease,
+                          public ::testing::WithParamInterface<LeftoverCase> {};
+
+TEST_P(ReadOnlyLeftovers, TheMarkComesOffAndBothGoAtOnce) {
+    const LeftoverCase& c = GetParam();
+    fake::files().files[OLD_FILE] = "previous";
+    fake::files().files[NEW_FILE] = "stray";
+    if (c.old_read_only) {
+        fake::files().read_only_files.insert(OLD_FILE); // a read-only program, moved aside
+    }
+    if (c.new_read_only) {
+        fake::files().read_only_files.insert(NEW_FILE);
+    }
+    cleanup_update_leftovers();
+    EXPECT_EQ(fake::files().files.count(OLD_FILE), 0u) << c.name;
+    EXPECT_EQ(fake::files().files.count(NEW_FILE), 0u) << c.name;
+    EXPECT_TRUE(fake::updater().pauses.empty()) << c.name; // no waiting for what cannot go
+    EXPECT_EQ(fake::files().files.at(EXE), RUNNING_PROGRAM) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ReadOnlyLeftovers,
+                         ::testing::Values(LeftoverCase{"old file read-only", true, false},
+                                           LeftoverCase{"new file read-only", false, true},
+                                           LeftoverCase{"both read-only", true, true},
+                                           LeftoverCase{"neither", false, false}),
+                         test::CaseName());
 
 TEST_F(InstallRelease, NoLeftoversMeansNoWaiting) {
     cleanup_update_leftovers();
