@@ -41,32 +41,6 @@ double seconds_since(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-void append_to_bytes(png_structp png, png_bytep data, png_size_t length) {
-    auto* out = static_cast<Bytes*>(png_get_io_ptr(png));
-    out->insert(out->end(), data, data + length);
-}
-
-// libpng as an application uses it without tuning: default compression and filters.
-Bytes libpng_encode(const PixelBuffer& rgba, uint32_t w, uint32_t h) {
-    Bytes out;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(png);
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        throw std::runtime_error("libpng failed");
-    }
-    png_set_write_fn(png, &out, append_to_bytes, nullptr);
-    png_set_IHDR(png, info, w, h, 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    for (uint32_t y = 0; y < h; ++y) {
-        png_write_row(png, rgba.data() + size_t{y} * w * 4);
-    }
-    png_write_end(png, info);
-    png_destroy_write_struct(&png, &info);
-    return out;
-}
-
 Bytes turbojpeg_encode(tjhandle handle, const PixelBuffer& rgba, uint32_t w, uint32_t h) {
     unsigned char* buffer = nullptr;
     unsigned long size = 0;
@@ -123,7 +97,7 @@ void png_against_libpng(benchmark::State& state, const PixelBuffer& rgba, uint32
     size_t reference_size = 0, ours_size = 0;
     for (auto _ : state) {
         auto start = std::chrono::steady_clock::now();
-        const Bytes ref = libpng_encode(rgba, w, h);
+        const Bytes ref = bench::libpng_encode(rgba, w, h);
         reference += seconds_since(start);
         start = std::chrono::steady_clock::now();
         const std::optional<Bytes> single = encode_png(rgba.data(), rgba.size(), w, h, 1);
@@ -172,8 +146,15 @@ void png_corpus(benchmark::State& state, const bench::CorpusPicture* picture) {
     png_against_libpng(state, found->second.rgba, found->second.width, found->second.height);
 }
 
+// An unoptimised build (the brief run that proves the benchmarks work) takes the 1920 x 1080
+// pictures only: the 3840 x 2160 ones add nothing to that proof but time.
 const bool corpus_registered = [] {
     for (const bench::CorpusPicture& p : bench::corpus_pictures()) {
+#ifndef NDEBUG
+        if (std::string(p.name).find("_2160") != std::string::npos) {
+            continue;
+        }
+#endif
         benchmark::RegisterBenchmark((std::string("BM_PngCorpus/") + p.name).c_str(), png_corpus,
                                      &p)
             ->Unit(benchmark::kMillisecond);

@@ -4,12 +4,14 @@
 // 150 %, code in a dark theme, a flat-colour chart, a photograph filling the screen and
 // desktops of windows over a photo or a gradient wallpaper, at 1920 x 1080 and 3840 x 2160.
 // A desktop is its wallpaper with a layer of windows laid over it, so the photographs are
-// kept once, as JPEG.
+// kept once, as JPEG. Also libpng at its defaults, the size and speed to beat.
+#include "capture/bytes.h"
 #include "capture/screen.h"
 
 #include <png.h>
 #include <turbojpeg.h>
 
+#include <csetjmp>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -123,6 +125,32 @@ inline CorpusImage load_corpus_picture(const CorpusPicture& picture) {
     for (size_t i = 3; i < out.rgba.size(); i += 4) {
         out.rgba[i] = 255;
     }
+    return out;
+}
+
+inline void append_to_bytes(png_structp png, png_bytep data, png_size_t length) {
+    auto* out = static_cast<Bytes*>(png_get_io_ptr(png));
+    out->insert(out->end(), data, data + length);
+}
+
+// libpng as an application uses it without tuning: default compression and filters.
+inline Bytes libpng_encode(const PixelBuffer& rgba, uint32_t w, uint32_t h) {
+    Bytes out;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        throw std::runtime_error("libpng failed");
+    }
+    png_set_write_fn(png, &out, append_to_bytes, nullptr);
+    png_set_IHDR(png, info, w, h, 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    for (uint32_t y = 0; y < h; ++y) {
+        png_write_row(png, rgba.data() + size_t{y} * w * 4);
+    }
+    png_write_end(png, info);
+    png_destroy_write_struct(&png, &info);
     return out;
 }
 
