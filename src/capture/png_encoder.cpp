@@ -389,8 +389,11 @@ const CodeTables& code_tables() {
 
 // Code lengths of a Huffman code for the frequencies, none longer than limit; unused
 // symbols get 0. A code with one symbol gets a second, so every code is complete.
+constexpr int MAX_SYMBOLS = 286;
+
 void huffman_lengths(const uint32_t* frequencies, int count, int limit, uint8_t* lengths) {
-    std::vector<uint32_t> f(frequencies, frequencies + count);
+    uint32_t f[MAX_SYMBOLS];
+    std::copy(frequencies, frequencies + count, f);
     int used = 0;
     for (int s = 0; s < count; ++s) {
         used += f[s] > 0 ? 1 : 0;
@@ -410,16 +413,16 @@ void huffman_lengths(const uint32_t* frequencies, int count, int limit, uint8_t*
             uint64_t weight;
             int parent;
         };
-        std::vector<int> leaves;
+        int leaves[MAX_SYMBOLS];
+        size_t n = 0;
         for (int s = 0; s < count; ++s) {
             if (f[s] > 0) {
-                leaves.push_back(s);
+                leaves[n++] = s;
             }
         }
-        std::sort(leaves.begin(), leaves.end(),
+        std::sort(leaves, leaves + n,
                   [&](int a, int b) { return f[a] != f[b] ? f[a] < f[b] : a < b; });
-        const size_t n = leaves.size();
-        std::vector<Node> nodes(2 * n - 1);
+        Node nodes[2 * MAX_SYMBOLS - 1];
         for (size_t i = 0; i < n; ++i) {
             nodes[i] = Node{f[leaves[i]], -1};
         }
@@ -438,7 +441,7 @@ void huffman_lengths(const uint32_t* frequencies, int count, int limit, uint8_t*
             nodes[b].parent = static_cast<int>(made);
             ++made;
         }
-        std::vector<int> depth(2 * n - 1, 0);
+        int depth[2 * MAX_SYMBOLS - 1];
         int deepest = 0;
         for (size_t i = 2 * n - 1; i-- > 0;) {
             depth[i] = nodes[i].parent < 0 ? 0 : depth[nodes[i].parent] + 1;
@@ -452,9 +455,9 @@ void huffman_lengths(const uint32_t* frequencies, int count, int limit, uint8_t*
             return;
         }
         // Too deep: flatten the frequencies and build again.
-        for (uint32_t& v : f) {
-            if (v > 0) {
-                v = (v >> 1) | 1;
+        for (int s = 0; s < count; ++s) {
+            if (f[s] > 0) {
+                f[s] = (f[s] >> 1) | 1;
             }
         }
     }
