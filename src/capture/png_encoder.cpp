@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 #include <initializer_list>
+#include <memory>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -1067,10 +1068,11 @@ std::optional<Bytes> encode_png(const uint8_t* rgba, size_t size, uint32_t width
         const std::vector<uint8_t> zeros(row_bytes, 0);
         const size_t rows_per_band = std::max<size_t>(1, BAND_BYTES / (row_bytes + 1));
         const size_t band_count = (height + rows_per_band - 1) / rows_per_band;
-        Bytes filtered(size_t{height} * (row_bytes + 1));
+        // Every byte is written by the band filters before it is read.
+        const std::unique_ptr<uint8_t[]> filtered(new uint8_t[size_t{height} * (row_bytes + 1)]);
         std::vector<Effort> efforts(band_count, EFFORT);
         const Picture picture{rgba,          width,        height,          row_bytes,
-                              rows_per_band, zeros.data(), filtered.data(), efforts.data()};
+                              rows_per_band, zeros.data(), filtered.get(),  efforts.data()};
         std::vector<Band> bands(band_count);
         std::vector<Worker> workers(worker_count(band_count, threads));
         // Every band filtered first: a band's matcher reaches back into the band before.
