@@ -178,10 +178,9 @@ enum class RowFilters : uint8_t { adaptive, none, up };
 // One row filtered into out[0] (the filter type) and out[1..n]. Adaptive: of the five
 // filters, the one whose residues are smallest in sum wins; ties go to the lower type, so
 // the choice depends on the pixels alone. prev is the row above (zeros above the first
-// row); kept holds 4 x n bytes of scratch. Adaptive filtering also leaves the row filtered
-// with Up in up_out, when given.
+// row); kept holds 4 x n bytes of scratch.
 void filter_row(RowFilters mode, const uint8_t* row, const uint8_t* prev, size_t n, uint8_t* out,
-                uint8_t* kept, uint8_t* up_out = nullptr) {
+                uint8_t* kept) {
     if (mode == RowFilters::none) {
         out[0] = NONE;
         std::memcpy(out + 1, row, n);
@@ -215,10 +214,6 @@ void filter_row(RowFilters mode, const uint8_t* row, const uint8_t* prev, size_t
     }
     out[0] = best;
     std::memcpy(out + 1, best == 0 ? row : kept + (best - 1) * n, n);
-    if (up_out != nullptr) {
-        up_out[0] = UP;
-        std::memcpy(up_out + 1, kept + (UP - 1) * n, n);
-    }
 }
 
 // The Adler-32 checksum (RFC 1950) of n more bytes, sixteen at a time.
@@ -962,13 +957,12 @@ constexpr double PHOTO_BITS_PER_BYTE = 0.75;
 // Rows [first, end) filtered one way into out: a filter-type byte and row_bytes residues
 // per row.
 void filter_rows(const Picture& p, size_t first, size_t end, RowFilters mode, uint8_t* out,
-                 Worker& worker, uint8_t* up_out = nullptr) {
+                 Worker& worker) {
     const size_t line = p.row_bytes + 1;
     grow(worker.residues, 4 * p.row_bytes);
     for (size_t y = first; y < end; ++y) {
-        const size_t at = (y - first) * line;
-        filter_row(mode, row_at(p, y), y == 0 ? p.zeros : row_at(p, y - 1), p.row_bytes, out + at,
-                   worker.residues.data(), up_out != nullptr ? up_out + at : nullptr);
+        filter_row(mode, row_at(p, y), y == 0 ? p.zeros : row_at(p, y - 1), p.row_bytes,
+                   out + (y - first) * line, worker.residues.data());
     }
 }
 
@@ -1007,12 +1001,13 @@ void filter_band(const Picture& p, size_t index, size_t band_count, Worker& work
     const size_t bytes = (end - first) * line;
     uint8_t* place = p.filtered + first * line;
     grow(worker.trial, bytes);
-    filter_rows(p, first, end, RowFilters::adaptive, place, worker, worker.trial.data());
+    filter_rows(p, first, end, RowFilters::adaptive, place, worker);
     const double adaptive = estimate_bits(place, bytes, worker.trial_table);
     Effort& effort = p.efforts[index];
     effort = EFFORT;
     if (adaptive > PHOTO_BITS_PER_BYTE * double(bytes)) {
         effort = PHOTO_EFFORT;
+        filter_rows(p, first, end, RowFilters::up, worker.trial.data(), worker);
         if (estimate_bits(worker.trial.data(), bytes, worker.trial_table) < adaptive) {
             std::memcpy(place, worker.trial.data(), bytes); // Up throughout
         }
