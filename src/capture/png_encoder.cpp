@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <initializer_list>
 #include <memory>
@@ -546,21 +547,16 @@ uint32_t match_symbol(uint32_t length, uint32_t distance) {
     return MATCH_FLAG | (distance << 9) | length;
 }
 
-// One dynamic-Huffman block of the parsed symbols; with no writer, only the size in bits
-// of the block's symbols is returned, for comparing two parses.
-size_t write_block(BitWriter* writer, const uint32_t* symbols, size_t count, bool final) {
+// One dynamic-Huffman block of the parsed symbols.
+void write_block(BitWriter& bits, const uint32_t* symbols, size_t count, bool final) {
     const CodeTables& t = code_tables();
     uint32_t lit_freq[286] = {};
     uint32_t dist_freq[30] = {};
-    size_t extra_bits = 0;
     for (size_t i = 0; i < count; ++i) {
         const uint32_t s = symbols[i];
         if (s & MATCH_FLAG) {
-            const uint32_t ls = t.length_symbol[s & 511];
-            const uint32_t ds = t.distance_symbol((s >> 9) & 0xFFFF);
-            ++lit_freq[257 + ls];
-            ++dist_freq[ds];
-            extra_bits += t.length_extra[ls] + t.distance_extra[ds];
+            ++lit_freq[257 + t.length_symbol[s & 511]];
+            ++dist_freq[t.distance_symbol((s >> 9) & 0xFFFF)];
         } else {
             ++lit_freq[s];
         }
@@ -571,17 +567,6 @@ size_t write_block(BitWriter* writer, const uint32_t* symbols, size_t count, boo
     uint8_t* dist_len = lengths + 286;
     huffman_lengths(lit_freq, 286, 15, lit_len);
     huffman_lengths(dist_freq, 30, 15, dist_len);
-    if (writer == nullptr) {
-        size_t total = extra_bits;
-        for (int i = 0; i < 286; ++i) {
-            total += size_t{lit_freq[i]} * lit_len[i];
-        }
-        for (int i = 0; i < 30; ++i) {
-            total += size_t{dist_freq[i]} * dist_len[i];
-        }
-        return total;
-    }
-    BitWriter& bits = *writer;
     uint16_t lit_code[286], dist_code[30];
     canonical_codes(lit_len, 286, lit_code);
     canonical_codes(dist_len, 30, dist_code);
@@ -684,7 +669,6 @@ size_t write_block(BitWriter* writer, const uint32_t* symbols, size_t count, boo
         }
     }
     bits.put(lit_code[END_OF_BLOCK], lit_len[END_OF_BLOCK]);
-    return 0;
 }
 
 // The matcher's tables, kept by a worker from band to band.
@@ -719,9 +703,11 @@ struct MatchTables {
 // Compresses data[start, end) as raw deflate blocks, with data[0, start) as the window it
 // may refer back to (at most WINDOW bytes). The last band ends the stream; every other one
 // ends on a byte boundary with an empty stored block, so the bands can be joined as they are.
-// Returns the bytes written to out; without out, the size in bits of the blocks' symbols.
+// Returns the bytes written to out, or GAVE_UP once more than give_up_after are written.
+constexpr size_t GAVE_UP = SIZE_MAX;
+
 size_t deflate_band(const uint8_t* data, size_t start, size_t end, bool last, Effort effort,
-                    MatchTables& tables, Bytes* out) {
+                    MatchTables& tables, Bytes& out, size_t give_up_after = GAVE_UP) {
     if (tables.prev.size() != WINDOW) {
         tables.prev.assign(WINDOW, 0);
         tables.offset.base = 0;
@@ -732,9 +718,7 @@ size_t deflate_band(const uint8_t* data, size_t start, size_t end, bool last, Ef
     uint32_t* prev = tables.prev.data();
     auto stored = [&](size_t pos) { return static_cast<uint32_t>(static_cast<int64_t>(pos) + base); };
     uint32_t* symbols = tables.symbols.data();
-    Bytes unused;
-    BitWriter bits(out != nullptr ? *out : unused);
-    size_t measured = 0;
+    BitWriter bits(out);
 
     // Positions are hashed over the shortest match's bytes, reading `reach` bytes.
     const uint32_t hashed = effort.shortest;
@@ -784,11 +768,14 @@ size_t deflate_band(const uint8_t* data, size_t start, size_t end, bool last, Ef
     }
     size_t count = 0;
     auto flush_block = [&](bool final) {
-        measured += write_block(out != nullptr ? &bits : nullptr, symbols, count, final);
+        write_block(bits, symbols, count, final);
         count = 0;
     };
     size_t pos = start;
     while (pos < end) {
+        if (bits.size() > give_up_after) {
+            return GAVE_UP;
+        }
         if (end - pos < reach) {
             symbols[count++] = literal_symbol(data[pos++]);
         } else {
@@ -829,9 +816,6 @@ size_t deflate_band(const uint8_t* data, size_t start, size_t end, bool last, Ef
     }
     if (count > 0 || last) {
         flush_block(last);
-    }
-    if (out == nullptr) {
-        return measured;
     }
     if (!last) {
         bits.reserve(8);
@@ -1019,10 +1003,19 @@ void filter_band(const Picture& p, size_t index, size_t band_count, Worker& work
     if (none < adaptive * NONE_TRIAL_MARGIN) {
         const bool last = index + 1 == band_count;
         filter_rows(p, first, end, RowFilters::none, worker.trial.data(), worker);
-        const size_t adaptive_size =
-            deflate_band(place, 0, bytes, last, UNFILTERED_EFFORT, worker.tables, &worker.compressed);
-        const size_t none_size = deflate_band(worker.trial.data(), 0, bytes, last, UNFILTERED_EFFORT,
-                                              worker.tables, &worker.trial_compressed);
+        // The likelier winner first: the other gives up once it is larger.
+        size_t adaptive_size = GAVE_UP, none_size = GAVE_UP;
+        if (none < adaptive) {
+            none_size = deflate_band(worker.trial.data(), 0, bytes, last, UNFILTERED_EFFORT,
+                                     worker.tables, worker.trial_compressed);
+            adaptive_size = deflate_band(place, 0, bytes, last, UNFILTERED_EFFORT, worker.tables,
+                                         worker.compressed, none_size);
+        } else {
+            adaptive_size = deflate_band(place, 0, bytes, last, UNFILTERED_EFFORT, worker.tables,
+                                         worker.compressed);
+            none_size = deflate_band(worker.trial.data(), 0, bytes, last, UNFILTERED_EFFORT,
+                                     worker.tables, worker.trial_compressed, adaptive_size);
+        }
         if (none_size < adaptive_size) {
             std::memcpy(place, worker.trial.data(), bytes); // the next band's window
             frame_band(index, band_count, worker.trial_compressed.data(), none_size, place, bytes,
@@ -1044,7 +1037,7 @@ void compress_band(const Picture& p, size_t index, size_t band_count, Worker& wo
     const size_t window = std::min<size_t>(start, WINDOW);
     const size_t written =
         deflate_band(p.filtered + start - window, window, window + input_bytes,
-                     index + 1 == band_count, p.efforts[index], worker.tables, &worker.compressed);
+                     index + 1 == band_count, p.efforts[index], worker.tables, worker.compressed);
     frame_band(index, band_count, worker.compressed.data(), written, p.filtered + start,
                input_bytes, band);
 }
