@@ -1,12 +1,14 @@
-// The export's encoders side by side with the libraries a user would otherwise get, on a
-// 3840 x 2160 desktop-like picture: PNG against libpng at its defaults, JPEG at quality 90
-// 4:4:4 against libjpeg-turbo (TurboJPEG), each on one thread and on all, and the whole PDF.
-// Each iteration times both, one after the other, so load on the machine hits both alike.
+// The export's encoders side by side with the libraries a user would otherwise get: PNG
+// against libpng at its defaults on every picture of the screen corpus and on a 3840 x 2160
+// desktop-like scene, on one thread and on all; JPEG at quality 90 4:4:4 against
+// libjpeg-turbo (TurboJPEG) on the scene; and the whole PDF. Each iteration times the
+// reference and ours one after the other, so load on the machine hits both alike.
 #include "capture/jpeg_encoder.h"
 #include "capture/parallel.h"
 #include "capture/pdf.h"
 #include "capture/png_encoder.h"
 #include "desktop_scene.h"
+#include "screen_corpus.h"
 
 #include <benchmark/benchmark.h>
 #include <png.h>
@@ -14,6 +16,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <map>
 #include <stdexcept>
 
 namespace zeplar {
@@ -36,32 +39,6 @@ const PixelBuffer& scene_rgba() {
 
 double seconds_since(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-void append_to_bytes(png_structp png, png_bytep data, png_size_t length) {
-    auto* out = static_cast<Bytes*>(png_get_io_ptr(png));
-    out->insert(out->end(), data, data + length);
-}
-
-// libpng as an application uses it without tuning: default compression and filters.
-Bytes libpng_encode(const PixelBuffer& rgba, uint32_t w, uint32_t h) {
-    Bytes out;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(png);
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        throw std::runtime_error("libpng failed");
-    }
-    png_set_write_fn(png, &out, append_to_bytes, nullptr);
-    png_set_IHDR(png, info, w, h, 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    for (uint32_t y = 0; y < h; ++y) {
-        png_write_row(png, rgba.data() + size_t{y} * w * 4);
-    }
-    png_write_end(png, info);
-    png_destroy_write_struct(&png, &info);
-    return out;
 }
 
 Bytes turbojpeg_encode(tjhandle handle, const PixelBuffer& rgba, uint32_t w, uint32_t h) {
@@ -96,29 +73,94 @@ unsigned threads_of(const benchmark::State& state) {
     return state.range(0) == 0 ? default_thread_count() : unsigned(state.range(0));
 }
 
-void BM_PngAgainstLibpng(benchmark::State& state) {
-    const PixelBuffer& rgba = scene_rgba();
-    const unsigned threads = threads_of(state);
-    double ours = 0.0, reference = 0.0;
-    size_t ours_size = 0, reference_size = 0;
+// libpng's own reading of our file, compared with the input.
+bool decodes_to(const Bytes& png, const PixelBuffer& rgba, uint32_t w, uint32_t h) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_memory(&image, png.data(), png.size())) {
+        return false;
+    }
+    image.format = PNG_FORMAT_RGBA;
+    PixelBuffer out(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, out.data(), 0, nullptr)) {
+        png_image_free(&image);
+        return false;
+    }
+    return image.width == w && image.height == h && out == rgba;
+}
+
+// One picture: libpng, ours on one thread and ours on all, in every iteration. The counters
+// are per iteration; the ratios are libpng's time over ours and our size over libpng's.
+void png_against_libpng(benchmark::State& state, const PixelBuffer& rgba, uint32_t w, uint32_t h) {
+    const unsigned all = default_thread_count();
+    double reference = 0.0, one = 0.0, many = 0.0;
+    size_t reference_size = 0, ours_size = 0;
     for (auto _ : state) {
         auto start = std::chrono::steady_clock::now();
-        const Bytes ref = libpng_encode(rgba, W, H);
+        const Bytes ref = bench::libpng_encode(rgba, w, h);
         reference += seconds_since(start);
         start = std::chrono::steady_clock::now();
-        const std::optional<Bytes> png = encode_png(rgba.data(), rgba.size(), W, H, threads);
-        ours += seconds_since(start);
-        benchmark::DoNotOptimize(png);
-        ours_size = png ? png->size() : 0;
+        const std::optional<Bytes> single = encode_png(rgba.data(), rgba.size(), w, h, 1);
+        one += seconds_since(start);
+        start = std::chrono::steady_clock::now();
+        const std::optional<Bytes> threaded = encode_png(rgba.data(), rgba.size(), w, h, all);
+        many += seconds_since(start);
+        if (!single || !threaded || *single != *threaded) {
+            state.SkipWithError("the file differs between one thread and all");
+            return;
+        }
         reference_size = ref.size();
+        ours_size = single->size();
+    }
+    const std::optional<Bytes> check = encode_png(rgba.data(), rgba.size(), w, h, all);
+    if (!check || !decodes_to(*check, rgba, w, h)) {
+        state.SkipWithError("libpng does not read back the input");
+        return;
     }
     const double n = double(state.iterations());
-    state.counters["threads"] = threads;
-    state.counters["ours_ms"] = 1e3 * ours / n;
+    state.counters["threads"] = all;
     state.counters["libpng_ms"] = 1e3 * reference / n;
-    state.counters["speedup"] = ours > 0 ? reference / ours : 0;
-    state.counters["size_ratio"] = reference_size ? double(ours_size) / reference_size : 0;
+    state.counters["one_ms"] = 1e3 * one / n;
+    state.counters["one_x"] = one > 0 ? reference / one : 0;
+    state.counters["all_ms"] = 1e3 * many / n;
+    state.counters["all_x"] = many > 0 ? reference / many : 0;
+    state.counters["size_ratio"] = reference_size ? double(ours_size) / double(reference_size) : 0;
 }
+
+void BM_PngScene(benchmark::State& state) {
+    png_against_libpng(state, scene_rgba(), W, H);
+}
+
+void png_corpus(benchmark::State& state, const bench::CorpusPicture* picture) {
+    // Decoded once, on first use, so the run's setup stays short when filtered.
+    static std::map<const bench::CorpusPicture*, bench::CorpusImage> loaded;
+    auto found = loaded.find(picture);
+    if (found == loaded.end()) {
+        try {
+            found = loaded.emplace(picture, bench::load_corpus_picture(*picture)).first;
+        } catch (const std::exception& e) {
+            state.SkipWithError(e.what());
+            return;
+        }
+    }
+    png_against_libpng(state, found->second.rgba, found->second.width, found->second.height);
+}
+
+// An unoptimised build (the brief run that proves the benchmarks work) takes the 1920 x 1080
+// pictures only: the 3840 x 2160 ones add nothing to that proof but time.
+const bool corpus_registered = [] {
+    for (const bench::CorpusPicture& p : bench::corpus_pictures()) {
+#ifndef NDEBUG
+        if (std::string(p.name).find("_2160") != std::string::npos) {
+            continue;
+        }
+#endif
+        benchmark::RegisterBenchmark((std::string("BM_PngCorpus/") + p.name).c_str(), png_corpus,
+                                     &p)
+            ->Unit(benchmark::kMillisecond);
+    }
+    return true;
+}();
 
 void BM_JpegAgainstTurbojpeg(benchmark::State& state) {
     const PixelBuffer& rgba = scene_rgba();
@@ -160,8 +202,8 @@ void BM_BuildPdf(benchmark::State& state) {
     state.counters["file_bytes"] = double(size);
 }
 
+BENCHMARK(BM_PngScene)->Unit(benchmark::kMillisecond);
 // 1: one thread; 0: one per hardware thread.
-BENCHMARK(BM_PngAgainstLibpng)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_JpegAgainstTurbojpeg)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BuildPdf)->Unit(benchmark::kMillisecond);
 

@@ -5,7 +5,11 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <initializer_list>
+#include <memory>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -15,17 +19,12 @@ namespace zeplar {
 
 namespace {
 
-// Fast deflate: screen pictures are long runs and repeats, which the fast matcher finds
-// about as well as the thorough one, at a fraction of the time.
-constexpr int DEFLATE_LEVEL = 1;
-// A smaller match table than zlib's largest stays in cache and finds the same matches here.
-constexpr int DEFLATE_MEMORY_LEVEL = 8;
-// Filtered rows per band, compressed on their own. The bounds follow from the picture's
-// width alone, so every thread count cuts the same bands.
+// Filtered rows per band, filtered and compressed on their own. The bounds follow from the
+// picture's width alone, so every thread count cuts the same bands; how a band is filtered
+// and compressed depends on its pixels alone. A band's matcher may refer back into the
+// 32 KiB of filtered rows before it, the window a decoder has at that point, so bands lose
+// almost nothing against one long stream.
 constexpr size_t BAND_BYTES = 256 * 1024;
-// Each band's compressor is primed with the 32 KiB of filtered rows before it, the window a
-// decoder has at that point, so bands lose almost nothing against one long stream.
-constexpr size_t WINDOW_BYTES = 32 * 1024;
 constexpr uint32_t PNG_MAX_SIDE = 0x7FFFFFFFu;
 constexpr uint32_t MAX_ROW_PIXELS = (1u << 28) - 1;
 
@@ -172,11 +171,37 @@ size_t add_magnitudes_vector(const uint8_t*, const uint8_t*, size_t, uint32_t (&
 }
 #endif
 
-// One row filtered into out[0] (the filter type) and out[1..n]. Of the five filters, the one
-// whose residues are smallest in sum wins; ties go to the lower type, so the choice depends
-// on the pixels alone. prev is the row above (zeros above the first row); kept holds 4 x n
-// bytes of scratch.
-void filter_row(const uint8_t* row, const uint8_t* prev, size_t n, uint8_t* out, uint8_t* kept) {
+// How a band's rows are filtered. Adaptive rows suit photographs and gradients; rendered
+// text and flat colours often compress better unfiltered, where a repeated word or glyph
+// stays the same bytes wherever it appears; some photographs do best with Up throughout.
+enum class RowFilters : uint8_t { adaptive, none, up };
+
+// One row filtered into out[0] (the filter type) and out[1..n]. Adaptive: of the five
+// filters, the one whose residues are smallest in sum wins; ties go to the lower type, so
+// the choice depends on the pixels alone. prev is the row above (zeros above the first
+// row); kept holds 4 x n bytes of scratch.
+void filter_row(RowFilters mode, const uint8_t* row, const uint8_t* prev, size_t n, uint8_t* out,
+                uint8_t* kept) {
+    if (mode == RowFilters::none) {
+        out[0] = NONE;
+        std::memcpy(out + 1, row, n);
+        return;
+    }
+    if (mode == RowFilters::up) {
+        out[0] = UP;
+        size_t i = 0;
+#if defined(__SSE2__)
+        for (; i + 16 <= n; i += 16) {
+            const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + i));
+            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(prev + i));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 1 + i), _mm_sub_epi8(x, b));
+        }
+#endif
+        for (; i < n; ++i) {
+            out[1 + i] = static_cast<uint8_t>(row[i] - prev[i]);
+        }
+        return;
+    }
     uint32_t sums[5] = {0, 0, 0, 0, 0};
     const size_t head = std::min<size_t>(4, n);
     add_magnitudes(row, prev, n, 0, head, sums, kept);
@@ -192,6 +217,671 @@ void filter_row(const uint8_t* row, const uint8_t* prev, size_t n, uint8_t* out,
     std::memcpy(out + 1, best == 0 ? row : kept + (best - 1) * n, n);
 }
 
+// The Adler-32 checksum (RFC 1950) of n more bytes, sixteen at a time.
+uint32_t adler32_update(uint32_t adler, const uint8_t* p, size_t n) {
+    constexpr uint32_t BASE = 65521;
+    // The most bytes whose sums cannot overflow 32 bits before they are reduced.
+    constexpr size_t BLOCK = 5552;
+    uint32_t s1 = adler & 0xFFFF;
+    uint32_t s2 = adler >> 16;
+    while (n > 0) {
+        size_t len = std::min(n, BLOCK);
+        n -= len;
+#if defined(__SSE2__)
+        const size_t chunks = len / 16;
+        if (chunks > 0) {
+            const __m128i zero = _mm_setzero_si128();
+            const __m128i weights_hi = _mm_setr_epi16(16, 15, 14, 13, 12, 11, 10, 9);
+            const __m128i weights_lo = _mm_setr_epi16(8, 7, 6, 5, 4, 3, 2, 1);
+            __m128i sum = zero;      // the bytes so far
+            __m128i earlier = zero;  // the sums before each chunk, added up
+            __m128i weighted = zero; // each chunk's bytes times 16 down to 1
+            for (size_t c = 0; c < chunks; ++c, p += 16) {
+                const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+                earlier = _mm_add_epi32(earlier, sum);
+                sum = _mm_add_epi32(sum, _mm_sad_epu8(x, zero));
+                weighted = _mm_add_epi32(
+                    weighted, _mm_madd_epi16(_mm_unpacklo_epi8(x, zero), weights_hi));
+                weighted = _mm_add_epi32(
+                    weighted, _mm_madd_epi16(_mm_unpackhi_epi8(x, zero), weights_lo));
+            }
+            auto total = [](__m128i v) {
+                uint32_t lanes[4];
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(lanes), v);
+                return uint64_t{lanes[0]} + lanes[1] + lanes[2] + lanes[3];
+            };
+            const size_t bytes = chunks * 16;
+            const uint64_t added = total(sum);
+            const uint64_t t2 = s2 + uint64_t{s1} * bytes + 16 * total(earlier) + total(weighted);
+            s1 = static_cast<uint32_t>((s1 + added) % BASE);
+            s2 = static_cast<uint32_t>(t2 % BASE);
+            len -= bytes;
+        }
+#endif
+        for (; len > 0; --len) {
+            s1 += *p++;
+            s2 += s1;
+        }
+        s1 %= BASE;
+        s2 %= BASE;
+    }
+    return (s2 << 16) | s1;
+}
+
+// A raw deflate writer for filtered rows. zlib's levels trade ratio for time through how
+// many earlier strings each position is checked against; on screen pictures most of the
+// input sits in long runs and repeats, where a matcher that hashes whole pixels, looks one
+// position ahead (lazy matching) and does not index the inside of long matches finds the
+// same matches as zlib's thorough levels at a fraction of their time.
+
+constexpr uint32_t WINDOW = 32768;
+constexpr uint32_t WINDOW_MASK = WINDOW - 1;
+constexpr int HASH_BITS = 15;
+constexpr uint32_t MIN_MATCH = 4; // one pixel: the hash covers four bytes
+constexpr uint32_t MAX_MATCH = 258;
+// Matches at least this long are taken without looking one byte further.
+constexpr uint32_t LAZY_LIMIT = 32;
+// In photographs matches are short and rare, and looking further rarely pays.
+constexpr uint32_t PHOTO_LAZY_LIMIT = 8;
+// Inside a match this long or longer only its last bytes are indexed: a run's middle
+// offers nothing its ends do not.
+constexpr uint32_t INDEX_LIMIT = 32;
+// Symbols per block: each block gets its own codes, so they follow the picture's regions.
+constexpr size_t BLOCK_SYMBOLS = 16384;
+constexpr int END_OF_BLOCK = 256;
+
+// How hard the matcher looks, and the shortest match it takes: in photographs a match of
+// one pixel's four bytes costs about what the literals do, and looking for them costs time.
+struct Effort {
+    uint32_t chain;
+    uint32_t nice;
+    uint32_t lazy = LAZY_LIMIT; // matches shorter than this are checked one byte further on
+    uint32_t shortest = MIN_MATCH;
+};
+
+uint32_t load32(const uint8_t* p) {
+    uint32_t v;
+    std::memcpy(&v, p, 4);
+    return v;
+}
+
+uint64_t load64(const uint8_t* p) {
+    uint64_t v;
+    std::memcpy(&v, p, 8);
+    return v;
+}
+
+// The hash of the `length` (4 or 5) bytes at p; at least eight bytes must be readable when
+// length is 5.
+uint32_t hash_at(const uint8_t* p, uint32_t length) {
+    if (length == MIN_MATCH) {
+        return (load32(p) * 0x9E3779B1u) >> (32 - HASH_BITS);
+    }
+    return static_cast<uint32_t>(((load64(p) << 24) * 0x9E3779B97F4A7C15ull) >> (64 - HASH_BITS));
+}
+
+// How many bytes from a and b agree, up to max.
+uint32_t common_length(const uint8_t* a, const uint8_t* b, uint32_t max) {
+    uint32_t n = 0;
+    while (n + 8 <= max) {
+        const uint64_t x = load64(a + n) ^ load64(b + n);
+        if (x != 0) {
+            return n + static_cast<uint32_t>(__builtin_ctzll(x)) / 8;
+        }
+        n += 8;
+    }
+    while (n < max && a[n] == b[n]) {
+        ++n;
+    }
+    return n;
+}
+
+// Length and distance codes (RFC 1951, 3.2.5).
+struct CodeTables {
+    uint8_t length_symbol[MAX_MATCH + 1]; // minus 257
+    uint8_t length_extra[29];
+    uint16_t length_base[29];
+    uint8_t distance_symbol_small[256]; // distance - 1 below 256
+    uint8_t distance_symbol_large[256]; // (distance - 1) >> 7
+    uint8_t distance_extra[30];
+    uint16_t distance_base[30];
+
+    CodeTables() {
+        uint32_t length = 3;
+        for (int s = 0; s < 28; ++s) {
+            length_extra[s] = static_cast<uint8_t>(s < 8 ? 0 : (s - 4) / 4);
+            length_base[s] = static_cast<uint16_t>(length);
+            for (uint32_t i = 0; i < (1u << length_extra[s]); ++i) {
+                length_symbol[length++] = static_cast<uint8_t>(s);
+            }
+        }
+        length_extra[28] = 0;
+        length_base[28] = 258;
+        length_symbol[258] = 28;
+        uint32_t distance = 1;
+        for (int s = 0; s < 30; ++s) {
+            distance_extra[s] = static_cast<uint8_t>(s < 4 ? 0 : (s - 2) / 2);
+            distance_base[s] = static_cast<uint16_t>(distance);
+            for (uint32_t i = 0; i < (1u << distance_extra[s]); ++i, ++distance) {
+                if (distance - 1 < 256) {
+                    distance_symbol_small[distance - 1] = static_cast<uint8_t>(s);
+                }
+                if (((distance - 1) & 127) == 0 && ((distance - 1) >> 7) < 256) {
+                    distance_symbol_large[(distance - 1) >> 7] = static_cast<uint8_t>(s);
+                }
+            }
+        }
+    }
+
+    uint32_t distance_symbol(uint32_t distance) const {
+        const uint32_t d = distance - 1;
+        return d < 256 ? distance_symbol_small[d] : distance_symbol_large[d >> 7];
+    }
+};
+
+const CodeTables& code_tables() {
+    static const CodeTables tables;
+    return tables;
+}
+
+// Code lengths of a Huffman code for the frequencies, none longer than limit; unused
+// symbols get 0. A code with one symbol gets a second, so every code is complete.
+constexpr int MAX_SYMBOLS = 286;
+
+void huffman_lengths(const uint32_t* frequencies, int count, int limit, uint8_t* lengths) {
+    uint32_t f[MAX_SYMBOLS];
+    std::copy(frequencies, frequencies + count, f);
+    int used = 0;
+    for (int s = 0; s < count; ++s) {
+        used += f[s] > 0 ? 1 : 0;
+    }
+    if (used < 2) {
+        for (int s = 0; s < count && used < 2; ++s) {
+            if (f[s] == 0) {
+                f[s] = 1;
+                ++used;
+            }
+        }
+    }
+    for (;;) {
+        // Leaves and inner nodes in one array; the two-queue build over leaves sorted by
+        // frequency.
+        struct Node {
+            uint64_t weight;
+            int parent;
+        };
+        int leaves[MAX_SYMBOLS];
+        size_t n = 0;
+        for (int s = 0; s < count; ++s) {
+            if (f[s] > 0) {
+                leaves[n++] = s;
+            }
+        }
+        std::sort(leaves, leaves + n,
+                  [&](int a, int b) { return f[a] != f[b] ? f[a] < f[b] : a < b; });
+        Node nodes[2 * MAX_SYMBOLS - 1];
+        for (size_t i = 0; i < n; ++i) {
+            nodes[i] = Node{f[leaves[i]], -1};
+        }
+        size_t next_leaf = 0, next_inner = n, made = n;
+        auto take = [&]() {
+            if (next_leaf < n && (next_inner >= made || nodes[next_leaf].weight <= nodes[next_inner].weight)) {
+                return next_leaf++;
+            }
+            return next_inner++;
+        };
+        while (made < 2 * n - 1) {
+            const size_t a = take();
+            const size_t b = take();
+            nodes[made] = Node{nodes[a].weight + nodes[b].weight, -1};
+            nodes[a].parent = static_cast<int>(made);
+            nodes[b].parent = static_cast<int>(made);
+            ++made;
+        }
+        int depth[2 * MAX_SYMBOLS - 1];
+        int deepest = 0;
+        for (size_t i = 2 * n - 1; i-- > 0;) {
+            depth[i] = nodes[i].parent < 0 ? 0 : depth[nodes[i].parent] + 1;
+            deepest = std::max(deepest, depth[i]);
+        }
+        if (deepest <= limit) {
+            std::fill(lengths, lengths + count, 0);
+            for (size_t i = 0; i < n; ++i) {
+                lengths[leaves[i]] = static_cast<uint8_t>(depth[i]);
+            }
+            return;
+        }
+        // Too deep: flatten the frequencies and build again.
+        for (int s = 0; s < count; ++s) {
+            if (f[s] > 0) {
+                f[s] = (f[s] >> 1) | 1;
+            }
+        }
+    }
+}
+
+// Canonical codes for the lengths (RFC 1951, 3.2.2), bit-reversed for writing LSB first.
+void canonical_codes(const uint8_t* lengths, int count, uint16_t* codes) {
+    uint16_t per_length[16] = {};
+    for (int s = 0; s < count; ++s) {
+        ++per_length[lengths[s]];
+    }
+    per_length[0] = 0;
+    uint16_t next[16] = {};
+    uint32_t code = 0;
+    for (int bits = 1; bits < 16; ++bits) {
+        code = (code + per_length[bits - 1]) << 1;
+        next[bits] = static_cast<uint16_t>(code);
+    }
+    for (int s = 0; s < count; ++s) {
+        const int len = lengths[s];
+        if (len == 0) {
+            codes[s] = 0;
+            continue;
+        }
+        uint32_t c = next[len]++;
+        uint32_t reversed = 0;
+        for (int i = 0; i < len; ++i) {
+            reversed = (reversed << 1) | (c & 1);
+            c >>= 1;
+        }
+        codes[s] = static_cast<uint16_t>(reversed);
+    }
+}
+
+// Bits to bytes, least significant bit first.
+class BitWriter {
+public:
+    explicit BitWriter(Bytes& out) : out_(out) {}
+
+    // Room for at least `bytes` more, so put() need not check.
+    void reserve(size_t bytes) {
+        if (out_.size() < at_ + bytes + 8) {
+            out_.resize(std::max(out_.size() * 2, at_ + bytes + 8));
+        }
+    }
+
+    // Up to 32 bits at a time.
+    void put(uint32_t bits, int count) {
+        buffer_ |= uint64_t{bits} << filled_;
+        filled_ += count;
+        if (filled_ >= 32) {
+            const uint32_t low = static_cast<uint32_t>(buffer_);
+            out_[at_] = static_cast<uint8_t>(low);
+            out_[at_ + 1] = static_cast<uint8_t>(low >> 8);
+            out_[at_ + 2] = static_cast<uint8_t>(low >> 16);
+            out_[at_ + 3] = static_cast<uint8_t>(low >> 24);
+            at_ += 4;
+            buffer_ >>= 32;
+            filled_ -= 32;
+        }
+    }
+
+    // Pads to a byte boundary with zero bits and writes out what is held.
+    void align() {
+        while (filled_ > 0) {
+            out_[at_++] = static_cast<uint8_t>(buffer_);
+            buffer_ >>= 8;
+            filled_ = std::max(0, filled_ - 8);
+        }
+        buffer_ = 0;
+    }
+
+    size_t size() const { return at_; }
+
+private:
+    Bytes& out_;
+    size_t at_ = 0;
+    uint64_t buffer_ = 0;
+    int filled_ = 0;
+};
+
+// A parsed symbol: a literal byte, or a match with its length and distance.
+constexpr uint32_t MATCH_FLAG = 1u << 31;
+
+uint32_t literal_symbol(uint8_t byte) {
+    return byte;
+}
+
+uint32_t match_symbol(uint32_t length, uint32_t distance) {
+    return MATCH_FLAG | (distance << 9) | length;
+}
+
+// One dynamic-Huffman block of the parsed symbols.
+void write_block(BitWriter& bits, const uint32_t* symbols, size_t count, bool final) {
+    const CodeTables& t = code_tables();
+    uint32_t lit_freq[286] = {};
+    uint32_t dist_freq[30] = {};
+    for (size_t i = 0; i < count; ++i) {
+        const uint32_t s = symbols[i];
+        if (s & MATCH_FLAG) {
+            ++lit_freq[257 + t.length_symbol[s & 511]];
+            ++dist_freq[t.distance_symbol((s >> 9) & 0xFFFF)];
+        } else {
+            ++lit_freq[s];
+        }
+    }
+    lit_freq[END_OF_BLOCK] = 1;
+    uint8_t lengths[286 + 30] = {};
+    uint8_t* lit_len = lengths;
+    uint8_t* dist_len = lengths + 286;
+    huffman_lengths(lit_freq, 286, 15, lit_len);
+    huffman_lengths(dist_freq, 30, 15, dist_len);
+    uint16_t lit_code[286], dist_code[30];
+    canonical_codes(lit_len, 286, lit_code);
+    canonical_codes(dist_len, 30, dist_code);
+
+    int lit_count = 286;
+    while (lit_count > 257 && lit_len[lit_count - 1] == 0) {
+        --lit_count;
+    }
+    int dist_count = 30;
+    while (dist_count > 1 && dist_len[dist_count - 1] == 0) {
+        --dist_count;
+    }
+    // The two length lists back to back, run-length coded with codes 16, 17 and 18.
+    uint8_t all[286 + 30];
+    std::memcpy(all, lit_len, lit_count);
+    std::memcpy(all + lit_count, dist_len, dist_count);
+    const int total = lit_count + dist_count;
+    uint8_t rle[286 + 30];
+    uint8_t rle_extra[286 + 30];
+    int rle_count = 0;
+    uint32_t cl_freq[19] = {};
+    for (int i = 0; i < total;) {
+        const uint8_t v = all[i];
+        int run = 1;
+        while (i + run < total && all[i + run] == v) {
+            ++run;
+        }
+        i += run;
+        if (v == 0) {
+            while (run >= 11) {
+                const int r = std::min(run, 138);
+                rle[rle_count] = 18;
+                rle_extra[rle_count++] = static_cast<uint8_t>(r - 11);
+                run -= r;
+            }
+            if (run >= 3) {
+                rle[rle_count] = 17;
+                rle_extra[rle_count++] = static_cast<uint8_t>(run - 3);
+                run = 0;
+            }
+        } else {
+            rle[rle_count] = v;
+            rle_extra[rle_count++] = 0;
+            --run;
+            while (run >= 3) {
+                const int r = std::min(run, 6);
+                rle[rle_count] = 16;
+                rle_extra[rle_count++] = static_cast<uint8_t>(r - 3);
+                run -= r;
+            }
+        }
+        while (run-- > 0) {
+            rle[rle_count] = v;
+            rle_extra[rle_count++] = 0;
+        }
+    }
+    for (int i = 0; i < rle_count; ++i) {
+        ++cl_freq[rle[i]];
+    }
+    uint8_t cl_len[19];
+    uint16_t cl_code[19];
+    huffman_lengths(cl_freq, 19, 7, cl_len);
+    canonical_codes(cl_len, 19, cl_code);
+    static constexpr uint8_t ORDER[19] = {16, 17, 18, 0, 8, 7, 9, 6, 10, 5,
+                                          11, 4, 12, 3, 13, 2, 14, 1, 15};
+    int cl_count = 19;
+    while (cl_count > 4 && cl_len[ORDER[cl_count - 1]] == 0) {
+        --cl_count;
+    }
+
+    bits.reserve(800 + count * 6);
+    bits.put(final ? 1 : 0, 1);
+    bits.put(2, 2); // dynamic Huffman codes
+    bits.put(static_cast<uint32_t>(lit_count - 257), 5);
+    bits.put(static_cast<uint32_t>(dist_count - 1), 5);
+    bits.put(static_cast<uint32_t>(cl_count - 4), 4);
+    for (int i = 0; i < cl_count; ++i) {
+        bits.put(cl_len[ORDER[i]], 3);
+    }
+    static constexpr uint8_t RLE_EXTRA_BITS[3] = {2, 3, 7};
+    for (int i = 0; i < rle_count; ++i) {
+        bits.put(cl_code[rle[i]], cl_len[rle[i]]);
+        if (rle[i] >= 16) {
+            bits.put(rle_extra[i], RLE_EXTRA_BITS[rle[i] - 16]);
+        }
+    }
+    for (size_t i = 0; i < count; ++i) {
+        const uint32_t s = symbols[i];
+        if (s & MATCH_FLAG) {
+            const uint32_t length = s & 511;
+            const uint32_t distance = (s >> 9) & 0xFFFF;
+            const uint32_t ls = t.length_symbol[length];
+            bits.put(lit_code[257 + ls] | ((length - t.length_base[ls]) << lit_len[257 + ls]),
+                     lit_len[257 + ls] + t.length_extra[ls]);
+            const uint32_t ds = t.distance_symbol(distance);
+            bits.put(dist_code[ds] | ((distance - t.distance_base[ds]) << dist_len[ds]),
+                     dist_len[ds] + t.distance_extra[ds]);
+        } else {
+            bits.put(lit_code[s], lit_len[s]);
+        }
+    }
+    bits.put(lit_code[END_OF_BLOCK], lit_len[END_OF_BLOCK]);
+}
+
+// The matcher's tables, kept by a worker from band to band.
+// Positions in a table are kept plus an offset that moves past every use, so what an
+// earlier use left reads as out of reach and the tables never need clearing.
+struct Offset {
+    uint32_t base = 0;
+
+    // The offset for a use over positions [0, span), span at most 2^31; the tables of
+    // `slots` entries are cleared only when the offset is used up.
+    int64_t begin(size_t span, std::initializer_list<std::vector<uint32_t>*> tables,
+                  size_t slots) {
+        if (base == 0 || base > (1u << 30) || tables.begin()[0]->size() != slots) {
+            for (std::vector<uint32_t>* t : tables) {
+                t->assign(t == tables.begin()[0] ? slots : t->size(), 0);
+            }
+            base = 2 * WINDOW;
+        }
+        const int64_t now = base;
+        base += static_cast<uint32_t>(span) + 2 * WINDOW;
+        return now;
+    }
+};
+
+struct MatchTables {
+    std::vector<uint32_t> head; // the latest position of each hash
+    std::vector<uint32_t> prev; // the position before it with the same hash, by position
+    Offset offset;
+    std::vector<uint32_t> symbols;
+};
+
+// Compresses data[start, end) as raw deflate blocks, with data[0, start) as the window it
+// may refer back to (at most WINDOW bytes). The last band ends the stream; every other one
+// ends on a byte boundary with an empty stored block, so the bands can be joined as they are.
+// Returns the bytes written to out, or GAVE_UP once more than give_up_after are written.
+constexpr size_t GAVE_UP = SIZE_MAX;
+
+size_t deflate_band(const uint8_t* data, size_t start, size_t end, bool last, Effort effort,
+                    MatchTables& tables, Bytes& out, size_t give_up_after = GAVE_UP) {
+    if (tables.prev.size() != WINDOW) {
+        tables.prev.assign(WINDOW, 0);
+        tables.offset.base = 0;
+    }
+    const int64_t base = tables.offset.begin(end, {&tables.head, &tables.prev}, size_t{1} << HASH_BITS);
+    tables.symbols.resize(BLOCK_SYMBOLS + 2);
+    uint32_t* head = tables.head.data();
+    uint32_t* prev = tables.prev.data();
+    auto stored = [&](size_t pos) { return static_cast<uint32_t>(static_cast<int64_t>(pos) + base); };
+    uint32_t* symbols = tables.symbols.data();
+    BitWriter bits(out);
+
+    // Positions are hashed over the shortest match's bytes, reading `reach` bytes.
+    const uint32_t hashed = effort.shortest;
+    const size_t reach = hashed == MIN_MATCH ? MIN_MATCH : 8;
+    // Every position is indexed at most once, in order: next_index is the first not yet.
+    size_t next_index = start > WINDOW ? start - WINDOW : 0;
+    auto insert = [&](size_t pos) {
+        const uint32_t h = hash_at(data + pos, hashed);
+        prev[pos & WINDOW_MASK] = head[h];
+        head[h] = stored(pos);
+    };
+    // The longest earlier match at pos, 0 when shorter than effort.shortest; pos gets indexed.
+    auto find = [&](size_t pos, uint32_t chain, uint32_t& distance) -> uint32_t {
+        const uint32_t h = hash_at(data + pos, hashed);
+        int64_t candidate = int64_t{head[h]} - base;
+        if (pos >= next_index) {
+            prev[pos & WINDOW_MASK] = head[h];
+            head[h] = stored(pos);
+            next_index = pos + 1;
+        } else {
+            candidate = int64_t{prev[pos & WINDOW_MASK]} - base;
+        }
+        const uint32_t max = static_cast<uint32_t>(std::min<size_t>(MAX_MATCH, end - pos));
+        const int64_t oldest = static_cast<int64_t>(pos) - static_cast<int64_t>(WINDOW) + 1;
+        uint32_t best = effort.shortest - 1;
+        const uint8_t* here = data + pos;
+        const uint32_t first = load32(here);
+        while (candidate >= oldest && chain-- > 0) {
+            const uint8_t* there = data + candidate;
+            if (there[best] == here[best] && load32(there) == first) {
+                const uint32_t length = common_length(here, there, max);
+                if (length > best) {
+                    best = length;
+                    distance = static_cast<uint32_t>(pos - static_cast<size_t>(candidate));
+                    if (length >= effort.nice || length == max) {
+                        break;
+                    }
+                }
+            }
+            candidate = int64_t{prev[candidate & WINDOW_MASK]} - base;
+        }
+        return best >= effort.shortest ? best : 0;
+    };
+
+    for (; next_index < start && next_index + reach <= end; ++next_index) {
+        insert(next_index);
+    }
+    size_t count = 0;
+    auto flush_block = [&](bool final) {
+        write_block(bits, symbols, count, final);
+        count = 0;
+    };
+    size_t pos = start;
+    while (pos < end) {
+        if (bits.size() > give_up_after) {
+            return GAVE_UP;
+        }
+        if (end - pos < reach) {
+            symbols[count++] = literal_symbol(data[pos++]);
+        } else {
+            uint32_t distance = 0;
+            uint32_t length = find(pos, effort.chain, distance);
+            if (length == 0) {
+                symbols[count++] = literal_symbol(data[pos++]);
+            } else {
+                // One position further may start a longer match; then this byte goes alone.
+                while (length < effort.lazy && end - (pos + 1) >= reach) {
+                    uint32_t next_distance = 0;
+                    const uint32_t next = find(pos + 1, effort.chain / 2 + 1, next_distance);
+                    if (next <= length) {
+                        break;
+                    }
+                    symbols[count++] = literal_symbol(data[pos]);
+                    ++pos;
+                    length = next;
+                    distance = next_distance;
+                    if (count >= BLOCK_SYMBOLS) {
+                        flush_block(false);
+                    }
+                }
+                symbols[count++] = match_symbol(length, distance);
+                const size_t match_end = pos + length;
+                const size_t index_end = std::min(match_end, end - (reach - 1));
+                size_t p = std::max(next_index, length < INDEX_LIMIT ? pos + 1 : match_end - 3);
+                for (; p < index_end; ++p) {
+                    insert(p);
+                }
+                next_index = std::max(next_index, p);
+                pos = match_end;
+            }
+        }
+        if (count >= BLOCK_SYMBOLS) {
+            flush_block(false);
+        }
+    }
+    if (count > 0 || last) {
+        flush_block(last);
+    }
+    if (!last) {
+        bits.reserve(8);
+        bits.put(0, 3); // an empty stored block ends the band on a byte boundary
+        bits.align();
+        bits.reserve(8);
+        bits.put(0xFFFF0000u, 32);
+    }
+    bits.align();
+    return bits.size();
+}
+
+// A quick guess at the size in bits that data[0, end) deflates to: a greedy parse that
+// looks for a match at every pixel's distance from the start, checking one earlier string,
+// with literals priced by their entropy. Only good for comparing ways of filtering the same
+// rows.
+struct EstimateTable {
+    std::vector<uint32_t> slots;
+    Offset offset;
+};
+
+double estimate_bits(const uint8_t* data, size_t end, EstimateTable& table) {
+    constexpr int TABLE_BITS = 14;
+    const int64_t base = table.offset.begin(end, {&table.slots}, size_t{1} << TABLE_BITS);
+    // Four tables, so that a byte that keeps coming back does not wait on its own count.
+    uint32_t counts[4][256] = {};
+    double bits = 0.0;
+    size_t pos = 0;
+    while (end - pos >= MIN_MATCH) {
+        const uint32_t v = load32(data + pos);
+        const uint32_t h = (v * 0x9E3779B1u) >> (32 - TABLE_BITS);
+        const int64_t candidate = int64_t{table.slots[h]} - base;
+        table.slots[h] = static_cast<uint32_t>(static_cast<int64_t>(pos) + base);
+        const int64_t oldest = static_cast<int64_t>(pos) - static_cast<int64_t>(WINDOW) + 1;
+        if (candidate >= oldest && load32(data + candidate) == v) {
+            const uint32_t max = static_cast<uint32_t>(std::min<size_t>(MAX_MATCH, end - pos));
+            const uint32_t length = common_length(data + pos, data + candidate, max);
+            const auto distance = static_cast<uint32_t>(pos - static_cast<size_t>(candidate));
+            // About a length code, a distance code and its extra bits.
+            bits += 12.0 + (31 - __builtin_clz(distance));
+            pos += length;
+        } else {
+            ++counts[0][data[pos]];
+            ++counts[1][data[pos + 1]];
+            ++counts[2][data[pos + 2]];
+            ++counts[3][data[pos + 3]];
+            pos += MIN_MATCH;
+        }
+    }
+    for (; pos < end; ++pos) {
+        ++counts[0][data[pos]];
+    }
+    double total = 0.0;
+    uint32_t sum[256];
+    for (int v = 0; v < 256; ++v) {
+        sum[v] = counts[0][v] + counts[1][v] + counts[2][v] + counts[3][v];
+        total += sum[v];
+    }
+    for (const uint32_t c : sum) {
+        if (c > 0) {
+            bits += c * std::log2(total / c);
+        }
+    }
+    return bits;
+}
+
 // One band's share of the image data: an IDAT chunk with its compressed rows (the zlib
 // header in front of the first band, the trailer's place after the last), and the band's
 // checksum over its filtered rows.
@@ -199,6 +889,7 @@ struct Band {
     Bytes chunk;
     uLong adler = 1;
     size_t filtered_bytes = 0;
+    bool done = false; // compressed while its filters were chosen
 };
 
 struct Picture {
@@ -208,39 +899,23 @@ struct Picture {
     size_t row_bytes; // width x 4
     size_t rows_per_band;
     const uint8_t* zeros; // a row of zeros, the row above the first
+    uint8_t* filtered;    // all rows filtered, height x (row_bytes + 1)
+    Effort* efforts;      // how each band is to be compressed
 };
 
 const uint8_t* row_at(const Picture& p, size_t y) {
     return p.rgba + y * p.row_bytes;
 }
 
-// What one worker keeps from band to band: its compressor and scratch buffers, so the
-// bands do not pay for fresh memory each.
+// What one worker keeps from band to band: its matcher's tables and scratch buffers, so
+// the bands do not pay for fresh memory each.
 struct Worker {
-    z_stream z{};
-    bool ready = false;
-    Bytes filtered;
+    MatchTables tables;
+    EstimateTable trial_table;
+    Bytes trial; // a band filtered another way
+    Bytes trial_compressed;
     Bytes compressed;
     Bytes residues; // the four filters' residues of the row being filtered
-
-    Worker() = default;
-    Worker(const Worker&) = delete;
-    Worker& operator=(const Worker&) = delete;
-    ~Worker() {
-        if (ready) {
-            deflateEnd(&z);
-        }
-    }
-
-    bool start() {
-        if (ready) {
-            return deflateReset(&z) == Z_OK;
-        }
-        // Raw deflate: the zlib header and trailer are written around the bands by hand.
-        ready = deflateInit2(&z, DEFLATE_LEVEL, Z_DEFLATED, -15, DEFLATE_MEMORY_LEVEL,
-                             Z_DEFAULT_STRATEGY) == Z_OK;
-        return ready;
-    }
 };
 
 // Scratch space that grows but is never cleared: every byte used is written first.
@@ -250,54 +925,37 @@ void grow(Bytes& buffer, size_t size) {
     }
 }
 
-bool compress_band(const Picture& p, size_t index, size_t band_count, Worker& worker, Band& band) {
-    const size_t first = index * p.rows_per_band;
-    const size_t end = std::min<size_t>(p.height, first + p.rows_per_band);
+// The matcher's effort for adaptively filtered rows; for rows of text and flat colours,
+// mostly long runs and repeats found at once; and for photograph-like rows, where the
+// literals' codes do most of the work.
+constexpr Effort EFFORT{16, 128};
+constexpr Effort UNFILTERED_EFFORT{4, 128};
+constexpr Effort PHOTO_EFFORT{16, 128, PHOTO_LAZY_LIMIT, MIN_MATCH + 1};
+// Unfiltered rows are tried for real when their estimate is below this many times the
+// filtered rows': the estimate favours them on dark text, but misses what they gain on
+// light text.
+constexpr double NONE_TRIAL_MARGIN = 1.05;
+// Filtered rows estimated above this are photograph-like.
+constexpr double PHOTO_BITS_PER_BYTE = 0.75;
+
+// Rows [first, end) filtered one way into out: a filter-type byte and row_bytes residues
+// per row.
+void filter_rows(const Picture& p, size_t first, size_t end, RowFilters mode, uint8_t* out,
+                 Worker& worker) {
     const size_t line = p.row_bytes + 1;
-    const size_t window_rows = (WINDOW_BYTES + line - 1) / line;
-    const size_t from = first > window_rows ? first - window_rows : 0;
-
-    grow(worker.filtered, (end - from) * line);
     grow(worker.residues, 4 * p.row_bytes);
-    uint8_t* filtered = worker.filtered.data();
-    for (size_t y = from; y < end; ++y) {
-        filter_row(row_at(p, y), y == 0 ? p.zeros : row_at(p, y - 1), p.row_bytes,
-                   filtered + (y - from) * line, worker.residues.data());
+    for (size_t y = first; y < end; ++y) {
+        filter_row(mode, row_at(p, y), y == 0 ? p.zeros : row_at(p, y - 1), p.row_bytes,
+                   out + (y - first) * line, worker.residues.data());
     }
-    const uint8_t* input = filtered + (first - from) * line;
-    const size_t input_bytes = (end - first) * line;
-    const size_t dictionary_bytes = std::min((first - from) * line, WINDOW_BYTES);
+}
 
-    if (!worker.start()) {
-        return false;
-    }
-    z_stream& z = worker.z;
-    if (dictionary_bytes > 0 && deflateSetDictionary(&z, input - dictionary_bytes,
-                                                     static_cast<uInt>(dictionary_bytes)) != Z_OK) {
-        return false;
-    }
-    grow(worker.compressed, deflateBound(&z, static_cast<uLong>(input_bytes)) + 64);
-    z.next_in = const_cast<Bytef*>(input);
-    z.avail_in = static_cast<uInt>(input_bytes);
-    const bool last_band = index + 1 == band_count;
-    const int flush = last_band ? Z_FINISH : Z_SYNC_FLUSH;
-    size_t written = 0;
-    for (;;) {
-        z.next_out = worker.compressed.data() + written;
-        z.avail_out = static_cast<uInt>(worker.compressed.size() - written);
-        const int result = deflate(&z, flush);
-        written = worker.compressed.size() - z.avail_out;
-        if (result == Z_STREAM_END || (result == Z_OK && z.avail_in == 0 && z.avail_out > 0)) {
-            break;
-        }
-        if (result != Z_OK && result != Z_BUF_ERROR) {
-            return false;
-        }
-        worker.compressed.resize(worker.compressed.size() * 2);
-    }
-
+// Band `index`'s IDAT chunk around its deflated rows, and the rows' checksum.
+void frame_band(size_t index, size_t band_count, const uint8_t* deflated, size_t written,
+                const uint8_t* input, size_t input_bytes, Band& band) {
     // Length, type, [zlib header], data, [room for the adler32], room for the CRC.
     const bool first_band = index == 0;
+    const bool last_band = index + 1 == band_count;
     const size_t head = 8 + (first_band ? 2 : 0);
     band.chunk.resize(head + written + (last_band ? 4 : 0) + 4);
     uint8_t* c = band.chunk.data();
@@ -305,14 +963,83 @@ bool compress_band(const Picture& p, size_t index, size_t band_count, Worker& wo
     std::memcpy(c + 4, "IDAT", 4);
     if (first_band) {
         c[8] = 0x78; // deflate, 32 KiB window
-        c[9] = 0x01; // fastest level, no preset dictionary; 0x7801 % 31 == 0
+        c[9] = 0x5E; // a fast level, no preset dictionary; 0x785E % 31 == 0
     }
-    std::memcpy(c + head, worker.compressed.data(), written);
-    band.adler = adler32(1, input, static_cast<uInt>(input_bytes));
+    std::memcpy(c + head, deflated, written);
+    band.adler = adler32_update(1, input, input_bytes);
     band.filtered_bytes = input_bytes;
+    band.done = true;
     // The last band's trailer (the adler32 of all bands) and every band's CRC are filled in
     // once all bands are done.
-    return true;
+}
+
+// Filters band `index` into its place in p.filtered, whichever way the matcher is likely
+// to pack smallest, and sets the band's effort. A quick estimate tells photograph-like rows,
+// where Up sometimes beats adaptive filters, from the rest, where unfiltered rows may beat
+// them. When these come close, the band is compressed both ways, on its own (without the
+// rows before it, a loss of about a hundredth), and the smaller is kept.
+void filter_band(const Picture& p, size_t index, size_t band_count, Worker& worker, Band& band) {
+    const size_t line = p.row_bytes + 1;
+    const size_t first = index * p.rows_per_band;
+    const size_t end = std::min<size_t>(p.height, first + p.rows_per_band);
+    const size_t bytes = (end - first) * line;
+    uint8_t* place = p.filtered + first * line;
+    grow(worker.trial, bytes);
+    filter_rows(p, first, end, RowFilters::adaptive, place, worker);
+    const double adaptive = estimate_bits(place, bytes, worker.trial_table);
+    Effort& effort = p.efforts[index];
+    effort = EFFORT;
+    if (adaptive > PHOTO_BITS_PER_BYTE * double(bytes)) {
+        effort = PHOTO_EFFORT;
+        filter_rows(p, first, end, RowFilters::up, worker.trial.data(), worker);
+        if (estimate_bits(worker.trial.data(), bytes, worker.trial_table) < adaptive) {
+            std::memcpy(place, worker.trial.data(), bytes); // Up throughout
+        }
+        return;
+    }
+    // Unfiltered rows are the picture's own, one after the other.
+    const double none = estimate_bits(row_at(p, first), (end - first) * p.row_bytes,
+                                      worker.trial_table);
+    if (none < adaptive * NONE_TRIAL_MARGIN) {
+        const bool last = index + 1 == band_count;
+        filter_rows(p, first, end, RowFilters::none, worker.trial.data(), worker);
+        // The likelier winner first: the other gives up once it is larger.
+        size_t adaptive_size = GAVE_UP, none_size = GAVE_UP;
+        if (none < adaptive) {
+            none_size = deflate_band(worker.trial.data(), 0, bytes, last, UNFILTERED_EFFORT,
+                                     worker.tables, worker.trial_compressed);
+            adaptive_size = deflate_band(place, 0, bytes, last, UNFILTERED_EFFORT, worker.tables,
+                                         worker.compressed, none_size);
+        } else {
+            adaptive_size = deflate_band(place, 0, bytes, last, UNFILTERED_EFFORT, worker.tables,
+                                         worker.compressed);
+            none_size = deflate_band(worker.trial.data(), 0, bytes, last, UNFILTERED_EFFORT,
+                                     worker.tables, worker.trial_compressed, adaptive_size);
+        }
+        if (none_size < adaptive_size) {
+            std::memcpy(place, worker.trial.data(), bytes); // the next band's window
+            frame_band(index, band_count, worker.trial_compressed.data(), none_size, place, bytes,
+                       band);
+        } else {
+            frame_band(index, band_count, worker.compressed.data(), adaptive_size, place, bytes,
+                       band);
+        }
+    }
+}
+
+void compress_band(const Picture& p, size_t index, size_t band_count, Worker& worker, Band& band) {
+    const size_t first = index * p.rows_per_band;
+    const size_t end = std::min<size_t>(p.height, first + p.rows_per_band);
+    const size_t line = p.row_bytes + 1;
+    const size_t start = first * line;
+    const size_t input_bytes = (end - first) * line;
+    // From the window on, so that positions stay small whatever the picture's size.
+    const size_t window = std::min<size_t>(start, WINDOW);
+    const size_t written =
+        deflate_band(p.filtered + start - window, window, window + input_bytes,
+                     index + 1 == band_count, p.efforts[index], worker.tables, worker.compressed);
+    frame_band(index, band_count, worker.compressed.data(), written, p.filtered + start,
+               input_bytes, band);
 }
 
 } // namespace
@@ -327,20 +1054,26 @@ std::optional<Bytes> encode_png(const uint8_t* rgba, size_t size, uint32_t width
     try {
         const size_t row_bytes = size_t{width} * 4;
         const std::vector<uint8_t> zeros(row_bytes, 0);
-        const Picture picture{rgba,
-                              width,
-                              height,
-                              row_bytes,
-                              std::max<size_t>(1, BAND_BYTES / (row_bytes + 1)),
-                              zeros.data()};
-        const size_t band_count = (height + picture.rows_per_band - 1) / picture.rows_per_band;
+        const size_t rows_per_band = std::max<size_t>(1, BAND_BYTES / (row_bytes + 1));
+        const size_t band_count = (height + rows_per_band - 1) / rows_per_band;
+        // Every byte is written by the band filters before it is read.
+        const std::unique_ptr<uint8_t[]> filtered(new uint8_t[size_t{height} * (row_bytes + 1)]);
+        std::vector<Effort> efforts(band_count, EFFORT);
+        const Picture picture{rgba,          width,        height,          row_bytes,
+                              rows_per_band, zeros.data(), filtered.get(),  efforts.data()};
         std::vector<Band> bands(band_count);
-        std::vector<uint8_t> done(band_count, 0);
         std::vector<Worker> workers(worker_count(band_count, threads));
-        const bool ran = run_parallel(band_count, threads, [&](size_t i, unsigned w) {
-            done[i] = compress_band(picture, i, band_count, workers[w], bands[i]) ? 1 : 0;
-        });
-        if (!ran || std::count(done.begin(), done.end(), 0) > 0) {
+        // Every band filtered first: a band's matcher reaches back into the band before.
+        if (!run_parallel(band_count, threads, [&](size_t i, unsigned w) {
+                filter_band(picture, i, band_count, workers[w], bands[i]);
+            })) {
+            return std::nullopt;
+        }
+        if (!run_parallel(band_count, threads, [&](size_t i, unsigned w) {
+                if (!bands[i].done) {
+                    compress_band(picture, i, band_count, workers[w], bands[i]);
+                }
+            })) {
             return std::nullopt;
         }
 

@@ -1,11 +1,14 @@
 #include "capture/png_encoder.h"
 
+#include "../../bench/screen_corpus.h"
+#include "case_name.h"
 #include "export_fixtures.h"
 
 #include <zlib.h>
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -119,7 +122,7 @@ INSTANTIATE_TEST_SUITE_P(Sizes, PngRoundTrip,
                          ::testing::Values(SizeCase{1, 1}, SizeCase{2, 1}, SizeCase{1, 3},
                                            SizeCase{3, 5}, SizeCase{17, 1}, SizeCase{5, 4},
                                            SizeCase{257, 131}, SizeCase{1023, 67},
-                                           SizeCase{9000, 3}));
+                                           SizeCase{9000, 3}, SizeCase{70000, 2}));
 
 TEST(PngEncoder, FourKPictureDecodesExactlyAndPngcheckAcceptsIt) {
     const uint32_t w = 3840, h = 2160;
@@ -161,6 +164,64 @@ TEST(PngEncoder, SameBytesWhateverTheThreadCount) {
     ASSERT_TRUE(one);
     for (const unsigned threads : {2u, 3u, 8u, 64u, 0u, 0u}) {
         const std::optional<Bytes> many = encode_png(rgba.data(), rgba.size(), w, h, threads);
+        ASSERT_TRUE(many);
+        EXPECT_TRUE(*many == *one) << threads << " threads";
+    }
+}
+
+const bench::CorpusPicture& corpus_picture(const std::string& name) {
+    for (const bench::CorpusPicture& p : bench::corpus_pictures()) {
+        if (name == p.name) {
+            return p;
+        }
+    }
+    throw std::runtime_error("no corpus picture " + name);
+}
+
+// Real screen pictures, each of a kind the encoder treats its own way: light and dark text,
+// flat colours, a photograph and a desktop of windows over one.
+struct ScreenCase {
+    const char* name;
+};
+
+class PngOnScreenPictures : public ::testing::TestWithParam<ScreenCase> {};
+
+TEST_P(PngOnScreenPictures, NoLargerThanLibpngDefaultsAndDecodesExactly) {
+    const bench::CorpusImage image = bench::load_corpus_picture(corpus_picture(GetParam().name));
+    const uint32_t w = image.width, h = image.height;
+    const std::optional<Bytes> png = encode_png(image.rgba.data(), image.rgba.size(), w, h);
+    ASSERT_TRUE(png);
+    const Bytes reference = bench::libpng_encode(image.rgba, w, h);
+    EXPECT_LE(png->size(), reference.size());
+
+    uint32_t dw = 0, dh = 0;
+    const std::optional<PixelBuffer> decoded = decode_png_rgba(*png, dw, dh);
+    ASSERT_TRUE(decoded);
+    EXPECT_EQ(dw, w);
+    EXPECT_EQ(dh, h);
+    EXPECT_TRUE(*decoded == image.rgba);
+    const TempFolder folder;
+    const CommandResult check = run_command("pngcheck '" + folder.write("s.png", *png) + "'");
+    EXPECT_EQ(check.status, 0) << check.output;
+}
+
+INSTANTIATE_TEST_SUITE_P(Corpus, PngOnScreenPictures,
+                         ::testing::Values(ScreenCase{"docs_100_1080"}, ScreenCase{"docs_150_1080"},
+                                           ScreenCase{"code_dark_1080"}, ScreenCase{"chart_1080"},
+                                           ScreenCase{"photo_1080"},
+                                           ScreenCase{"desktop_photo_1080"}),
+                         test::CaseName());
+
+// Bands of text are compressed while their filters are chosen, the others afterwards, each
+// reaching back into the band before: the file is still the same on any number of threads.
+TEST(PngEncoder, SameBytesWhateverTheThreadCountOnAMixedDesktop) {
+    const bench::CorpusImage image = bench::load_corpus_picture(corpus_picture("desktop_photo_1080"));
+    const std::optional<Bytes> one =
+        encode_png(image.rgba.data(), image.rgba.size(), image.width, image.height, 1);
+    ASSERT_TRUE(one);
+    for (const unsigned threads : {2u, 5u, 0u}) {
+        const std::optional<Bytes> many =
+            encode_png(image.rgba.data(), image.rgba.size(), image.width, image.height, threads);
         ASSERT_TRUE(many);
         EXPECT_TRUE(*many == *one) << threads << " threads";
     }
