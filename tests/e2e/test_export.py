@@ -39,10 +39,10 @@ def english_settings(zeplar):
         DEFAULT_SETTINGS_TEXT.replace('"language": "hu"', '"language": "en"'), "utf-8")
 
 
-def show_overlay(desktop, zeplar):
-    """Starts the program over the known picture and shows the overlay; returns the screen
-    as it was before, which the overlay freezes."""
-    started(desktop, zeplar, harness.known_picture(WIDTH, HEIGHT))
+def show_overlay(desktop, zeplar, picture=None):
+    """Starts the program over the known picture (or the one given) and shows the overlay;
+    returns the screen as it was before, which the overlay freezes."""
+    started(desktop, zeplar, picture or harness.known_picture(WIDTH, HEIGHT))
     desktop.move(640, 300)
     before = desktop.screenshot()
     press_hotkey(desktop, "ctrl+2")

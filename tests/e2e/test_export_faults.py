@@ -9,12 +9,14 @@ it and keeps it open for a given time.
 
 import io
 import os
+import random
 import subprocess
 import tempfile
 import time
 from pathlib import Path
 
 import pytest
+from PIL import Image
 
 import harness
 from harness import wait_until
@@ -136,7 +138,11 @@ def test_a_save_to_a_nearly_full_drive_says_why_and_leaves_the_old_file(desktop,
                                                                         small_drive):
     old = (small_drive / "old.png").read_bytes()
     names = folder_names(small_drive)
-    show_overlay(desktop, zeplar)
+    # A patch of noise no encoder packs into the space left (a smooth picture would fit).
+    picture = harness.known_picture(WIDTH, HEIGHT)
+    noise = random.Random(7)
+    picture.paste(Image.frombytes("RGB", (400, 250), noise.randbytes(400 * 250 * 3)), (0, 200))
+    show_overlay(desktop, zeplar, picture)
     open_display_menu(desktop)
     desktop.click(*DISPLAY_PNG)
     type_path_and_replace(desktop, r"S:\old.png")
