@@ -1,6 +1,6 @@
 #include "capture/screen_seam.h"
 
-#include "base/handles.h"
+#include "base/gdi_win32.h"
 
 #include <windows.h>
 
@@ -11,28 +11,6 @@ namespace zeplar {
 namespace {
 
 static_assert(sizeof(MONITORINFO) == 40);
-
-// The screen's device context, given back to the screen.
-struct ScreenDcRelease {
-    using Handle = HDC;
-    static HDC empty() { return nullptr; }
-    static bool close(HDC dc) { return ReleaseDC(nullptr, dc) != 0; }
-};
-
-// A device context of our own, deleted.
-struct MemoryDcDelete {
-    using Handle = HDC;
-    static HDC empty() { return nullptr; }
-    static bool close(HDC dc) { return DeleteDC(dc) != 0; }
-};
-
-// A pen, brush, bitmap or other GDI object, deleted.
-template <typename H>
-struct GdiObjectDelete {
-    using Handle = H;
-    static H empty() { return nullptr; }
-    static bool close(H object) { return DeleteObject(object) != 0; }
-};
 
 BOOL CALLBACK add_display(HMONITOR monitor, HDC, LPRECT, LPARAM data) {
     auto* displays = reinterpret_cast<std::vector<DisplayEntry>*>(data);
@@ -69,15 +47,15 @@ bool copy_screen_into(int32_t x, int32_t y, uint32_t width, uint32_t height, uin
     const int h = static_cast<int>(height);
 
     // Given back in the reverse order: the bitmap, the memory context, the screen's.
-    const Owned<ScreenDcRelease> screen(GetDC(nullptr));
+    const ScreenDc screen(GetDC(nullptr));
     if (!screen) {
         return false;
     }
-    const Owned<MemoryDcDelete> memory(CreateCompatibleDC(screen.handle));
+    const MemoryDc memory(CreateCompatibleDC(screen.handle));
     if (!memory) {
         return false;
     }
-    const Owned<GdiObjectDelete<HBITMAP>> bitmap(CreateCompatibleBitmap(screen.handle, w, h));
+    const GdiObject<HBITMAP> bitmap(CreateCompatibleBitmap(screen.handle, w, h));
     if (!bitmap) {
         return false;
     }
