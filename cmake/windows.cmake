@@ -17,6 +17,14 @@ set(ZEPLAR_PATH_MAPS "$<$<COMPILE_LANGUAGE:C,CXX>:-ffile-prefix-map=${CMAKE_SOUR
 target_compile_options(zeplar_core PRIVATE ${ZEPLAR_PATH_MAPS})
 add_compile_options(${ZEPLAR_PATH_MAPS})
 
+# Every function and datum in a section of its own, so the link drops what nothing reaches.
+# Only the placement changes, not the code. (GNU ld keeps every function that has unwind
+# data, .pdata being kept whole, so this drops less on Windows than elsewhere.)
+set(ZEPLAR_SECTIONS "$<$<COMPILE_LANGUAGE:C,CXX>:-ffunction-sections>"
+    "$<$<COMPILE_LANGUAGE:C,CXX>:-fdata-sections>")
+target_compile_options(zeplar_core PRIVATE ${ZEPLAR_SECTIONS})
+add_compile_options(${ZEPLAR_SECTIONS})
+
 option(ZEPLAR_STRIP "Link Zeplar.exe without its symbols, as it is shipped" OFF)
 
 add_library(zeplar_platform OBJECT ${ZEPLAR_PLATFORM_SOURCES})
@@ -28,7 +36,7 @@ include(cmake/resources.cmake OPTIONAL)
 add_executable(Zeplar WIN32 ${CMAKE_SOURCE_DIR}/src/app/main_win32.cpp ${ZEPLAR_RESOURCES})
 target_compile_options(Zeplar PRIVATE ${ZEPLAR_WARNINGS})
 target_link_libraries(Zeplar PRIVATE zeplar_core zeplar_platform ${ZEPLAR_WIN_LIBS})
-target_link_options(Zeplar PRIVATE ${ZEPLAR_STATIC_LINK} -municode)
+target_link_options(Zeplar PRIVATE ${ZEPLAR_STATIC_LINK} -municode -Wl,--gc-sections)
 if(ZEPLAR_STRIP)
     target_link_options(Zeplar PRIVATE -s)
 endif()

@@ -1,5 +1,6 @@
 #include "base/files.h"
 
+#include "base/handles.h"
 #include "base/text_win32.h"
 
 #include <windows.h>
@@ -10,23 +11,14 @@ namespace zeplar {
 
 namespace {
 
-// Closes a file handle when it goes out of scope.
-struct FileHandle {
-    HANDLE handle = INVALID_HANDLE_VALUE;
-    explicit FileHandle(HANDLE h) : handle(h) {}
-    FileHandle(const FileHandle&) = delete;
-    FileHandle& operator=(const FileHandle&) = delete;
-    ~FileHandle() { close(); }
-    bool valid() const { return handle != INVALID_HANDLE_VALUE; }
-    bool close() {
-        if (!valid()) {
-            return true;
-        }
-        const bool closed = CloseHandle(handle) != 0;
-        handle = INVALID_HANDLE_VALUE;
-        return closed;
-    }
+struct FileClose {
+    using Handle = HANDLE;
+    static HANDLE empty() { return INVALID_HANDLE_VALUE; }
+    static bool close(HANDLE file) { return CloseHandle(file) != 0; }
 };
+
+// Closes a file handle when it goes out of scope.
+using FileHandle = Owned<FileClose>;
 
 // A failed call's code; never 0, so a failure is never taken for success.
 SystemError last_error() {

@@ -4,7 +4,6 @@
 #include "capture/jpeg_encoder.h"
 #include "settings/settings.h"
 
-#include <charconv>
 #include <cstdio>
 #include <new>
 
@@ -18,12 +17,15 @@ void append(Bytes& out, std::string_view text) {
     out.insert(out.end(), text.begin(), text.end());
 }
 
-// Points at 96 dpi with exactly two decimals, whatever the locale.
+// Points at 96 dpi with exactly two decimals, whatever the locale. A pixel is three quarters
+// of a point, so whole numbers do it exactly (and keep floating-point formatting, a large
+// part of the runtime library, out of the program).
 std::string points(uint32_t pixels) {
+    const uint64_t quarters = uint64_t{pixels} * 3;
     char text[32];
-    const auto end =
-        std::to_chars(text, text + sizeof text, pixels * 0.75, std::chars_format::fixed, 2);
-    return std::string(text, end.ptr);
+    std::snprintf(text, sizeof text, "%llu.%02u", static_cast<unsigned long long>(quarters / 4),
+                  static_cast<unsigned>(quarters % 4 * 25));
+    return text;
 }
 
 std::string ten_digits(size_t offset) {

@@ -1,5 +1,7 @@
 #include "capture/screen_seam.h"
 
+#include "base/gdi_win32.h"
+
 #include <windows.h>
 
 #include <climits>
@@ -44,36 +46,36 @@ bool copy_screen_into(int32_t x, int32_t y, uint32_t width, uint32_t height, uin
     const int w = static_cast<int>(width);
     const int h = static_cast<int>(height);
 
-    HDC screen = GetDC(nullptr);
+    // Given back in the reverse order: the bitmap, the memory context, the screen's.
+    const ScreenDc screen(GetDC(nullptr));
     if (!screen) {
         return false;
     }
-    bool copied = false;
-    HDC memory = CreateCompatibleDC(screen);
-    HBITMAP bitmap = memory ? CreateCompatibleBitmap(screen, w, h) : nullptr;
-    if (bitmap) {
-        HGDIOBJ previous = SelectObject(memory, bitmap);
-        // CAPTUREBLT takes layered windows along, the overlay among them.
-        const bool blitted = BitBlt(memory, 0, 0, w, h, screen, x, y, SRCCOPY | CAPTUREBLT) != 0;
-        // GetDIBits wants the bitmap out of any device context.
-        SelectObject(memory, previous);
+    const MemoryDc memory(CreateCompatibleDC(screen.handle));
+    if (!memory) {
+        return false;
+    }
+    const GdiObject<HBITMAP> bitmap(CreateCompatibleBitmap(screen.handle, w, h));
+    if (!bitmap) {
+        return false;
+    }
+    HGDIOBJ previous = SelectObject(memory.handle, bitmap.handle);
+    // CAPTUREBLT takes layered windows along, the overlay among them.
+    const bool blitted =
+        BitBlt(memory.handle, 0, 0, w, h, screen.handle, x, y, SRCCOPY | CAPTUREBLT) != 0;
+    // GetDIBits wants the bitmap out of any device context.
+    SelectObject(memory.handle, previous);
 
-        BITMAPINFO info{};
-        info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-        info.bmiHeader.biWidth = w;
-        info.bmiHeader.biHeight = -h; // rows top to bottom
-        info.bmiHeader.biPlanes = 1;
-        info.bmiHeader.biBitCount = 32;
-        info.bmiHeader.biCompression = BI_RGB;
-        const int lines = GetDIBits(memory, bitmap, 0, height, pixels, &info, DIB_RGB_COLORS);
-        copied = blitted && lines == h;
-        DeleteObject(bitmap);
-    }
-    if (memory) {
-        DeleteDC(memory);
-    }
-    ReleaseDC(nullptr, screen);
-    return copied;
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = w;
+    info.bmiHeader.biHeight = -h; // rows top to bottom
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    const int lines =
+        GetDIBits(memory.handle, bitmap.handle, 0, height, pixels, &info, DIB_RGB_COLORS);
+    return blitted && lines == h;
 }
 
 std::vector<DisplayEntry> enumerate_displays() {

@@ -289,9 +289,7 @@ struct OverlayState {
 
     // Window and drawing resources
     WindowHandle hwnd = nullptr;
-    RenderContext render;
-    ID2D1Bitmap* screen_bitmap = nullptr;
-    ID2D1Bitmap* blurred_bitmap = nullptr;
+    RenderContext render; // with the two capture bitmaps
     Cursors cursors;
 };
 

@@ -13,7 +13,7 @@ constexpr ColourF NO_BLURRED_SCREEN{0.10f, 0.12f, 0.15f, 1.0f};
 constexpr ColourF WHITEBOARD{1.0f, 1.0f, 1.0f, 1.0f};
 constexpr ColourF BLACKBOARD{0.08f, 0.09f, 0.11f, 1.0f};
 
-void draw_capture(RenderContext& context, const OverlayState& state, ID2D1Bitmap* bitmap,
+void draw_capture(RenderContext& context, const OverlayState& state, BitmapHandle bitmap,
                   ColourF fallback) {
     if (!bitmap) {
         clear_canvas(context, fallback);
@@ -28,10 +28,10 @@ void draw_capture(RenderContext& context, const OverlayState& state, ID2D1Bitmap
 void draw_background(RenderContext& context, const OverlayState& state) {
     switch (state.ui.canvas_mode) {
     case CanvasMode::screen:
-        draw_capture(context, state, state.screen_bitmap, NO_SCREEN);
+        draw_capture(context, state, context.screen_bitmap, NO_SCREEN);
         break;
     case CanvasMode::blurred_screen:
-        draw_capture(context, state, state.blurred_bitmap, NO_BLURRED_SCREEN);
+        draw_capture(context, state, context.blurred_bitmap, NO_BLURRED_SCREEN);
         break;
     case CanvasMode::whiteboard:
         clear_canvas(context, WHITEBOARD);

@@ -5,17 +5,14 @@
 #include "base/colour.h"
 #include "base/geometry.h"
 #include "capture/screen.h"
+#include "render/render_context.h"
 
 #include <cstdint>
 #include <span>
 #include <string_view>
 #include <vector>
 
-struct ID2D1Bitmap;
-
 namespace zeplar {
-
-struct RenderContext;
 
 // Lines and outlines take either the context's round_stroke or no stroke style at all.
 enum class Stroke : uint8_t { plain = 0, round = 1 };
@@ -44,7 +41,7 @@ struct Path {
 };
 
 // How a frame ended. target_lost: the device is gone, and the render target with everything
-// made from it (the brush, the bitmaps) has to be made again before anything shows.
+// made on it (the brush, the bitmaps) has to be made again before anything shows.
 enum class FrameEnd : uint8_t { drawn = 0, failed = 1, target_lost = 2 };
 
 // Frame brackets. A failed end is the caller's to ignore; a lost target is not.
@@ -81,7 +78,7 @@ void fill_polygon(RenderContext& context, std::span<const Point> corners, Colour
 void draw_quadratic_curve(RenderContext& context, Point start, Point control, Point end,
                           ColourF colour, float width, Stroke stroke);
 // Linear interpolation; source is in the bitmap's pixels.
-void draw_bitmap(RenderContext& context, ID2D1Bitmap* bitmap, const Rect& destination,
+void draw_bitmap(RenderContext& context, BitmapHandle bitmap, const Rect& destination,
                  float opacity, const Rect& source);
 
 // The one text primitive: UTF-8 text in "Segoe UI", centred vertically in the rectangle,
@@ -91,10 +88,12 @@ void draw_text(RenderContext& context, std::string_view text, float left, float 
                float bottom, float size, ColourF colour, bool bold, bool centred);
 
 // A 96-DPI premultiplied BGRA bitmap of width x height pixels from rows of width x 4 bytes,
-// or none. The caller guarantees that pixels holds width x height x 4 bytes.
-ID2D1Bitmap* create_bitmap(RenderContext& context, const PixelBuffer& pixels, uint32_t width,
+// made on the context's render target, or none. The caller guarantees that pixels holds
+// width x height x 4 bytes.
+BitmapHandle create_bitmap(RenderContext& context, const PixelBuffer& pixels, uint32_t width,
                            uint32_t height);
-void release_bitmap(ID2D1Bitmap* bitmap);
+// Gives a bitmap back; none is nothing to do.
+void release_bitmap(BitmapHandle bitmap);
 
 // Follows a new overlay size; a failure is ignored.
 void resize_target(RenderContext& context, uint32_t width, uint32_t height);

@@ -10,8 +10,15 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <new>
+#include <utility>
 
 namespace zeplar {
+
+// What the portable core holds as a BitmapHandle.
+struct DeviceBitmap {
+    ComOwner<ID2D1Bitmap> bitmap;
+};
 
 namespace {
 
@@ -37,49 +44,51 @@ ID2D1StrokeStyle* style(RenderContext& context, Stroke stroke) {
     return stroke == Stroke::round ? context.round_stroke : nullptr;
 }
 
+using Geometry = ComOwner<ID2D1PathGeometry>;
+using Sink = ComOwner<ID2D1GeometrySink>;
+
 // A fresh geometry with its sink open, or none when either cannot be made.
-ID2D1PathGeometry* open_geometry(RenderContext& context, ID2D1GeometrySink** sink) {
-    ID2D1PathGeometry* geometry = nullptr;
-    if (FAILED(context.d2d_factory->CreatePathGeometry(&geometry))) {
-        return nullptr;
-    }
-    if (FAILED(geometry->Open(sink))) {
-        geometry->Release();
-        return nullptr;
+Geometry open_geometry(RenderContext& context, Sink& sink) {
+    Geometry geometry;
+    if (FAILED(context.d2d_factory->CreatePathGeometry(geometry.put())) ||
+        FAILED(geometry.handle->Open(sink.put()))) {
+        return Geometry{};
     }
     return geometry;
 }
 
 // A failed close still leaves a geometry worth drawing.
-void close_sink(ID2D1GeometrySink* sink) {
-    (void)sink->Close();
-    sink->Release();
+void close_sink(Sink& sink) {
+    (void)sink.handle->Close();
+    (void)sink.close();
 }
 
-// The path as a fresh geometry, or none when it cannot be made; the caller releases it.
-ID2D1PathGeometry* build_geometry(RenderContext& context, const Path& path) {
-    ID2D1GeometrySink* sink = nullptr;
-    ID2D1PathGeometry* geometry = open_geometry(context, &sink);
+// The path as a fresh geometry, or none when it cannot be made.
+Geometry build_geometry(RenderContext& context, const Path& path) {
+    Sink sink;
+    Geometry geometry = open_geometry(context, sink);
     if (!geometry) {
-        return nullptr;
+        return geometry;
     }
     for (const PathFigure& figure : path.figures) {
-        sink->BeginFigure(point(figure.start),
+        sink.handle->BeginFigure(point(figure.start),
                           figure.filled ? D2D1_FIGURE_BEGIN_FILLED : D2D1_FIGURE_BEGIN_HOLLOW);
         for (const PathSegment& s : figure.segments) {
             switch (s.kind) {
             case SegmentKind::line:
-                sink->AddLine(point(s.p1));
+                sink.handle->AddLine(point(s.p1));
                 break;
             case SegmentKind::quadratic:
-                sink->AddQuadraticBezier(D2D1::QuadraticBezierSegment(point(s.p1), point(s.p2)));
+                sink.handle->AddQuadraticBezier(
+                    D2D1::QuadraticBezierSegment(point(s.p1), point(s.p2)));
                 break;
             case SegmentKind::cubic:
-                sink->AddBezier(D2D1::BezierSegment(point(s.p1), point(s.p2), point(s.p3)));
+                sink.handle->AddBezier(
+                    D2D1::BezierSegment(point(s.p1), point(s.p2), point(s.p3)));
                 break;
             }
         }
-        sink->EndFigure(figure.closed ? D2D1_FIGURE_END_CLOSED : D2D1_FIGURE_END_OPEN);
+        sink.handle->EndFigure(figure.closed ? D2D1_FIGURE_END_CLOSED : D2D1_FIGURE_END_OPEN);
     }
     close_sink(sink);
     return geometry;
@@ -143,40 +152,38 @@ void draw_line(RenderContext& context, Point start, Point end, ColourF colour, f
 
 void draw_geometry(RenderContext& context, const Path& path, ColourF colour, float width,
                    Stroke stroke) {
-    ID2D1PathGeometry* geometry = build_geometry(context, path);
+    const Geometry geometry = build_geometry(context, path);
     if (!geometry) {
         return;
     }
-    context.render_target->DrawGeometry(geometry, brush(context, colour), width,
+    context.render_target->DrawGeometry(geometry.handle, brush(context, colour), width,
                                         style(context, stroke));
-    geometry->Release();
 }
 
 void fill_geometry(RenderContext& context, const Path& path, ColourF colour) {
-    ID2D1PathGeometry* geometry = build_geometry(context, path);
+    const Geometry geometry = build_geometry(context, path);
     if (!geometry) {
         return;
     }
-    context.render_target->FillGeometry(geometry, brush(context, colour), nullptr);
-    geometry->Release();
+    context.render_target->FillGeometry(geometry.handle, brush(context, colour), nullptr);
 }
 
 // One figure through the points, begun and ended as asked; none when the geometry cannot be
-// made. The caller releases it.
-ID2D1PathGeometry* lines_geometry(RenderContext& context, std::span<const Point> points,
-                                  D2D1_FIGURE_BEGIN begin, D2D1_FIGURE_END end) {
+// made.
+Geometry lines_geometry(RenderContext& context, std::span<const Point> points,
+                        D2D1_FIGURE_BEGIN begin, D2D1_FIGURE_END end) {
     if (points.size() - 1 > UINT32_MAX) {
-        return nullptr;
+        return Geometry{};
     }
-    ID2D1GeometrySink* sink = nullptr;
-    ID2D1PathGeometry* geometry = open_geometry(context, &sink);
+    Sink sink;
+    Geometry geometry = open_geometry(context, sink);
     if (!geometry) {
-        return nullptr;
+        return geometry;
     }
-    sink->BeginFigure(point(points.front()), begin);
-    sink->AddLines(reinterpret_cast<const D2D1_POINT_2F*>(points.data() + 1),
-                   static_cast<UINT32>(points.size() - 1));
-    sink->EndFigure(end);
+    sink.handle->BeginFigure(point(points.front()), begin);
+    sink.handle->AddLines(reinterpret_cast<const D2D1_POINT_2F*>(points.data() + 1),
+                          static_cast<UINT32>(points.size() - 1));
+    sink.handle->EndFigure(end);
     close_sink(sink);
     return geometry;
 }
@@ -186,91 +193,86 @@ void draw_lines(RenderContext& context, std::span<const Point> points, ColourF c
     if (points.size() < 2) {
         return;
     }
-    ID2D1PathGeometry* geometry =
+    const Geometry geometry =
         lines_geometry(context, points, D2D1_FIGURE_BEGIN_HOLLOW, D2D1_FIGURE_END_OPEN);
     if (!geometry) {
         return;
     }
-    context.render_target->DrawGeometry(geometry, brush(context, colour), width,
+    context.render_target->DrawGeometry(geometry.handle, brush(context, colour), width,
                                         style(context, stroke));
-    geometry->Release();
 }
 
 void fill_polygon(RenderContext& context, std::span<const Point> corners, ColourF colour) {
     if (corners.size() < 3) {
         return;
     }
-    ID2D1PathGeometry* geometry =
+    const Geometry geometry =
         lines_geometry(context, corners, D2D1_FIGURE_BEGIN_FILLED, D2D1_FIGURE_END_CLOSED);
     if (!geometry) {
         return;
     }
-    context.render_target->FillGeometry(geometry, brush(context, colour), nullptr);
-    geometry->Release();
+    context.render_target->FillGeometry(geometry.handle, brush(context, colour), nullptr);
 }
 
 void draw_quadratic_curve(RenderContext& context, Point start, Point control, Point end,
                           ColourF colour, float width, Stroke stroke) {
-    ID2D1GeometrySink* sink = nullptr;
-    ID2D1PathGeometry* geometry = open_geometry(context, &sink);
+    Sink sink;
+    const Geometry geometry = open_geometry(context, sink);
     if (!geometry) {
         return;
     }
-    sink->BeginFigure(point(start), D2D1_FIGURE_BEGIN_HOLLOW);
-    sink->AddQuadraticBezier(D2D1::QuadraticBezierSegment(point(control), point(end)));
-    sink->EndFigure(D2D1_FIGURE_END_OPEN);
+    sink.handle->BeginFigure(point(start), D2D1_FIGURE_BEGIN_HOLLOW);
+    sink.handle->AddQuadraticBezier(D2D1::QuadraticBezierSegment(point(control), point(end)));
+    sink.handle->EndFigure(D2D1_FIGURE_END_OPEN);
     close_sink(sink);
-    context.render_target->DrawGeometry(geometry, brush(context, colour), width,
+    context.render_target->DrawGeometry(geometry.handle, brush(context, colour), width,
                                         style(context, stroke));
-    geometry->Release();
 }
 
-void draw_bitmap(RenderContext& context, ID2D1Bitmap* bitmap, const Rect& destination,
+void draw_bitmap(RenderContext& context, BitmapHandle bitmap, const Rect& destination,
                  float opacity, const Rect& source) {
     const D2D1_RECT_F from = rect_f(source);
-    context.render_target->DrawBitmap(bitmap, rect_f(destination), opacity,
+    context.render_target->DrawBitmap(bitmap ? bitmap->bitmap.handle : nullptr,
+                                      rect_f(destination), opacity,
                                       D2D1_BITMAP_INTERPOLATION_MODE_LINEAR, &from);
 }
 
 void draw_text(RenderContext& context, std::string_view text, float left, float top, float right,
                float bottom, float size, ColourF colour, bool bold, bool centred) {
     ID2D1SolidColorBrush* b = brush(context, colour);
-    IDWriteTextFormat* format = nullptr;
+    ComOwner<IDWriteTextFormat> format;
     if (FAILED(context.dwrite_factory->CreateTextFormat(
             L"Segoe UI", nullptr, bold ? DWRITE_FONT_WEIGHT_BOLD : DWRITE_FONT_WEIGHT_NORMAL,
-            DWRITE_FONT_STYLE_NORMAL, DWRITE_FONT_STRETCH_NORMAL, size, L"hu-HU", &format))) {
+            DWRITE_FONT_STYLE_NORMAL, DWRITE_FONT_STRETCH_NORMAL, size, L"hu-HU", format.put()))) {
         return;
     }
-    (void)format->SetParagraphAlignment(DWRITE_PARAGRAPH_ALIGNMENT_CENTER);
-    (void)format->SetTextAlignment(centred ? DWRITE_TEXT_ALIGNMENT_CENTER
-                                           : DWRITE_TEXT_ALIGNMENT_LEADING);
+    (void)format.handle->SetParagraphAlignment(DWRITE_PARAGRAPH_ALIGNMENT_CENTER);
+    (void)format.handle->SetTextAlignment(centred ? DWRITE_TEXT_ALIGNMENT_CENTER
+                                                  : DWRITE_TEXT_ALIGNMENT_LEADING);
     const std::wstring wide = to_wide(text);
     const D2D1_RECT_F layout = D2D1::RectF(left, top, right, bottom);
-    context.render_target->DrawText(wide.c_str(), static_cast<UINT32>(wide.size()), format, &layout,
-                                    b, D2D1_DRAW_TEXT_OPTIONS_ENABLE_COLOR_FONT,
+    context.render_target->DrawText(wide.c_str(), static_cast<UINT32>(wide.size()), format.handle,
+                                    &layout, b, D2D1_DRAW_TEXT_OPTIONS_ENABLE_COLOR_FONT,
                                     DWRITE_MEASURING_MODE_NATURAL);
-    format->Release();
 }
 
-ID2D1Bitmap* create_bitmap(RenderContext& context, const PixelBuffer& pixels, uint32_t width,
+BitmapHandle create_bitmap(RenderContext& context, const PixelBuffer& pixels, uint32_t width,
                            uint32_t height) {
     if (width == 0 || height == 0 || pixels.size() != size_t{width} * height * 4) {
         return nullptr;
     }
     const D2D1_BITMAP_PROPERTIES properties = D2D1::BitmapProperties(
         D2D1::PixelFormat(DXGI_FORMAT_B8G8R8A8_UNORM, D2D1_ALPHA_MODE_PREMULTIPLIED), 96.0f, 96.0f);
-    ID2D1Bitmap* bitmap = nullptr;
+    ComOwner<ID2D1Bitmap> bitmap;
     if (FAILED(context.render_target->CreateBitmap(D2D1::SizeU(width, height), pixels.data(),
-                                                   width * 4, properties, &bitmap))) {
+                                                   width * 4, properties, bitmap.put()))) {
         return nullptr;
     }
-    return bitmap;
+    return new (std::nothrow) DeviceBitmap{std::move(bitmap)};
 }
 
-void release_bitmap(ID2D1Bitmap* bitmap) {
-    if (bitmap) {
-        bitmap->Release();
-    }
+void release_bitmap(BitmapHandle bitmap) {
+    delete bitmap;
 }
 
 void resize_target(RenderContext& context, uint32_t width, uint32_t height) {

@@ -65,7 +65,7 @@ void draw_chrome(RenderContext& context, OverlayState& state) {
     }
 }
 
-ID2D1Bitmap* bitmap_from(RenderContext& context, const PixelBuffer& pixels, uint32_t width,
+BitmapHandle bitmap_from(RenderContext& context, const PixelBuffer& pixels, uint32_t width,
                          uint32_t height) {
     // A short buffer would be read past its end; such a capture simply has no bitmap.
     const uint64_t needed = uint64_t{width} * height * 4;
@@ -75,35 +75,48 @@ ID2D1Bitmap* bitmap_from(RenderContext& context, const PixelBuffer& pixels, uint
     return create_bitmap(context, pixels, width, height);
 }
 
-// A lost device takes the target, the brush and the bitmaps made on it along; the pixels they
-// were made from are ours and stay, so all of it is made again. False while no new target can
-// be had: the next frame tries again.
-bool restore_render_target(OverlayState& state) {
-    release_bitmap(state.screen_bitmap);
-    state.screen_bitmap = nullptr;
-    release_bitmap(state.blurred_bitmap);
-    state.blurred_bitmap = nullptr;
-    if (!recreate_render_target(state.render, state.hwnd)) {
-        return false;
-    }
-    refresh_capture_bitmaps(state);
-    return true;
+void drop_bitmap(BitmapHandle& bitmap) {
+    release_bitmap(bitmap);
+    bitmap = nullptr;
 }
 
 } // namespace
+
+bool make_device_resources(OverlayState& state) {
+    RenderContext& context = state.render;
+    if (!context.d2d_factory) {
+        return false;
+    }
+    if (!context.render_target && !make_render_target(context, state.hwnd)) {
+        return false;
+    }
+    // Each old bitmap is released before its successor is made.
+    drop_bitmap(context.screen_bitmap);
+    context.screen_bitmap = bitmap_from(context, state.screen_pixels, state.width, state.height);
+    drop_bitmap(context.blurred_bitmap);
+    context.blurred_bitmap = bitmap_from(context, state.blurred_pixels, state.width, state.height);
+    return true;
+}
+
+void discard_device_resources(RenderContext& context) {
+    drop_bitmap(context.screen_bitmap);
+    drop_bitmap(context.blurred_bitmap);
+    release_render_target(context);
+}
 
 void render_frame(OverlayState& state) {
     RenderContext& context = state.render;
     if (!context.d2d_factory) {
         return;
     }
-    if (!context.render_target && !restore_render_target(state)) {
+    // Without a target (lost, and not made again yet) every frame tries again.
+    if (!context.render_target && !make_device_resources(state)) {
         return;
     }
     begin_draw(context);
     draw_background(context, state);
     for (const Shape& shape : state.history.shapes) {
-        draw_shape(context, shape, state.blurred_bitmap);
+        draw_shape(context, shape);
     }
     if (state.drawing) {
         draw_preview(context, state);
@@ -117,23 +130,19 @@ void render_frame(OverlayState& state) {
     if (!state.capture_in_progress) {
         draw_chrome(context, state);
     }
-    // A failed frame is dropped and the next one draws with the same objects; a lost device
-    // is rebuilt at once so that the next frame shows again.
+    // A failed frame is dropped and the next one draws with the same objects. A lost device
+    // takes the target, the brush and the bitmaps made on it along; the pixels they were made
+    // from are ours and stay, so all of it is made again at once and the next frame shows.
     if (end_draw(context) == FrameEnd::target_lost) {
-        (void)restore_render_target(state);
+        discard_device_resources(context);
+        (void)make_device_resources(state);
     }
 }
 
 void refresh_capture_bitmaps(OverlayState& state) {
-    RenderContext& context = state.render;
-    // Without a target (lost and not yet made again) the bitmaps are made when it is.
-    if (!context.d2d_factory || !context.render_target) {
-        return;
+    if (state.render.render_target) {
+        (void)make_device_resources(state);
     }
-    release_bitmap(state.screen_bitmap);
-    state.screen_bitmap = bitmap_from(context, state.screen_pixels, state.width, state.height);
-    release_bitmap(state.blurred_bitmap);
-    state.blurred_bitmap = bitmap_from(context, state.blurred_pixels, state.width, state.height);
 }
 
 void resize_render_target(OverlayState& state) {

@@ -4,13 +4,22 @@
 namespace zeplar {
 
 struct OverlayState;
+struct RenderContext;
 
 // Background, shapes, the shape in progress, then the overlay's own chrome unless a capture
-// is under way. Draws nothing without render objects.
+// is under way. Draws nothing without render objects. A lost device is rebuilt at once.
 void render_frame(OverlayState& state);
 
-// Replaces the two background bitmaps with copies of the latest capture, releasing the old
-// ones. A capture whose buffer does not match the overlay size gets no bitmap.
+// The objects bound to the device, made and discarded together. Making gives the context a
+// render target and brush when it has none, then replaces both capture bitmaps with bitmaps
+// of the state's pixels (a buffer that does not match the overlay size gets none); false,
+// with nothing made, without render objects or when no target can be had. Discarding
+// releases the bitmaps, the brush and the target; the factories and the stroke style stay.
+bool make_device_resources(OverlayState& state);
+void discard_device_resources(RenderContext& context);
+
+// After a new capture: the capture bitmaps made again from it while there is a target. Without
+// one (lost and not yet made again) they are made with it.
 void refresh_capture_bitmaps(OverlayState& state);
 
 // Makes the render target follow the overlay's size once the window has been moved.

@@ -1,6 +1,6 @@
 #pragma once
-// The Direct2D and DirectWrite objects of the overlay. The portable core only holds and
-// tests them; every call on them is made by the Direct2D backend.
+// The Direct2D and DirectWrite objects of the overlay and the bitmaps made on its device. The
+// portable core only holds and tests them; every call on them is made by the Direct2D backend.
 #include "base/handles.h"
 
 #include <cstdint>
@@ -10,19 +10,27 @@ struct IDWriteFactory;
 struct ID2D1HwndRenderTarget;
 struct ID2D1SolidColorBrush;
 struct ID2D1StrokeStyle;
-struct ID2D1Bitmap;
 
 namespace zeplar {
 
-struct OverlayState;
+// A bitmap made on the render target. Only the backend knows what is inside; the portable
+// core holds it, passes it to draw_bitmap and gives it back with release_bitmap.
+struct DeviceBitmap;
+using BitmapHandle = DeviceBitmap*;
 
-// Every field is empty until create_render_context succeeds; all are filled together.
+// The factories, the target, the brush and the stroke style are empty until
+// create_render_context succeeds, and all are filled together. The target, its brush and the
+// two capture bitmaps belong to the device: a lost device takes all four along, and they are
+// made again together (make_device_resources, discard_device_resources). The factories and
+// the stroke style belong to no device and stay.
 struct RenderContext {
     ID2D1Factory* d2d_factory = nullptr;
     IDWriteFactory* dwrite_factory = nullptr;
     ID2D1HwndRenderTarget* render_target = nullptr;
     ID2D1SolidColorBrush* brush = nullptr;
     ID2D1StrokeStyle* round_stroke = nullptr;
+    BitmapHandle screen_bitmap = nullptr;  // the frozen screen
+    BitmapHandle blurred_bitmap = nullptr; // its blurred copy
     uint32_t target_width = 0;
     uint32_t target_height = 0;
 };
@@ -31,9 +39,12 @@ struct RenderContext {
 // works at 96 DPI, so one drawing unit is one physical pixel on any display scaling.
 RenderContext create_render_context(WindowHandle window, uint32_t width, uint32_t height);
 
-// After a lost device: releases the render target and the brush and makes both again for the
-// window at target_width x target_height. The factories and the stroke style belong to no
-// device and stay. False leaves the target and the brush empty, to be tried again later.
-bool recreate_render_target(RenderContext& context, WindowHandle window);
+// Makes the render target and its brush for the window at target_width x target_height (after
+// a lost device); any held before are released first. False leaves both empty, to be tried
+// again later.
+bool make_render_target(RenderContext& context, WindowHandle window);
+
+// Releases the brush and the render target; both are empty afterwards.
+void release_render_target(RenderContext& context);
 
 } // namespace zeplar

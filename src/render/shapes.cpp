@@ -38,12 +38,12 @@ void draw_box_ellipse(RenderContext& context, Point a, Point b, ColourF colour, 
                  width);
 }
 
-void draw_blur_region(RenderContext& context, Point a, Point b, ID2D1Bitmap* blurred_bitmap) {
-    if (!blurred_bitmap) {
+void draw_blur_region(RenderContext& context, Point a, Point b) {
+    if (!context.blurred_bitmap) {
         return;
     }
     const Rect region = normalized_rect(a, b);
-    draw_bitmap(context, blurred_bitmap, region, 1.0f, region);
+    draw_bitmap(context, context.blurred_bitmap, region, 1.0f, region);
 }
 
 // The arrow runs from the badge to its target and the badge is painted over its tail.
@@ -119,7 +119,7 @@ void draw_badge(RenderContext& context, Point centre, uint64_t number, ColourF c
               centre.y + r, size, WHITE, true, true);
 }
 
-void draw_shape(RenderContext& context, const Shape& shape, ID2D1Bitmap* blurred_bitmap) {
+void draw_shape(RenderContext& context, const Shape& shape) {
     const Rgb rgb = shape.colour;
     switch (shape_kind(shape)) {
     case ShapeKind::freehand: {
@@ -173,7 +173,7 @@ void draw_shape(RenderContext& context, const Shape& shape, ID2D1Bitmap* blurred
     }
     case ShapeKind::blur: {
         const auto& s = std::get<BlurShape>(shape.data);
-        draw_blur_region(context, s.start, s.end, blurred_bitmap);
+        draw_blur_region(context, s.start, s.end);
         break;
     }
     }
@@ -217,7 +217,7 @@ void draw_preview(RenderContext& context, const OverlayState& state) {
         fill_ellipse(context, m, 4.0f, 4.0f, MARKER_WHITE);
         break;
     case ToolKind::blur:
-        draw_blur_region(context, s, m, state.blurred_bitmap);
+        draw_blur_region(context, s, m);
         draw_rectangle(context, normalized_rect(s, m), BLUR_FRAME_BLUE, 1.5f);
         break;
     case ToolKind::text:

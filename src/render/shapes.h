@@ -7,8 +7,6 @@
 #include <cstdint>
 #include <vector>
 
-struct ID2D1Bitmap;
-
 namespace zeplar {
 
 struct RenderContext;
@@ -29,9 +27,8 @@ void draw_curve(RenderContext& context, Point start, Point control, Point end, C
 // A numbered disc, always opaque in the colour's red, green and blue.
 void draw_badge(RenderContext& context, Point centre, uint64_t number, ColourF colour, float width);
 
-// A blur region shows the blurred capture, so it needs that bitmap; without it the region
-// is skipped.
-void draw_shape(RenderContext& context, const Shape& shape, ID2D1Bitmap* blurred_bitmap);
+// A blur region shows the context's blurred capture bitmap; without it the region is skipped.
+void draw_shape(RenderContext& context, const Shape& shape);
 
 // The drag preview of the current tool; call while a drag is under way.
 void draw_preview(RenderContext& context, const OverlayState& state);

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdio>
 #include <mutex>
 #include <system_error>
 
@@ -193,14 +194,13 @@ std::string quoted(std::string_view text) {
     return out;
 }
 
+// The exact value rounded to one decimal, halves to even. The program never sets a locale,
+// so the point is a point. (printf rather than to_chars, whose float tables would add about
+// 170 KB to the executable.)
 std::string thickness_text(float width) {
     char buffer[64];
-    const auto result =
-        std::to_chars(buffer, buffer + sizeof(buffer), width, std::chars_format::fixed, 1);
-    if (result.ec != std::errc{}) {
-        return "4.0";
-    }
-    return std::string(buffer, result.ptr);
+    std::snprintf(buffer, sizeof buffer, "%.1f", static_cast<double>(width));
+    return buffer;
 }
 
 std::string folder_of(const std::string& path) {

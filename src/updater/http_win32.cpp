@@ -1,3 +1,4 @@
+#include "base/handles.h"
 #include "base/text_win32.h"
 #include "updater/release_service.h"
 #include "updater/updater_seam.h"
@@ -15,19 +16,14 @@ namespace zeplar {
 
 namespace {
 
-// Closes a WinHTTP handle when it goes out of scope.
-struct InternetHandle {
-    HINTERNET handle = nullptr;
-    explicit InternetHandle(HINTERNET h) : handle(h) {}
-    InternetHandle(const InternetHandle&) = delete;
-    InternetHandle& operator=(const InternetHandle&) = delete;
-    ~InternetHandle() {
-        if (handle) {
-            WinHttpCloseHandle(handle);
-        }
-    }
-    explicit operator bool() const { return handle != nullptr; }
+struct InternetClose {
+    using Handle = HINTERNET;
+    static HINTERNET empty() { return nullptr; }
+    static bool close(HINTERNET handle) { return WinHttpCloseHandle(handle) != 0; }
 };
+
+// Closes a WinHTTP handle when it goes out of scope.
+using InternetHandle = Owned<InternetClose>;
 
 std::optional<uint64_t> content_length(HINTERNET request) {
     wchar_t buffer[32] = {};

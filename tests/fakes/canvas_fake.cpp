@@ -40,7 +40,7 @@ void fake::reset_canvas() {
     RECORDER = CanvasRecorder{};
 }
 
-const fake::FakeBitmap& fake::fake_bitmap(ID2D1Bitmap* bitmap) {
+const fake::FakeBitmap& fake::fake_bitmap(BitmapHandle bitmap) {
     for (const FakeBitmap& b : RECORDER.bitmaps) {
         if (reinterpret_cast<const void*>(&b) == reinterpret_cast<const void*>(bitmap)) {
             return b;
@@ -105,10 +105,9 @@ RenderContext create_render_context(WindowHandle, uint32_t width, uint32_t heigh
     return context;
 }
 
-bool recreate_render_target(RenderContext& context, WindowHandle) {
+bool make_render_target(RenderContext& context, WindowHandle) {
     ++RECORDER.recreations;
-    context.render_target = nullptr;
-    context.brush = nullptr;
+    release_render_target(context);
     if (RECORDER.failing_recreations > 0) {
         --RECORDER.failing_recreations;
         return false;
@@ -117,6 +116,11 @@ bool recreate_render_target(RenderContext& context, WindowHandle) {
     context.render_target = reinterpret_cast<ID2D1HwndRenderTarget*>(&TARGET_STAND_IN);
     context.brush = reinterpret_cast<ID2D1SolidColorBrush*>(&BRUSH_STAND_IN);
     return true;
+}
+
+void release_render_target(RenderContext& context) {
+    context.render_target = nullptr;
+    context.brush = nullptr;
 }
 
 void begin_draw(RenderContext& context) {
@@ -276,7 +280,7 @@ void draw_quadratic_curve(RenderContext&, Point start, Point control, Point end,
     record(std::move(call));
 }
 
-void draw_bitmap(RenderContext&, ID2D1Bitmap* bitmap, const Rect& destination, float opacity,
+void draw_bitmap(RenderContext&, BitmapHandle bitmap, const Rect& destination, float opacity,
                  const Rect& source) {
     for (const fake::FakeBitmap& b : RECORDER.bitmaps) {
         if (reinterpret_cast<const void*>(&b) == reinterpret_cast<const void*>(bitmap) &&
@@ -304,7 +308,7 @@ void draw_text(RenderContext&, std::string_view text, float left, float top, flo
     record(std::move(call));
 }
 
-ID2D1Bitmap* create_bitmap(RenderContext& context, const PixelBuffer& pixels, uint32_t width,
+BitmapHandle create_bitmap(RenderContext& context, const PixelBuffer& pixels, uint32_t width,
                            uint32_t height) {
     if (!context.render_target) {
         ++RECORDER.misuses;
@@ -318,10 +322,10 @@ ID2D1Bitmap* create_bitmap(RenderContext& context, const PixelBuffer& pixels, ui
     b.width = width;
     b.height = height;
     b.pixels = pixels;
-    return reinterpret_cast<ID2D1Bitmap*>(&b);
+    return reinterpret_cast<BitmapHandle>(&b);
 }
 
-void release_bitmap(ID2D1Bitmap* bitmap) {
+void release_bitmap(BitmapHandle bitmap) {
     if (!bitmap) {
         return;
     }

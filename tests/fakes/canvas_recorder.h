@@ -49,7 +49,7 @@ struct DrawCall {
     // that they were passed as stored rather than copied.
     const Point* lines_data = nullptr;
     size_t lines_size = 0;
-    ID2D1Bitmap* bitmap = nullptr;
+    BitmapHandle bitmap = nullptr;
     float opacity = 0.0f;
     Rect source;
     std::string text;
@@ -75,7 +75,7 @@ struct CanvasRecorder {
     // Frames whose end reports a lost device, and recreations of the target that fail.
     int lose_target_frames = 0;
     int failing_recreations = 0;
-    int recreations = 0;   // every recreate_render_target asked for
+    int recreations = 0;   // every make_render_target asked for
     int device = 1;        // the render target in use; a recreation that works adds one
     int misuses = 0;       // drawing or a bitmap asked for without a target
     int stale_bitmaps = 0; // bitmaps drawn that were made on an earlier target
@@ -91,7 +91,7 @@ CanvasRecorder& canvas();
 void reset_canvas();
 
 // The recorder's record behind a bitmap pointer it handed out.
-const FakeBitmap& fake_bitmap(ID2D1Bitmap* bitmap);
+const FakeBitmap& fake_bitmap(BitmapHandle bitmap);
 
 // The calls of one kind, in order.
 std::vector<DrawCall> calls_of(CallKind kind);

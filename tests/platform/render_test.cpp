@@ -157,6 +157,7 @@ protected:
         ShowWindow(window, SW_SHOW);
         UpdateWindow(window);
         state = new OverlayState();
+        state->hwnd = window;
         state->width = W;
         state->height = H;
         state->screen_pixels = screen_picture();
@@ -232,8 +233,8 @@ Rgb8 rgb8(Rgb c) {
 
 TEST_P(Canvas, DrawsEveryShapeOnTheBackground) {
     ASSERT_NE(state->render.d2d_factory, nullptr);
-    ASSERT_NE(state->screen_bitmap, nullptr);
-    ASSERT_NE(state->blurred_bitmap, nullptr);
+    ASSERT_NE(state->render.screen_bitmap, nullptr);
+    ASSERT_NE(state->render.blurred_bitmap, nullptr);
     const CanvasMode mode = GetParam();
     const PixelBuffer shot = frame(mode, mode_name(mode));
 
@@ -303,13 +304,13 @@ TEST_F(Canvas, ATargetMadeAgainDrawsTheSameFrame) {
     EXPECT_EQ(end_draw(context), FrameEnd::drawn);
 
     ID2D1StrokeStyle* stroke = context.round_stroke;
-    ASSERT_TRUE(recreate_render_target(context, window));
+    discard_device_resources(context);
+    ASSERT_TRUE(make_device_resources(*state));
     ASSERT_NE(context.render_target, nullptr);
     ASSERT_NE(context.brush, nullptr);
     EXPECT_EQ(context.round_stroke, stroke);
-    refresh_capture_bitmaps(*state);
-    ASSERT_NE(state->screen_bitmap, nullptr);
-    ASSERT_NE(state->blurred_bitmap, nullptr);
+    ASSERT_NE(context.screen_bitmap, nullptr);
+    ASSERT_NE(context.blurred_bitmap, nullptr);
 
     const PixelBuffer shot = frame(CanvasMode::screen, "target_again");
     for (const auto& p : {POINT{10, 10}, POINT{630, 250}, POINT{300, 460}}) {

@@ -274,5 +274,22 @@ TEST_F(SettingsFiles, EnvironmentVariables) {
     SetEnvironmentVariableW(L"ZEPLAR_TEST_VALUE", nullptr);
 }
 
+// The width is written by the Windows C library's formatting, which must round exact halves
+// to the even digit as the native one does.
+TEST(SettingsText, WidthsRoundAsOnEveryOtherSystem) {
+    const struct {
+        float width;
+        const char* text;
+    } cases[] = {{4.0f, "4.0"},  {12.5f, "12.5"}, {-1.5f, "-1.5"}, {0.25f, "0.2"},
+                 {0.75f, "0.8"}, {2.25f, "2.2"},  {0.05f, "0.1"},  {31.95f, "32.0"}};
+    for (const auto& c : cases) {
+        SettingsRecord r;
+        r.last_thickness = c.width;
+        const std::string line = std::string("  \"last_thickness\": ") + c.text + ",\n";
+        EXPECT_NE(format_settings(r).find(line), std::string::npos)
+            << c.width << " gives " << format_settings(r);
+    }
+}
+
 } // namespace
 } // namespace zeplar

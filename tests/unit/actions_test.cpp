@@ -1,6 +1,8 @@
 #include "app/show_hide.h"
+#include "case_name.h"
 #include "fakes/canvas_recorder.h"
 #include "fakes/fake_autostart.h"
+#include "fakes/fake_export.h"
 #include "fakes/fake_files.h"
 #include "fakes/fake_screen.h"
 #include "fakes/fake_updater.h"
@@ -198,6 +200,12 @@ TEST_F(Actions, ClearRemovesEverythingLikeTheDeleteKey) {
     EXPECT_TRUE(state.text_buffer.empty());
     EXPECT_FALSE(state.snip_rect_valid || state.curve_pending);
     EXPECT_EQ(toast(), "Drawings cleared (Clean canvas)");
+
+    state.ui.language = Language::Hungarian;
+    push_shape(state.history, a_line());
+    run_button_action(state, id(ToolbarButton::clear), {});
+    EXPECT_TRUE(state.history.shapes.empty());
+    EXPECT_EQ(toast(), "Rajzok törölve (Tiszta vászon)");
 }
 
 TEST_F(Actions, MenuButtonsToggleTheirMenuAndReplaceAnother) {
@@ -456,6 +464,65 @@ TEST_F(Actions, DisplayItemsCloseTheMenuFirst) {
         EXPECT_FALSE(state.ui.hovered_menu_item.has_value());
     }
 }
+
+// Each item of a display's row exports that display (or the whole desktop) in its own kind:
+// a file through the Save As dialog, or a picture on the clipboard.
+struct DisplayItemCase {
+    const char* name;
+    MenuItemKind kind;
+    uint64_t display;
+    const char* file_name; // the name the dialog suggests; none for the clipboard
+    const char* placed;    // the picture placed on the clipboard; none for files
+};
+
+class DisplayItem : public Actions, public ::testing::WithParamInterface<DisplayItemCase> {};
+
+TEST_P(DisplayItem, ExportsItsDisplayInItsKind) {
+    const DisplayItemCase& c = GetParam();
+    fake::reset_export();
+    // Display 1 (index 0) is the left 500 x 600, display 2 the right 300 x 400.
+    state.monitors = {MonitorInfo{"1", 0, 0, 0, 500, 600, true},
+                      MonitorInfo{"2", 1, 500, 0, 300, 400, false}};
+    state.ui.open_menu = MenuKind::display;
+    MenuItemId save = item(c.kind);
+    save.display = c.display;
+    run_menu_action(state, save, 0);
+    EXPECT_EQ(state.ui.open_menu, MenuKind::none);
+    const fake::Export& log = fake::export_log();
+    const bool dialog = std::find(log.calls.begin(), log.calls.end(), "dialog") != log.calls.end();
+    const auto placed = std::find_if(log.calls.begin(), log.calls.end(), [](const std::string& s) {
+        return s.rfind("place bitmap", 0) == 0;
+    });
+    if (c.file_name) {
+        EXPECT_TRUE(dialog);
+        const std::string name(c.file_name);
+        EXPECT_EQ(log.dialog_file_name, std::u16string(name.begin(), name.end()));
+        EXPECT_EQ(placed, log.calls.end());
+    } else {
+        EXPECT_FALSE(dialog);
+        ASSERT_NE(placed, log.calls.end());
+        EXPECT_EQ(*placed, c.placed);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, DisplayItem,
+    ::testing::Values(
+        DisplayItemCase{"png_of_display_2", MenuItemKind::display_png, 1,
+                        "Zeplar_Display_2_1700000000.png", nullptr},
+        DisplayItemCase{"pdf_of_display_1", MenuItemKind::display_pdf, 0,
+                        "Zeplar_Display_1_1700000000.pdf", nullptr},
+        DisplayItemCase{"png_of_the_desktop", MenuItemKind::display_png, WHOLE_DESKTOP,
+                        "Zeplar_Full_Desktop_1700000000.png", nullptr},
+        DisplayItemCase{"pdf_of_the_desktop", MenuItemKind::display_pdf, WHOLE_DESKTOP,
+                        "Zeplar_Full_Desktop_1700000000.pdf", nullptr},
+        DisplayItemCase{"copy_of_display_2", MenuItemKind::display_clipboard, 1, nullptr,
+                        "place bitmap 300 400"},
+        DisplayItemCase{"copy_of_display_1", MenuItemKind::display_clipboard, 0, nullptr,
+                        "place bitmap 500 600"},
+        DisplayItemCase{"copy_of_the_desktop", MenuItemKind::display_clipboard, WHOLE_DESKTOP,
+                        nullptr, "place bitmap 800 600"}),
+    test::CaseName{});
 
 } // namespace
 } // namespace zeplar

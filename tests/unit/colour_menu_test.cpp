@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -246,9 +247,17 @@ TEST(ColourMenuLayout, EveryItemInItsPlace) {
         EXPECT_EQ(swatch.id.colour, QUICK_COLOURS[i]);
         EXPECT_EQ(swatch.rect, (Rect{x0 + 33 * k, top, x0 + 33 * k + 26, top + 26})) << i;
     }
-    EXPECT_EQ(menu.items[0].id.colour, (Rgb{0xFF, 0x3B, 0x30}));
-    EXPECT_EQ(menu.items[8].id.colour, (Rgb{0x1C, 0x1C, 0x1E}));
-    EXPECT_EQ(menu.items[17].id.colour, (Rgb{0x47, 0x55, 0x69}));
+    // The quick colours as the palette lists them: first row left to right, then the second.
+    const char* const quick[18] = {"#FF3B30", "#FF9500", "#FFCC00", "#34C759", "#32ADE6",
+                                   "#007AFF", "#AF52DE", "#FFFFFF", "#1C1C1E", "#E11D48",
+                                   "#FB923C", "#F59E0B", "#84CC16", "#14B8A6", "#6366F1",
+                                   "#EC4899", "#94A3B8", "#475569"};
+    for (size_t i = 0; i < 18; ++i) {
+        const Rgb c = menu.items[i].id.colour;
+        char hex[8];
+        std::snprintf(hex, sizeof hex, "#%02X%02X%02X", c.r, c.g, c.b);
+        EXPECT_STREQ(hex, quick[i]) << "swatch " << i + 1;
+    }
 
     const struct {
         MenuItemKind kind;

@@ -105,11 +105,11 @@ TEST(Frame, IsBracketedAndDrawsBackgroundThenShapesInOrder) {
     EXPECT_EQ(calls.front().kind, CallKind::begin_draw);
     EXPECT_EQ(calls.back().kind, CallKind::end_draw);
     EXPECT_EQ(calls[1].kind, CallKind::draw_bitmap);
-    EXPECT_EQ(calls[1].bitmap, state.screen_bitmap);
+    EXPECT_EQ(calls[1].bitmap, state.render.screen_bitmap);
     // Oldest shape first: the freehand path comes before the text, the blur region last.
     EXPECT_EQ(calls[2].kind, CallKind::draw_geometry);
     EXPECT_EQ(calls[calls.size() - 2].kind, CallKind::draw_bitmap);
-    EXPECT_EQ(calls[calls.size() - 2].bitmap, state.blurred_bitmap);
+    EXPECT_EQ(calls[calls.size() - 2].bitmap, state.render.blurred_bitmap);
     EXPECT_EQ(calls[calls.size() - 3].kind, CallKind::draw_text);
 }
 
@@ -203,8 +203,8 @@ TEST(Frame, ALostDeviceIsRebuiltAndTheNextFrameDrawsWhole) {
     OverlayState state = busy_state();
     render_frame(state);
     const size_t whole = fake::canvas().calls.size();
-    ID2D1Bitmap* old_screen = state.screen_bitmap;
-    ID2D1Bitmap* old_blurred = state.blurred_bitmap;
+    BitmapHandle old_screen = state.render.screen_bitmap;
+    BitmapHandle old_blurred = state.render.blurred_bitmap;
     const RenderContext before = state.render;
 
     fake::canvas().lose_target_frames = 1;
@@ -213,14 +213,14 @@ TEST(Frame, ALostDeviceIsRebuiltAndTheNextFrameDrawsWhole) {
     EXPECT_TRUE(fake::fake_bitmap(old_screen).released);
     EXPECT_TRUE(fake::fake_bitmap(old_blurred).released);
     // New bitmaps on the new target, from the pixels the state kept.
-    ASSERT_NE(state.screen_bitmap, nullptr);
-    ASSERT_NE(state.blurred_bitmap, nullptr);
-    EXPECT_NE(state.screen_bitmap, old_screen);
-    EXPECT_EQ(fake::fake_bitmap(state.screen_bitmap).device, 2);
-    EXPECT_EQ(fake::fake_bitmap(state.blurred_bitmap).device, 2);
+    ASSERT_NE(state.render.screen_bitmap, nullptr);
+    ASSERT_NE(state.render.blurred_bitmap, nullptr);
+    EXPECT_NE(state.render.screen_bitmap, old_screen);
+    EXPECT_EQ(fake::fake_bitmap(state.render.screen_bitmap).device, 2);
+    EXPECT_EQ(fake::fake_bitmap(state.render.blurred_bitmap).device, 2);
     EXPECT_EQ(state.screen_pixels, pixels_of(800, 600, 0x40));
-    EXPECT_EQ(fake::fake_bitmap(state.screen_bitmap).pixels, state.screen_pixels);
-    EXPECT_EQ(fake::fake_bitmap(state.blurred_bitmap).pixels, state.blurred_pixels);
+    EXPECT_EQ(fake::fake_bitmap(state.render.screen_bitmap).pixels, state.screen_pixels);
+    EXPECT_EQ(fake::fake_bitmap(state.render.blurred_bitmap).pixels, state.blurred_pixels);
     EXPECT_NE(state.render.render_target, nullptr);
     EXPECT_NE(state.render.brush, nullptr);
     // What belongs to no device stays.
@@ -234,7 +234,7 @@ TEST(Frame, ALostDeviceIsRebuiltAndTheNextFrameDrawsWhole) {
     EXPECT_EQ(calls.size(), whole);
     ASSERT_GE(calls.size(), 2u);
     EXPECT_EQ(calls[1].kind, CallKind::draw_bitmap);
-    EXPECT_EQ(calls[1].bitmap, state.screen_bitmap);
+    EXPECT_EQ(calls[1].bitmap, state.render.screen_bitmap);
     EXPECT_EQ(fake::canvas().recreations, 1);
     EXPECT_EQ(fake::canvas().stale_bitmaps, 0);
     EXPECT_EQ(fake::canvas().misuses, 0);
@@ -247,8 +247,8 @@ TEST(Frame, ATargetThatCannotBeMadeAgainIsTriedAtTheNextFrames) {
     fake::canvas().failing_recreations = 2;
     render_frame(state); // lost; the first attempt fails
     EXPECT_EQ(state.render.render_target, nullptr);
-    EXPECT_EQ(state.screen_bitmap, nullptr);
-    EXPECT_EQ(state.blurred_bitmap, nullptr);
+    EXPECT_EQ(state.render.screen_bitmap, nullptr);
+    EXPECT_EQ(state.render.blurred_bitmap, nullptr);
 
     fake::canvas().calls.clear();
     render_frame(state); // the second attempt fails: nothing is drawn
@@ -262,20 +262,20 @@ TEST(Frame, ATargetThatCannotBeMadeAgainIsTriedAtTheNextFrames) {
     state.blurred_pixels = pixels_of(640, 480, 0x22);
     refresh_capture_bitmaps(state);
     resize_render_target(state);
-    EXPECT_EQ(state.screen_bitmap, nullptr);
+    EXPECT_EQ(state.render.screen_bitmap, nullptr);
     EXPECT_EQ(state.render.target_width, 640u);
     EXPECT_EQ(state.render.target_height, 480u);
 
     fake::canvas().calls.clear();
     render_frame(state); // the third attempt works and the frame is drawn
     EXPECT_EQ(fake::canvas().recreations, 3);
-    ASSERT_NE(state.screen_bitmap, nullptr);
-    EXPECT_EQ(fake::fake_bitmap(state.screen_bitmap).width, 640u);
-    EXPECT_EQ(fake::fake_bitmap(state.screen_bitmap).pixels, state.screen_pixels);
+    ASSERT_NE(state.render.screen_bitmap, nullptr);
+    EXPECT_EQ(fake::fake_bitmap(state.render.screen_bitmap).width, 640u);
+    EXPECT_EQ(fake::fake_bitmap(state.render.screen_bitmap).pixels, state.screen_pixels);
     const auto& calls = fake::canvas().calls;
     ASSERT_GE(calls.size(), 2u);
     EXPECT_EQ(calls.front().kind, CallKind::begin_draw);
-    EXPECT_EQ(calls[1].bitmap, state.screen_bitmap);
+    EXPECT_EQ(calls[1].bitmap, state.render.screen_bitmap);
     EXPECT_EQ(calls.back().kind, CallKind::end_draw);
     EXPECT_EQ(fake::canvas().misuses, 0);
     EXPECT_EQ(fake::canvas().stale_bitmaps, 0);
@@ -397,7 +397,7 @@ TEST_P(Background, DrawsTheModeOrItsFallback) {
     ASSERT_EQ(calls.size(), 1u);
     if (c.bitmap) {
         ASSERT_EQ(calls[0].kind, CallKind::draw_bitmap);
-        EXPECT_EQ(calls[0].bitmap, c.blurred ? state.blurred_bitmap : state.screen_bitmap);
+        EXPECT_EQ(calls[0].bitmap, c.blurred ? state.render.blurred_bitmap : state.render.screen_bitmap);
         EXPECT_EQ(calls[0].rect, (Rect{0, 0, 640, 480}));
         EXPECT_EQ(calls[0].source, (Rect{0, 0, 640, 480}));
         EXPECT_FLOAT_EQ(calls[0].opacity, 1.0f);
@@ -437,7 +437,7 @@ TEST_P(BoardBlur, BlurRegionStillShowsTheBlurredScreen) {
     render_frame(state);
     const auto bitmaps = fake::calls_of(CallKind::draw_bitmap);
     ASSERT_EQ(bitmaps.size(), 1u);
-    EXPECT_EQ(bitmaps[0].bitmap, state.blurred_bitmap);
+    EXPECT_EQ(bitmaps[0].bitmap, state.render.blurred_bitmap);
     EXPECT_EQ(bitmaps[0].rect, (Rect{10, 20, 110, 70}));
 }
 
@@ -451,8 +451,8 @@ TEST(CaptureBitmaps, AreMadeFromTheCaptureAndReplaceTheOldOnes) {
     state.screen_pixels = pixels_of(4, 2, 7);
     state.blurred_pixels = pixels_of(4, 2, 9);
     refresh_capture_bitmaps(state);
-    ID2D1Bitmap* first_screen = state.screen_bitmap;
-    ID2D1Bitmap* first_blurred = state.blurred_bitmap;
+    BitmapHandle first_screen = state.render.screen_bitmap;
+    BitmapHandle first_blurred = state.render.blurred_bitmap;
     ASSERT_NE(first_screen, nullptr);
     ASSERT_NE(first_blurred, nullptr);
     EXPECT_EQ(fake::fake_bitmap(first_screen).pixels, state.screen_pixels);
@@ -464,8 +464,8 @@ TEST(CaptureBitmaps, AreMadeFromTheCaptureAndReplaceTheOldOnes) {
     refresh_capture_bitmaps(state);
     EXPECT_TRUE(fake::fake_bitmap(first_screen).released);
     EXPECT_TRUE(fake::fake_bitmap(first_blurred).released);
-    EXPECT_FALSE(fake::fake_bitmap(state.screen_bitmap).released);
-    EXPECT_EQ(fake::fake_bitmap(state.screen_bitmap).pixels, state.screen_pixels);
+    EXPECT_FALSE(fake::fake_bitmap(state.render.screen_bitmap).released);
+    EXPECT_EQ(fake::fake_bitmap(state.render.screen_bitmap).pixels, state.screen_pixels);
     EXPECT_EQ(fake::canvas().double_releases, 0);
 }
 
@@ -474,8 +474,8 @@ TEST(CaptureBitmaps, ABufferOfTheWrongSizeGetsNoBitmap) {
     state.screen_pixels = pixels_of(4, 1, 7); // half the rows
     state.blurred_pixels = pixels_of(4, 2, 9);
     refresh_capture_bitmaps(state);
-    EXPECT_EQ(state.screen_bitmap, nullptr);
-    EXPECT_NE(state.blurred_bitmap, nullptr);
+    EXPECT_EQ(state.render.screen_bitmap, nullptr);
+    EXPECT_NE(state.render.blurred_bitmap, nullptr);
     // The screen canvas then falls back to black.
     fake::canvas().calls.clear();
     draw_background(state.render, state);
@@ -488,11 +488,11 @@ TEST(CaptureBitmaps, AFailedCreationLeavesTheBitmapEmpty) {
     state.screen_pixels = pixels_of(4, 2, 7);
     state.blurred_pixels = pixels_of(4, 2, 9);
     refresh_capture_bitmaps(state);
-    ID2D1Bitmap* old = state.screen_bitmap;
+    BitmapHandle old = state.render.screen_bitmap;
     fake::canvas().fail_bitmaps = true;
     refresh_capture_bitmaps(state);
-    EXPECT_EQ(state.screen_bitmap, nullptr);
-    EXPECT_EQ(state.blurred_bitmap, nullptr);
+    EXPECT_EQ(state.render.screen_bitmap, nullptr);
+    EXPECT_EQ(state.render.blurred_bitmap, nullptr);
     EXPECT_TRUE(fake::fake_bitmap(old).released);
 }
 
@@ -502,7 +502,7 @@ TEST(CaptureBitmaps, NothingHappensWithoutRenderObjects) {
     state.screen_pixels = pixels_of(4, 2, 7);
     refresh_capture_bitmaps(state);
     resize_render_target(state);
-    EXPECT_EQ(state.screen_bitmap, nullptr);
+    EXPECT_EQ(state.render.screen_bitmap, nullptr);
     EXPECT_TRUE(fake::canvas().bitmaps.empty());
     EXPECT_EQ(fake::canvas().resize_count, 0);
 }

@@ -25,7 +25,7 @@ Shape shape_of(ShapeData data, Rgb colour = RED) {
     return Shape{colour, std::move(data)};
 }
 
-ID2D1Bitmap* some_bitmap(RenderContext& context, uint32_t w = 4, uint32_t h = 4) {
+BitmapHandle some_bitmap(RenderContext& context, uint32_t w = 4, uint32_t h = 4) {
     return create_bitmap(context, PixelBuffer(size_t{w} * h * 4, 0x80), w, h);
 }
 
@@ -38,12 +38,12 @@ protected:
 // Freehand
 
 TEST_F(ShapeDrawing, FreehandWithoutPointsDrawsNothing) {
-    draw_shape(context, shape_of(FreehandShape{4.0f, 1.0f, {}}), nullptr);
+    draw_shape(context, shape_of(FreehandShape{4.0f, 1.0f, {}}));
     EXPECT_TRUE(fake::canvas().calls.empty());
 }
 
 TEST_F(ShapeDrawing, FreehandWithOnePointIsADotAsWideAsTheStroke) {
-    draw_shape(context, shape_of(FreehandShape{6.0f, 0.5f, {{10, 20}}}), nullptr);
+    draw_shape(context, shape_of(FreehandShape{6.0f, 0.5f, {{10, 20}}}));
     ASSERT_EQ(kinds(), std::vector<CallKind>{CallKind::fill_ellipse});
     const DrawCall& dot = fake::canvas().calls[0];
     EXPECT_EQ(dot.centre, (Point{10, 20}));
@@ -54,7 +54,7 @@ TEST_F(ShapeDrawing, FreehandWithOnePointIsADotAsWideAsTheStroke) {
 
 TEST_F(ShapeDrawing, FreehandJoinsEveryRecordedPointInOrderWithRoundStroke) {
     const std::vector<Point> points{{1, 1}, {5, 2}, {5, 2}, {9, 7}};
-    draw_shape(context, shape_of(FreehandShape{3.0f, 0.7f, points}), nullptr);
+    draw_shape(context, shape_of(FreehandShape{3.0f, 0.7f, points}));
     ASSERT_EQ(kinds(), std::vector<CallKind>{CallKind::draw_geometry});
     const DrawCall& c = fake::canvas().calls[0];
     EXPECT_EQ(c.stroke, Stroke::round);
@@ -77,7 +77,7 @@ TEST_F(ShapeDrawing, FreehandPointsReachTheCanvasWhereTheShapeStoresThem) {
     // A long stroke is drawn every frame: its points go to the canvas as stored, not copied
     // into a path first.
     const Shape stroke = shape_of(FreehandShape{2.0f, 1.0f, std::vector<Point>(5000, {3, 4})});
-    draw_shape(context, stroke, nullptr);
+    draw_shape(context, stroke);
     ASSERT_EQ(fake::canvas().calls.size(), 1u);
     const DrawCall& c = fake::canvas().calls[0];
     const auto& points = std::get<FreehandShape>(stroke.data).points;
@@ -89,7 +89,7 @@ TEST_F(ShapeDrawing, FreehandPointsReachTheCanvasWhereTheShapeStoresThem) {
 // Simple kinds
 
 TEST_F(ShapeDrawing, LineIsOneRoundCappedLineInTheShapeColour) {
-    draw_shape(context, shape_of(LineShape{5.0f, 0.25f, {1, 2}, {30, 40}}), nullptr);
+    draw_shape(context, shape_of(LineShape{5.0f, 0.25f, {1, 2}, {30, 40}}));
     ASSERT_EQ(kinds(), std::vector<CallKind>{CallKind::draw_line});
     const DrawCall& c = fake::canvas().calls[0];
     EXPECT_EQ(c.start, (Point{1, 2}));
@@ -100,7 +100,7 @@ TEST_F(ShapeDrawing, LineIsOneRoundCappedLineInTheShapeColour) {
 }
 
 TEST_F(ShapeDrawing, RectangleOutlineHasNoStrokeStyleAndTheShapeWidth) {
-    draw_shape(context, shape_of(RectangleShape{false, {10, 10}, {50, 30}, 7.0f, 0.9f}), nullptr);
+    draw_shape(context, shape_of(RectangleShape{false, {10, 10}, {50, 30}, 7.0f, 0.9f}));
     ASSERT_EQ(kinds(), std::vector<CallKind>{CallKind::draw_rectangle});
     const DrawCall& c = fake::canvas().calls[0];
     EXPECT_EQ(c.rect, (Rect{10, 10, 50, 30}));
@@ -109,13 +109,13 @@ TEST_F(ShapeDrawing, RectangleOutlineHasNoStrokeStyleAndTheShapeWidth) {
 }
 
 TEST_F(ShapeDrawing, FinishedMaskIsAFillWithoutOutline) {
-    draw_shape(context, shape_of(RectangleShape{true, {10, 10}, {50, 30}, 7.0f, 0.4f}), nullptr);
+    draw_shape(context, shape_of(RectangleShape{true, {10, 10}, {50, 30}, 7.0f, 0.4f}));
     ASSERT_EQ(kinds(), std::vector<CallKind>{CallKind::fill_rectangle});
     EXPECT_TRUE(near(fake::canvas().calls[0].colour, to_colour_f(RED, 0.4f)));
 }
 
 TEST_F(ShapeDrawing, EllipseIsInscribedInTheDragBox) {
-    draw_shape(context, shape_of(EllipseShape{2.0f, 1.0f, {10, 20}, {50, 80}}), nullptr);
+    draw_shape(context, shape_of(EllipseShape{2.0f, 1.0f, {10, 20}, {50, 80}}));
     ASSERT_EQ(kinds(), std::vector<CallKind>{CallKind::draw_ellipse});
     const DrawCall& c = fake::canvas().calls[0];
     EXPECT_EQ(c.centre, (Point{30, 50}));
@@ -125,7 +125,7 @@ TEST_F(ShapeDrawing, EllipseIsInscribedInTheDragBox) {
 }
 
 TEST_F(ShapeDrawing, CurveIsOneQuadraticBezierThroughItsControlPoint) {
-    draw_shape(context, shape_of(CurveShape{4.0f, 0.8f, {0, 0}, {50, 100}, {100, 0}}), nullptr);
+    draw_shape(context, shape_of(CurveShape{4.0f, 0.8f, {0, 0}, {50, 100}, {100, 0}}));
     ASSERT_EQ(kinds(), std::vector<CallKind>{CallKind::draw_geometry});
     const DrawCall& c = fake::canvas().calls[0];
     EXPECT_EQ(c.stroke, Stroke::round);
@@ -141,7 +141,7 @@ TEST_F(ShapeDrawing, CurveIsOneQuadraticBezierThroughItsControlPoint) {
 
 TEST_F(ShapeDrawing, TextIsBoldOpaqueLeadingInAWideBox) {
     Shape text = shape_of(TextShape{28.0f, {40, 60}, "Hello"}, Rgb{0, 128, 255});
-    draw_shape(context, text, nullptr);
+    draw_shape(context, text);
     ASSERT_EQ(kinds(), std::vector<CallKind>{CallKind::draw_text});
     const DrawCall& c = fake::canvas().calls[0];
     EXPECT_EQ(c.text, "Hello");
@@ -164,11 +164,11 @@ class ReverseDrag : public ::testing::TestWithParam<ReverseCase> {};
 
 TEST_P(ReverseDrag, DrawsTheSameAsTheForwardDrag) {
     OverlayState state = fake::drawing_state();
-    ID2D1Bitmap* blurred = some_bitmap(state.render, 800, 600);
-    draw_shape(state.render, shape_of(GetParam().forward), blurred);
+    state.render.blurred_bitmap = some_bitmap(state.render, 800, 600);
+    draw_shape(state.render, shape_of(GetParam().forward));
     const std::vector<DrawCall> forward = fake::canvas().calls;
     fake::canvas().calls.clear();
-    draw_shape(state.render, shape_of(GetParam().backward), blurred);
+    draw_shape(state.render, shape_of(GetParam().backward));
     const std::vector<DrawCall>& backward = fake::canvas().calls;
     ASSERT_EQ(forward.size(), 1u);
     ASSERT_EQ(backward.size(), 1u);
@@ -198,8 +198,9 @@ INSTANTIATE_TEST_SUITE_P(
 // Blur
 
 TEST_F(ShapeDrawing, BlurRegionShowsTheBlurredCaptureAtTheSamePlace) {
-    ID2D1Bitmap* blurred = some_bitmap(context, 800, 600);
-    draw_shape(context, shape_of(BlurShape{{300, 200}, {100, 50}}), blurred);
+    const BitmapHandle blurred = some_bitmap(context, 800, 600);
+    context.blurred_bitmap = blurred;
+    draw_shape(context, shape_of(BlurShape{{300, 200}, {100, 50}}));
     ASSERT_EQ(kinds(), std::vector<CallKind>{CallKind::draw_bitmap});
     const DrawCall& c = fake::canvas().calls[0];
     EXPECT_EQ(c.bitmap, blurred);
@@ -209,7 +210,7 @@ TEST_F(ShapeDrawing, BlurRegionShowsTheBlurredCaptureAtTheSamePlace) {
 }
 
 TEST_F(ShapeDrawing, BlurRegionWithoutBlurredBitmapDrawsNothing) {
-    draw_shape(context, shape_of(BlurShape{{300, 200}, {100, 50}}), nullptr);
+    draw_shape(context, shape_of(BlurShape{{300, 200}, {100, 50}}));
     EXPECT_TRUE(fake::canvas().calls.empty());
 }
 
@@ -366,7 +367,7 @@ INSTANTIATE_TEST_SUITE_P(Numbers, BadgeNumber,
                                                       0.92f}));
 
 TEST_F(ShapeDrawing, BadgeDiscIsOpaqueWhileItsArrowKeepsTheOpacity) {
-    draw_shape(context, shape_of(BadgeShape{4.0f, 0.4f, {100, 100}, {200, 100}, 3}), nullptr);
+    draw_shape(context, shape_of(BadgeShape{4.0f, 0.4f, {100, 100}, {200, 100}, 3}));
     const std::vector<CallKind> expected{CallKind::draw_line,
                                          CallKind::fill_geometry, // arrow first, under the badge
                                          CallKind::fill_ellipse,  // shadow
@@ -402,7 +403,7 @@ TEST_P(BadgeTarget, ArrowOnlyBeyondRadiusPlusFour) {
     const Point centre{100, 100};
     const Point target{centre.x + GetParam().distance * 0.8f,
                        centre.y + GetParam().distance * 0.6f};
-    draw_shape(state.render, shape_of(BadgeShape{4.0f, 1.0f, centre, target, 1}), nullptr);
+    draw_shape(state.render, shape_of(BadgeShape{4.0f, 1.0f, centre, target, 1}));
     EXPECT_EQ(fake::calls_of(CallKind::fill_geometry).size(), GetParam().arrow ? 1u : 0u);
     EXPECT_EQ(fake::calls_of(CallKind::fill_ellipse).size(), 2u);
 }
@@ -449,11 +450,11 @@ TEST_F(Preview, MaskOutlineAlphaStopsAtOne) {
 
 TEST_F(Preview, BlurShowsTheRegionAndABlueFrame) {
     drag(ToolKind::blur, {300, 200}, {100, 50});
-    state.blurred_bitmap = some_bitmap(state.render, 800, 600);
+    state.render.blurred_bitmap = some_bitmap(state.render, 800, 600);
     draw_preview(state.render, state);
     ASSERT_EQ(kinds(), (std::vector<CallKind>{CallKind::draw_bitmap, CallKind::draw_rectangle}));
     const auto& calls = fake::canvas().calls;
-    EXPECT_EQ(calls[0].bitmap, state.blurred_bitmap);
+    EXPECT_EQ(calls[0].bitmap, state.render.blurred_bitmap);
     EXPECT_EQ(calls[0].rect, (Rect{100, 50, 300, 200}));
     EXPECT_TRUE(near(calls[1].colour, ColourF{0.04f, 0.52f, 1.0f, 0.7f}));
     EXPECT_FLOAT_EQ(calls[1].width, 1.5f);

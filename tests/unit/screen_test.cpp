@@ -1,5 +1,6 @@
 #include "capture/screen.h"
 
+#include "case_name.h"
 #include "fakes/canvas_recorder.h"
 #include "fakes/fake_screen.h"
 #include "overlay/state.h"
@@ -17,6 +18,7 @@ namespace {
 // --- monitor_label
 
 struct LabelCase {
+    const char* name;
     uint64_t index;
     int32_t width;
     int32_t height;
@@ -33,10 +35,13 @@ TEST_P(MonitorLabel, NumbersFromOneAndMarksThePrimary) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, MonitorLabel,
-    ::testing::Values(LabelCase{1, 2560, 1440, false, "2. Kijelző (2560×1440)"},
-                      LabelCase{0, 1920, 1080, true, "1. Kijelző [Főképernyő] (1920×1080)"},
-                      LabelCase{9, 800, 600, false, "10. Kijelző (800×600)"},
-                      LabelCase{2, 1080, 1920, true, "3. Kijelző [Főképernyő] (1080×1920)"}));
+    ::testing::Values(
+        LabelCase{"second", 1, 2560, 1440, false, "2. Kijelző (2560×1440)"},
+        LabelCase{"first_primary", 0, 1920, 1080, true, "1. Kijelző [Főképernyő] (1920×1080)"},
+        LabelCase{"tenth_two_digits", 9, 800, 600, false, "10. Kijelző (800×600)"},
+        LabelCase{"third_primary_portrait", 2, 1080, 1920, true,
+                  "3. Kijelző [Főképernyő] (1080×1920)"}),
+    test::CaseName{});
 
 // --- crop_pixels
 

@@ -191,7 +191,12 @@ TEST_P(ThicknessText, OneDigitAfterThePoint) {
 INSTANTIATE_TEST_SUITE_P(Widths, ThicknessText,
                          ::testing::Values(std::pair{4.0f, "4.0"}, std::pair{12.5f, "12.5"},
                                            std::pair{7.0f, "7.0"}, std::pair{32.0f, "32.0"},
-                                           std::pair{-1.5f, "-1.5"}));
+                                           std::pair{-1.5f, "-1.5"},
+                                           // Exact halves go to the even digit; 0.05f lies
+                                           // just above its half.
+                                           std::pair{0.25f, "0.2"}, std::pair{0.75f, "0.8"},
+                                           std::pair{2.25f, "2.2"}, std::pair{0.05f, "0.1"},
+                                           std::pair{1e30f, "1000000015047466219876688855040.0"}));
 
 TEST(SettingsText, BareSevenIsWrittenBackWithAPoint) {
     const SettingsRecord r = parse_settings(R"({"last_thickness": 7})", false);

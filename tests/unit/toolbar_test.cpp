@@ -1,3 +1,4 @@
+#include "case_name.h"
 #include "fakes/canvas_recorder.h"
 #include "fakes/render_fixture.h"
 #include "ui/menus.h"
@@ -184,6 +185,7 @@ TEST(DrawToolbar, BodyWithShadowsThenTheFiveDividers) {
 }
 
 struct LabelCase {
+    const char* name;
     ToolKind tool;
     Language language;
     const char* label;
@@ -223,14 +225,19 @@ TEST_P(SelectedTool, WidenedButtonIsHighlightedAndLabelled) {
 
 INSTANTIATE_TEST_SUITE_P(
     Tools, SelectedTool,
-    ::testing::Values(LabelCase{ToolKind::freehand, Language::English, "Pen"},
-                      LabelCase{ToolKind::freehand, Language::Hungarian, "Rajz"},
-                      LabelCase{ToolKind::filled_rectangle, Language::English, "Mask"},
-                      LabelCase{ToolKind::badge, Language::English, "Numbered"},
-                      LabelCase{ToolKind::badge, Language::Hungarian, "Számozás"},
-                      LabelCase{ToolKind::blur, Language::Hungarian, "Elmosás"},
-                      LabelCase{ToolKind::snip, Language::English, "Snip"},
-                      LabelCase{ToolKind::snip, Language::Hungarian, "Kivágás"}));
+    ::testing::Values(
+        LabelCase{"pen_english", ToolKind::freehand, Language::English, "Pen"},
+        LabelCase{"pen_hungarian", ToolKind::freehand, Language::Hungarian, "Rajz"},
+        LabelCase{"line_hungarian", ToolKind::line, Language::Hungarian, "Vonal"},
+        LabelCase{"arrow_hungarian", ToolKind::arrow, Language::Hungarian, "Nyíl"},
+        LabelCase{"mask_english", ToolKind::filled_rectangle, Language::English, "Mask"},
+        LabelCase{"badge_english", ToolKind::badge, Language::English, "Numbered"},
+        LabelCase{"badge_hungarian", ToolKind::badge, Language::Hungarian, "Számozás"},
+        LabelCase{"text_hungarian", ToolKind::text, Language::Hungarian, "Szöveg"},
+        LabelCase{"blur_hungarian", ToolKind::blur, Language::Hungarian, "Elmosás"},
+        LabelCase{"snip_english", ToolKind::snip, Language::English, "Snip"},
+        LabelCase{"snip_hungarian", ToolKind::snip, Language::Hungarian, "Kivágás"}),
+    test::CaseName{});
 
 TEST(DrawToolbar, ThePickerHighlightsNoButton) {
     UiState ui = toolbar_at(0, 30, ToolKind::pipette);
@@ -317,6 +324,7 @@ TEST(DrawToolbar, RedoIsUndoMirrored) {
 }
 
 struct ColourButtonCase {
+    const char* name;
     float width;
     float opacity;
     const char* label;
@@ -354,10 +362,12 @@ TEST_P(ColourButton, ShowsTheColourAtItsOpacityAndTheWidth) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Widths, ColourButton,
-                         ::testing::Values(ColourButtonCase{4.0f, 1.0f, "4px ▾"},
-                                           ColourButtonCase{32.0f, 0.5f, "32px ▾"},
-                                           ColourButtonCase{1.0f, 0.25f, "1px ▾"},
-                                           ColourButtonCase{12.5f, 0.75f, "13px ▾"}));
+                         ::testing::Values(ColourButtonCase{"width_4_opaque", 4.0f, 1.0f, "4px ▾"},
+                                           ColourButtonCase{"width_32_half", 32.0f, 0.5f, "32px ▾"},
+                                           ColourButtonCase{"width_1_quarter", 1.0f, 0.25f, "1px ▾"},
+                                           ColourButtonCase{"half_width_rounds_up", 12.5f, 0.75f,
+                                                            "13px ▾"}),
+                         test::CaseName{});
 
 TEST(DrawToolbar, ButtonLabelsInBothLanguages) {
     for (const auto& [language, canvas, snip, display] :
