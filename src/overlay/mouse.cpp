@@ -259,8 +259,10 @@ void on_pointer_move(OverlayState& state, Point point, std::span<const Point> me
     if ((state.hue_dragging || state.shade_dragging) && drag_slider(state, point.x)) {
         return;
     }
-    // A zoomed view follows the pointer, so every part of its display can be reached.
-    bool repaint = !view_stands_still(state) && follow_pointer(state.view, point);
+    // A zoomed view follows the pointer, so every part of its display can be reached; not
+    // over the snip bar, which would run away from the pointer with the selection.
+    bool repaint = !view_stands_still(state) && !over_snip_bar(state, point) &&
+                   follow_pointer(state.view, point);
     UiState& ui = state.ui;
     if (ui.tool == ToolKind::pipette) {
         set_cursor(nullptr);

@@ -16,6 +16,7 @@
 #include "overlay/mouse.h"
 #include "overlay/view.h"
 #include "overlay/zoom.h"
+#include "render/toasts.h"
 #include "render/frame.h"
 #include "settings/settings.h"
 
@@ -416,6 +417,37 @@ TEST_F(Zoom, ThePipetteSamplesTheDesktopPixel) {
     s.pipette_pixels.reset();
     on_left_button_down(s, FAR);
     EXPECT_EQ(s.ui.colour, (Rgb{7, static_cast<uint8_t>(315), 220}));
+}
+
+// The selection is kept on the desktop and shown zoomed, with its bar beside it as shown and
+// its size in desktop pixels.
+TEST_F(Zoom, TheSnipRectangleAndItsBarFollowTheZoom) {
+    zoom_to(AT, 5);
+    s.ui.tool = ToolKind::snip;
+    s.snip_rect = Rect{200, 300, 260, 340}; // shown at (200, 300) - (440, 460)
+    s.snip_rect_valid = true;
+    const auto bar = snip_bar_layout(s);
+    ASSERT_TRUE(bar);
+    EXPECT_EQ(bar->bar.left, 200.0f);
+    EXPECT_EQ(bar->bar.top, 468.0f);
+    // A click on the bar's first button is taken there, on the screen.
+    const Rect first = bar->buttons[0].rect;
+    on_pointer_move(s, Point{(first.left + first.right) / 2, (first.top + first.bottom) / 2});
+    EXPECT_EQ(s.snip_bar_hover, 0);
+
+    fake::canvas().calls.clear();
+    render_frame(s);
+    const auto frames = fake::calls_of(fake::CallKind::draw_rectangle);
+    bool outlined = false;
+    for (const auto& c : frames) {
+        outlined = outlined || c.rect == (Rect{200, 300, 440, 460});
+    }
+    EXPECT_TRUE(outlined);
+    bool labelled = false;
+    for (const auto& c : fake::calls_of(fake::CallKind::draw_text)) {
+        labelled = labelled || c.text == "60 × 40 px";
+    }
+    EXPECT_TRUE(labelled);
 }
 
 // ---- the frame ----------------------------------------------------------------------------
