@@ -13,8 +13,8 @@ namespace zeplar {
 inline constexpr std::array<float, 8> ZOOM_FACTORS = {1.0f, 1.25f, 1.5f, 2.0f,
                                                       3.0f, 4.0f,  6.0f, 8.0f};
 // The factors as a person reads them in the zoom message.
-inline constexpr std::array<std::string_view, 8> ZOOM_FACTOR_NAMES = {
-    "1", "1.25", "1.5", "2", "3", "4", "6", "8"};
+inline constexpr std::array<std::string_view, 8> ZOOM_FACTOR_NAMES = {"1", "1.25", "1.5", "2",
+                                                                      "3", "4",    "6",   "8"};
 
 struct ViewZoom {
     uint8_t factor_index = 0; // into ZOOM_FACTORS; 0 is no zoom

@@ -94,8 +94,9 @@ void draw_zoomed_display(RenderContext& context, const OverlayState& state) {
     const float z = zoom_factor(view);
     push_clip(context, view.display);
     draw_zoomed_background(context, state);
-    set_transform(context, z,
-                  Point{view.display.left - view.origin.x * z, view.display.top - view.origin.y * z});
+    set_transform(
+        context, z,
+        Point{view.display.left - view.origin.x * z, view.display.top - view.origin.y * z});
     draw_drawing(context, state);
     set_transform(context, 1.0f, Point{});
     pop_clip(context);

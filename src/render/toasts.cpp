@@ -3,9 +3,9 @@
 #include "base/rounding.h"
 #include "base/utf8.h"
 #include "overlay/mouse.h"
-#include "overlay/zoom.h"
 #include "overlay/state.h"
 #include "overlay/window.h"
+#include "overlay/zoom.h"
 #include "render/canvas.h"
 #include "render/glyphs.h"
 

@@ -153,15 +153,16 @@ def red_pixels(image, box):
 def test_rectangle_drawn_at_four_lands_on_its_desktop_point_and_saves_unzoomed(desktop, zeplar):
     start = (500, 400)
     picture = show(desktop, zeplar, start)
-    desktop.key("r")
-    time.sleep(0.3)
     ctrl_wheel(desktop, 5)
     wait_message(desktop, "Zoom: 4")
     # Pressed where the desktop point is its own, dragged 240 x 160 screen pixels: 60 x 40
     # desktop pixels at 4x.
     end = (740, 560)
     desktop.xdotool("mousemove", *start)
-    time.sleep(0.1)
+    # The rectangle key held through the drag: a tap on a busy machine can be taken for a
+    # hold that ends before the drag.
+    desktop.xdotool("keydown", "r")
+    time.sleep(0.3)
     desktop.xdotool("mousedown", 1)
     for i in range(1, 9):
         desktop.xdotool("mousemove", start[0] + (end[0] - start[0]) * i // 8,
@@ -169,6 +170,7 @@ def test_rectangle_drawn_at_four_lands_on_its_desktop_point_and_saves_unzoomed(d
         time.sleep(0.03)
     time.sleep(0.3)
     desktop.xdotool("mouseup", 1)
+    desktop.xdotool("keyup", "r")
     drawn = (500, 400, 560, 440)  # where it stands on the desktop
     zoomed = wait_until(lambda: (lambda s: s if red_outline_at(s, *start, *end) else None)(
         desktop.screenshot()), 10, 0.3, "the rectangle at 4x")

@@ -16,8 +16,8 @@
 #include "overlay/mouse.h"
 #include "overlay/view.h"
 #include "overlay/zoom.h"
-#include "render/toasts.h"
 #include "render/frame.h"
+#include "render/toasts.h"
 #include "settings/settings.h"
 
 #include <gtest/gtest.h>
@@ -47,10 +47,10 @@ struct MappingCase {
     const char* name;
     Rect display;
     uint8_t factor_index;
-    Point pointer;       // where the view was last followed
-    Point screen;        // a screen point looked at
-    Point desktop;       // the desktop point shown there
-    Point origin;        // the view's origin for that pointer
+    Point pointer; // where the view was last followed
+    Point screen;  // a screen point looked at
+    Point desktop; // the desktop point shown there
+    Point origin;  // the view's origin for that pointer
 };
 
 class Mapping : public ::testing::TestWithParam<MappingCase> {};
@@ -58,8 +58,7 @@ class Mapping : public ::testing::TestWithParam<MappingCase> {};
 TEST_P(Mapping, ScreenAndDesktopPointsGoBothWays) {
     const MappingCase& c = GetParam();
     const ViewZoom view = view_at(c.display, c.factor_index, c.pointer);
-    EXPECT_TRUE(fake::near(view.origin, c.origin))
-        << view.origin.x << "," << view.origin.y;
+    EXPECT_TRUE(fake::near(view.origin, c.origin)) << view.origin.x << "," << view.origin.y;
     const Point desktop = screen_to_desktop(view, c.screen);
     EXPECT_TRUE(fake::near(desktop, c.desktop)) << desktop.x << "," << desktop.y;
     const Point back = desktop_to_screen(view, c.desktop);
@@ -72,14 +71,29 @@ INSTANTIATE_TEST_SUITE_P(
         // At 1x nothing moves.
         MappingCase{"one_keeps_every_point", FIRST, 0, {300, 200}, {123, 456}, {123, 456}, {0, 0}},
         // 2x, pointer in the middle of the first display: the desktop point under it is its own.
-        MappingCase{"two_pointer_point_is_its_own", FIRST, 3, {500, 300}, {500, 300}, {500, 300},
+        MappingCase{"two_pointer_point_is_its_own",
+                    FIRST,
+                    3,
+                    {500, 300},
+                    {500, 300},
+                    {500, 300},
                     {250, 150}},
-        MappingCase{"two_display_corner_is_the_origin", FIRST, 3, {500, 300}, {0, 0}, {250, 150},
+        MappingCase{"two_display_corner_is_the_origin",
+                    FIRST,
+                    3,
+                    {500, 300},
+                    {0, 0},
+                    {250, 150},
                     {250, 150}},
         // 4x at the left and top edges: the view starts at the display's corner.
         MappingCase{"four_at_top_left_edge", FIRST, 5, {0, 0}, {40, 80}, {10, 20}, {0, 0}},
         // 4x at the right and bottom edges: the view ends at the display's far corner.
-        MappingCase{"four_at_bottom_right_edge", FIRST, 5, {1000, 600}, {1000, 600}, {1000, 600},
+        MappingCase{"four_at_bottom_right_edge",
+                    FIRST,
+                    5,
+                    {1000, 600},
+                    {1000, 600},
+                    {1000, 600},
                     {750, 450}},
         // 8x: one screen pixel is an eighth of a desktop pixel.
         MappingCase{"eight_fractions", FIRST, 7, {400, 200}, {404, 216}, {400.5f, 202}, {350, 175}},
@@ -87,19 +101,34 @@ INSTANTIATE_TEST_SUITE_P(
         MappingCase{"one_and_a_quarter", FIRST, 1, {500, 300}, {500, 300}, {500, 300}, {100, 60}},
         MappingCase{"one_and_a_half", FIRST, 2, {600, 300}, {600, 300}, {600, 300}, {200, 100}},
         // The second display, with another origin: everything is counted from its corner.
-        MappingCase{"second_display_two", SECOND, 3, {1400, 400}, {1400, 400}, {1400, 400},
+        MappingCase{
+            "second_display_two", SECOND, 3, {1400, 400}, {1400, 400}, {1400, 400}, {1200, 250}},
+        MappingCase{
+            "second_display_corner", SECOND, 3, {1400, 400}, {1000, 100}, {1200, 250}, {1200, 250}},
+        MappingCase{"second_display_far_corner",
+                    SECOND,
+                    3,
+                    {1400, 400},
+                    {1800, 700},
+                    {1600, 550},
                     {1200, 250}},
-        MappingCase{"second_display_corner", SECOND, 3, {1400, 400}, {1000, 100}, {1200, 250},
-                    {1200, 250}},
-        MappingCase{"second_display_far_corner", SECOND, 3, {1400, 400}, {1800, 700}, {1600, 550},
-                    {1200, 250}},
-        MappingCase{"second_display_left_edge_at_three", SECOND, 4, {1000, 700}, {1030, 670},
-                    {1010, 690}, {1000, 500}},
-        MappingCase{"second_display_right_edge_at_six", SECOND, 6, {1800, 100}, {1800, 160},
-                    {1799.3333f, 110}, {1666, 100}},
+        MappingCase{"second_display_left_edge_at_three",
+                    SECOND,
+                    4,
+                    {1000, 700},
+                    {1030, 670},
+                    {1010, 690},
+                    {1000, 500}},
+        MappingCase{"second_display_right_edge_at_six",
+                    SECOND,
+                    6,
+                    {1800, 100},
+                    {1800, 160},
+                    {1799.3333f, 110},
+                    {1666, 100}},
         // The first display is shown unzoomed while the second is zoomed.
-        MappingCase{"other_display_unzoomed", SECOND, 5, {1400, 400}, {700, 300}, {700, 300},
-                    {1300, 325}}),
+        MappingCase{
+            "other_display_unzoomed", SECOND, 5, {1400, 400}, {700, 300}, {700, 300}, {1300, 325}}),
     test::CaseName{});
 
 // Every factor on both displays, with the pointer anywhere on them, edges included: the
@@ -264,8 +293,7 @@ INSTANTIATE_TEST_SUITE_P(
                     [](const OverlayState& s) {
                         ASSERT_EQ(s.history.shapes.size(), 1u);
                         const auto& f = std::get<FreehandShape>(s.history.shapes[0].data);
-                        const std::vector<Point> want{
-                            AT, {205, 302.5f}, {210, 305}, FAR_DESKTOP};
+                        const std::vector<Point> want{AT, {205, 302.5f}, {210, 305}, FAR_DESKTOP};
                         ASSERT_EQ(f.points.size(), want.size());
                         for (size_t i = 0; i < want.size(); ++i) {
                             EXPECT_TRUE(fake::near(f.points[i], want[i])) << i;
