@@ -172,10 +172,43 @@ void frame_against_point_copy(benchmark::State& bench) {
     bench.counters["heap_bytes_per_frame"] = static_cast<double>(bytes) / n;
 }
 
+// The same frame at 8x and at 1x in turn, so both meet the same caches; the reported time is
+// the zoomed frame's. zoomed_per_unzoomed is the ratio of the two totals.
+void frame_zoomed_against_unzoomed(benchmark::State& bench) {
+    using Clock = std::chrono::steady_clock;
+    OverlayState state = busy_drawing();
+    fake::canvas().keep_calls = false;
+    const Rect whole{0.0f, 0.0f, static_cast<float>(state.width), static_cast<float>(state.height)};
+    ViewZoom eight;
+    step_zoom(eight, whole, state.mouse, static_cast<int>(ZOOM_FACTORS.size()) - 1);
+    double zoomed_seconds = 0;
+    double plain_seconds = 0;
+    for (auto _ : bench) {
+        state.view = ViewZoom{};
+        const auto t0 = Clock::now();
+        render_frame(state);
+        benchmark::ClobberMemory();
+        const auto t1 = Clock::now();
+        state.view = eight;
+        render_frame(state);
+        benchmark::ClobberMemory();
+        const auto t2 = Clock::now();
+        plain_seconds += std::chrono::duration<double>(t1 - t0).count();
+        const double zoomed = std::chrono::duration<double>(t2 - t1).count();
+        zoomed_seconds += zoomed;
+        bench.SetIterationTime(zoomed);
+    }
+    const double n = static_cast<double>(bench.iterations());
+    bench.counters["zoomed_us"] = 1e6 * zoomed_seconds / n;
+    bench.counters["unzoomed_us"] = 1e6 * plain_seconds / n;
+    bench.counters["zoomed_per_unzoomed"] = plain_seconds > 0 ? zoomed_seconds / plain_seconds : 0;
+}
+
 BENCHMARK(frame_recorded)->Unit(benchmark::kMicrosecond);
 BENCHMARK(frame_counted)->Unit(benchmark::kMicrosecond);
 BENCHMARK(point_copy_floor)->Unit(benchmark::kMicrosecond);
 BENCHMARK(frame_against_point_copy)->Unit(benchmark::kMicrosecond)->UseManualTime();
+BENCHMARK(frame_zoomed_against_unzoomed)->Unit(benchmark::kMicrosecond)->UseManualTime();
 
 } // namespace
 } // namespace zeplar

@@ -107,7 +107,7 @@ LRESULT CALLBACK overlay_window_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM 
         on_right_button_down(*state);
         return 0;
     case WM_MOUSEWHEEL:
-        on_wheel(*state, static_cast<int16_t>(GET_WHEEL_DELTA_WPARAM(wparam)));
+        on_wheel(*state, static_cast<int16_t>(GET_WHEEL_DELTA_WPARAM(wparam)), modifiers_now());
         return 0;
     case WM_SETCURSOR:
         if (LOWORD(lparam) != HTCLIENT) {

@@ -115,6 +115,7 @@ void hide_overlay(OverlayState& state) {
 
     state.toast_text.reset();
     state.pipette_pixels.reset();
+    state.view = ViewZoom{};
     if (state.ui.tool == ToolKind::pipette) {
         state.ui.tool = state.tool_before_pipette;
     }

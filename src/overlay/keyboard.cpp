@@ -10,6 +10,7 @@
 #include "overlay/messages.h"
 #include "overlay/mouse.h"
 #include "overlay/window.h"
+#include "overlay/zoom.h"
 #include "render/frame.h"
 #include "settings/settings.h"
 
@@ -25,6 +26,12 @@ constexpr uint32_t KEY_SHIFT = 16;
 constexpr uint32_t KEY_CONTROL = 17;
 constexpr uint32_t KEY_ESCAPE = 27;
 constexpr uint32_t KEY_DELETE = 46;
+// The zoom keys: plus and minus of the main keys and of the number pad, and 0 of both.
+constexpr uint32_t KEY_PLUS = 0xBB;
+constexpr uint32_t KEY_MINUS = 0xBD;
+constexpr uint32_t KEY_PAD_PLUS = 0x6B;
+constexpr uint32_t KEY_PAD_MINUS = 0x6D;
+constexpr uint32_t KEY_PAD_ZERO = 0x60;
 constexpr uint32_t KEY_F1 = 112;
 
 // A tool key released sooner than this after it went down was a tap.
@@ -65,6 +72,14 @@ void end_ctrl_spring(OverlayState& state) {
     }
 }
 
+void zoom_key(OverlayState& state, uint32_t key) {
+    if (key == '0' || key == KEY_PAD_ZERO) {
+        reset_zoom(state);
+    } else {
+        change_zoom(state, key == KEY_PLUS || key == KEY_PAD_PLUS ? 1 : -1);
+    }
+}
+
 void ctrl_shortcut(OverlayState& state, uint32_t key, bool repeat, Modifiers modifiers) {
     const Language language = state.ui.language;
     switch (key) {
@@ -95,6 +110,16 @@ void ctrl_shortcut(OverlayState& state, uint32_t key, bool repeat, Modifiers mod
     case 'Z':
         undo_with_message(state);
         break;
+    case KEY_PLUS:
+    case KEY_PAD_PLUS:
+    case KEY_MINUS:
+    case KEY_PAD_MINUS:
+    case '0':
+    case KEY_PAD_ZERO:
+        if (!repeat) {
+            zoom_key(state, key);
+        }
+        return;
     default:
         return; // tool keys do not work while Ctrl is held
     }

@@ -33,6 +33,7 @@ constexpr std::array<Pair, MESSAGE_COUNT> TEXTS = {{
     {"Default keybindings restored!", "Alapértelmezett gombkiosztás visszaállítva!"},
     {"Settings saved", "Beállítások elmentve"},
     {"Previous drawing restored", "Előző rajz visszaállítva"},
+    {"Zoom: ", "Nagyítás: "},
 }};
 
 bool english(Language language) {

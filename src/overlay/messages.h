@@ -23,8 +23,9 @@ enum class Message : uint8_t {
     keybindings_restored,
     settings_saved,
     earlier_drawing_restored,
+    zoom, // the factor and "×" follow
 };
-inline constexpr size_t MESSAGE_COUNT = static_cast<size_t>(Message::earlier_drawing_restored) + 1;
+inline constexpr size_t MESSAGE_COUNT = static_cast<size_t>(Message::zoom) + 1;
 
 std::string_view message_text(Message message, Language language);
 

@@ -8,6 +8,7 @@
 #include "overlay/keyboard.h"
 #include "overlay/messages.h"
 #include "overlay/window.h"
+#include "overlay/zoom.h"
 #include "render/frame.h"
 #include "render/toasts.h"
 #include "ui/toolbar.h"
@@ -71,7 +72,10 @@ void place_curve(OverlayState& state, Point point) {
     show_toast(state, message_text(Message::curve_placed, ui.language));
 }
 
-void start_canvas_gesture(OverlayState& state, Point point) {
+// point: on the screen; the gesture keeps the desktop point under it, but the pointer stays
+// a screen point.
+void start_canvas_gesture(OverlayState& state, Point screen) {
+    const Point point = desktop_point(state, screen);
     switch (state.ui.tool) {
     case ToolKind::text:
         commit_text(state);
@@ -92,7 +96,7 @@ void start_canvas_gesture(OverlayState& state, Point point) {
     default:
         state.drawing = true;
         state.drag_start = point;
-        state.mouse = point;
+        state.mouse = screen;
         state.stroke_points.clear();
         state.stroke_points.push_back(point);
         capture_pointer(state.hwnd);
@@ -172,10 +176,13 @@ void end_temporary_tool_after_drag(OverlayState& state, Modifiers modifiers) {
 
 } // namespace
 
+bool drag_running(const OverlayState& state) {
+    return state.drawing || state.snip_dragging || state.toolbar_dragging || state.hue_dragging ||
+           state.shade_dragging;
+}
+
 bool cancel_drag(OverlayState& state, bool give_back) {
-    const bool dragging = state.drawing || state.snip_dragging || state.toolbar_dragging ||
-                          state.hue_dragging || state.shade_dragging;
-    if (!dragging) {
+    if (!drag_running(state)) {
         return false; // a finished drag's points are still being made into its shape
     }
     state.drawing = false;
@@ -211,12 +218,12 @@ void on_left_button_down(OverlayState& state, Point point) {
         return;
     }
     if (ui.tool == ToolKind::pipette) {
-        pick_colour(state, point);
+        pick_colour(state, desktop_point(state, point));
         render_frame(state);
         return;
     }
     if (state.curve_pending) {
-        place_curve(state, point);
+        place_curve(state, desktop_point(state, point));
         render_frame(state);
         return;
     }
@@ -252,6 +259,10 @@ void on_pointer_move(OverlayState& state, Point point, std::span<const Point> me
     if ((state.hue_dragging || state.shade_dragging) && drag_slider(state, point.x)) {
         return;
     }
+    // A zoomed view follows the pointer, so every part of its display can be reached; not
+    // over the snip bar, which would run away from the pointer with the selection.
+    bool repaint = !view_stands_still(state) && !over_snip_bar(state, point) &&
+                   follow_pointer(state.view, point);
     UiState& ui = state.ui;
     if (ui.tool == ToolKind::pipette) {
         set_cursor(nullptr);
@@ -260,7 +271,7 @@ void on_pointer_move(OverlayState& state, Point point, std::span<const Point> me
     }
     const auto bar_button = snip_button_at(state, point);
     const uint8_t bar_hover = bar_button ? *bar_button : NONE_BYTE;
-    bool repaint = bar_hover != state.snip_bar_hover;
+    repaint = repaint || bar_hover != state.snip_bar_hover;
     state.snip_bar_hover = bar_hover;
     if (state.toolbar_dragging) {
         ui.toolbar_x = point.x - state.toolbar_drag_mouse.x + state.toolbar_drag_origin.x;
@@ -278,8 +289,10 @@ void on_pointer_move(OverlayState& state, Point point, std::span<const Point> me
     }
     if (state.drawing) {
         if (ui.tool == ToolKind::freehand) {
-            state.stroke_points.insert(state.stroke_points.end(), merged.begin(), merged.end());
-            state.stroke_points.push_back(point);
+            for (const Point m : merged) {
+                state.stroke_points.push_back(desktop_point(state, m));
+            }
+            state.stroke_points.push_back(desktop_point(state, point));
         }
         render_frame(state);
         return;
@@ -324,13 +337,13 @@ void on_left_button_up(OverlayState& state, Point point, Modifiers modifiers) {
         return;
     }
     if (state.snip_dragging) {
-        finish_snip_drag(state, point);
+        finish_snip_drag(state, desktop_point(state, point));
         return;
     }
     if (state.drawing) {
         state.drawing = false;
         release_pointer_capture();
-        finish_shape_drag(state, point);
+        finish_shape_drag(state, desktop_point(state, point));
         end_temporary_tool_after_drag(state, modifiers);
         render_frame(state);
     }
@@ -345,13 +358,17 @@ void on_right_button_down(OverlayState& state) {
     handle_escape(state);
 }
 
-void on_wheel(OverlayState& state, int16_t delta) {
+void on_wheel(OverlayState& state, int16_t delta, Modifiers modifiers) {
     if (input_paused(state)) {
         return;
     }
     UiState& ui = state.ui;
     const int steps = std::max(1, std::abs(static_cast<int>(delta)) / WHEEL_NOTCH);
     const int change = delta > 0 ? steps : -steps;
+    if (modifiers.ctrl && state.dialog == DialogKind::none) {
+        change_zoom(state, change);
+        return;
+    }
     ui.stroke_width = std::clamp(ui.stroke_width + static_cast<float>(change), MIN_STROKE_WIDTH,
                                  MAX_STROKE_WIDTH);
     if (ui.tool == ToolKind::text || state.text_active) {

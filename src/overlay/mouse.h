@@ -16,11 +16,14 @@ void on_left_button_down(OverlayState& state, Point point);
 void on_pointer_move(OverlayState& state, Point point, std::span<const Point> merged = {});
 void on_left_button_up(OverlayState& state, Point point, Modifiers modifiers);
 void on_right_button_down(OverlayState& state);
-// delta: the signed wheel delta, 120 a notch.
-void on_wheel(OverlayState& state, int16_t delta);
+// delta: the signed wheel delta, 120 a notch. With Ctrl the wheel zooms instead.
+void on_wheel(OverlayState& state, int16_t delta, Modifiers modifiers = {});
 // The mouse capture went to another window (a dialog, a system box): a drag can no longer
 // see its release, so it ends without a result.
 void on_capture_lost(OverlayState& state);
+
+// A shape, snip, toolbar or slider drag holds the pointer.
+bool drag_running(const OverlayState& state);
 
 // Ends a shape, snip, toolbar or slider drag without its result (the toolbar and the colour
 // stay where the drag took them); the mouse is given back when give_back is set. False when

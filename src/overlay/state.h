@@ -7,6 +7,7 @@
 #include "capture/screen.h"
 #include "overlay/pointer_trail.h"
 #include "overlay/tool_kind.h"
+#include "overlay/view.h"
 #include "render/render_context.h"
 #include "settings/settings.h"
 
@@ -286,6 +287,8 @@ struct OverlayState {
     // The Esc of the last Esc hotkey is still down: the hotkeys its auto-repeat brings are
     // no new presses.
     bool escape_held = false;
+    // The magnified display; shapes and drags keep desktop coordinates whatever it shows.
+    ViewZoom view;
 
     // Window and drawing resources
     WindowHandle hwnd = nullptr;

@@ -8,5 +8,8 @@ struct OverlayState;
 
 // A missing capture bitmap falls back to a plain colour of its own.
 void draw_background(RenderContext& context, const OverlayState& state);
+// The zoomed display's part of the same background, magnified without smoothing; the caller
+// clips it to the display. A board clears what the clip leaves open.
+void draw_zoomed_background(RenderContext& context, const OverlayState& state);
 
 } // namespace zeplar

@@ -77,9 +77,20 @@ void fill_polygon(RenderContext& context, std::span<const Point> corners, Colour
 // to end, stroked like draw_geometry.
 void draw_quadratic_curve(RenderContext& context, Point start, Point control, Point end,
                           ColourF colour, float width, Stroke stroke);
-// Linear interpolation; source is in the bitmap's pixels.
+// How a bitmap drawn larger than its pixels is filled: smoothly, or each pixel a square.
+enum class Sampling : uint8_t { linear = 0, nearest = 1 };
+
+// Source is in the bitmap's pixels.
 void draw_bitmap(RenderContext& context, BitmapHandle bitmap, const Rect& destination,
-                 float opacity, const Rect& source);
+                 float opacity, const Rect& source, Sampling sampling = Sampling::linear);
+
+// What follows is drawn scaled by scale about the origin, then moved by offset; scale 1 and
+// no offset is the plain target. Stroke widths and text scale along.
+void set_transform(RenderContext& context, float scale, Point offset);
+// What follows is drawn only inside the rectangle (plain target coordinates), until the clip
+// is popped; pushes and pops pair within a frame.
+void push_clip(RenderContext& context, const Rect& rect);
+void pop_clip(RenderContext& context);
 
 // The one text primitive: UTF-8 text in "Segoe UI", centred vertically in the rectangle,
 // centred or leading horizontally, wrapping at words. A format that cannot be made draws

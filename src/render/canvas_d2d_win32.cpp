@@ -230,11 +230,27 @@ void draw_quadratic_curve(RenderContext& context, Point start, Point control, Po
 }
 
 void draw_bitmap(RenderContext& context, BitmapHandle bitmap, const Rect& destination,
-                 float opacity, const Rect& source) {
+                 float opacity, const Rect& source, Sampling sampling) {
     const D2D1_RECT_F from = rect_f(source);
-    context.render_target->DrawBitmap(bitmap ? bitmap->bitmap.handle : nullptr,
-                                      rect_f(destination), opacity,
-                                      D2D1_BITMAP_INTERPOLATION_MODE_LINEAR, &from);
+    context.render_target->DrawBitmap(bitmap ? bitmap->bitmap.handle : nullptr, rect_f(destination),
+                                      opacity,
+                                      sampling == Sampling::nearest
+                                          ? D2D1_BITMAP_INTERPOLATION_MODE_NEAREST_NEIGHBOR
+                                          : D2D1_BITMAP_INTERPOLATION_MODE_LINEAR,
+                                      &from);
+}
+
+void set_transform(RenderContext& context, float scale, Point offset) {
+    context.render_target->SetTransform(
+        D2D1::Matrix3x2F(scale, 0.0f, 0.0f, scale, offset.x, offset.y));
+}
+
+void push_clip(RenderContext& context, const Rect& rect) {
+    context.render_target->PushAxisAlignedClip(rect_f(rect), D2D1_ANTIALIAS_MODE_ALIASED);
+}
+
+void pop_clip(RenderContext& context) {
+    context.render_target->PopAxisAlignedClip();
 }
 
 void draw_text(RenderContext& context, std::string_view text, float left, float top, float right,

@@ -65,6 +65,43 @@ void draw_chrome(RenderContext& context, OverlayState& state) {
     }
 }
 
+// The shapes and what is being made, in desktop coordinates.
+void draw_drawing(RenderContext& context, const OverlayState& state) {
+    for (const Shape& shape : state.history.shapes) {
+        draw_shape(context, shape);
+    }
+    if (state.drawing) {
+        draw_preview(context, state);
+    }
+    if (state.curve_pending) {
+        draw_pending_curve(context, state);
+    }
+    if (state.text_active) {
+        draw_typed_text(context, state);
+    }
+}
+
+bool covers_overlay(const OverlayState& state, const Rect& display) {
+    return display.left <= 0.0f && display.top <= 0.0f &&
+           display.right >= static_cast<float>(state.width) &&
+           display.bottom >= static_cast<float>(state.height);
+}
+
+// The zoomed display drawn over its unzoomed picture: the background magnified, the shapes
+// as vectors at the zoomed scale, so they stay sharp.
+void draw_zoomed_display(RenderContext& context, const OverlayState& state) {
+    const ViewZoom& view = state.view;
+    const float z = zoom_factor(view);
+    push_clip(context, view.display);
+    draw_zoomed_background(context, state);
+    set_transform(
+        context, z,
+        Point{view.display.left - view.origin.x * z, view.display.top - view.origin.y * z});
+    draw_drawing(context, state);
+    set_transform(context, 1.0f, Point{});
+    pop_clip(context);
+}
+
 BitmapHandle bitmap_from(RenderContext& context, const PixelBuffer& pixels, uint32_t width,
                          uint32_t height) {
     // A short buffer would be read past its end; such a capture simply has no bitmap.
@@ -114,18 +151,14 @@ void render_frame(OverlayState& state) {
         return;
     }
     begin_draw(context);
-    draw_background(context, state);
-    for (const Shape& shape : state.history.shapes) {
-        draw_shape(context, shape);
+    // A capture for an export or the pipette always takes the unzoomed desktop.
+    const bool zoom = zoomed(state.view) && !state.capture_in_progress;
+    if (!zoom || !covers_overlay(state, state.view.display)) {
+        draw_background(context, state);
+        draw_drawing(context, state);
     }
-    if (state.drawing) {
-        draw_preview(context, state);
-    }
-    if (state.curve_pending) {
-        draw_pending_curve(context, state);
-    }
-    if (state.text_active) {
-        draw_typed_text(context, state);
+    if (zoom) {
+        draw_zoomed_display(context, state);
     }
     if (!state.capture_in_progress) {
         draw_chrome(context, state);

@@ -1,5 +1,7 @@
 #include "render/shapes.h"
 
+#include "overlay/zoom.h"
+
 #include "overlay/state.h"
 #include "render/canvas.h"
 
@@ -181,7 +183,7 @@ void draw_shape(RenderContext& context, const Shape& shape) {
 
 void draw_preview(RenderContext& context, const OverlayState& state) {
     const Point s = state.drag_start;
-    const Point m = state.mouse;
+    const Point m = desktop_pointer(state);
     const float w = state.ui.stroke_width;
     const ColourF cp = current_colour(state);
     switch (state.ui.tool) {
@@ -230,7 +232,7 @@ void draw_preview(RenderContext& context, const OverlayState& state) {
 void draw_pending_curve(RenderContext& context, const OverlayState& state) {
     const Point a = state.curve_start;
     const Point b = state.curve_end;
-    const Point m = state.mouse;
+    const Point m = desktop_pointer(state);
     // This control point makes the curve pass through the pointer at its midpoint.
     const Point control = m * 2.0f - (a + b) * 0.5f;
     draw_curve(context, a, control, b, current_colour(state), state.ui.stroke_width);
@@ -249,7 +251,8 @@ void draw_typed_text(RenderContext& context, const OverlayState& state) {
 
 void draw_brush_cursor(RenderContext& context, const OverlayState& state) {
     const Point p = state.mouse;
-    const float w = state.ui.stroke_width;
+    // Widths are desktop pixels: the cursor shows the size the line will have on the screen.
+    const float w = state.ui.stroke_width * zoom_at(state.view, p);
     const ColourF k =
         state.ui.tool == ToolKind::blur ? BLUR_CURSOR : to_colour_f(state.ui.colour, 1.0f);
     if (w <= 5.0f) {

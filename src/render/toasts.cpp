@@ -5,6 +5,7 @@
 #include "overlay/mouse.h"
 #include "overlay/state.h"
 #include "overlay/window.h"
+#include "overlay/zoom.h"
 #include "render/canvas.h"
 #include "render/glyphs.h"
 
@@ -137,11 +138,13 @@ std::optional<SnipBarLayout> snip_bar_layout(const OverlayState& state) {
     if (!state.snip_rect_valid || state.snip_dragging) {
         return std::nullopt;
     }
-    const Rect& s = state.snip_rect;
-    if (nearest_integer(std::abs(s.right - s.left)) <= 15 ||
-        nearest_integer(std::abs(s.bottom - s.top)) <= 15) {
+    const Rect& selected = state.snip_rect;
+    if (nearest_integer(std::abs(selected.right - selected.left)) <= 15 ||
+        nearest_integer(std::abs(selected.bottom - selected.top)) <= 15) {
         return std::nullopt;
     }
+    // The bar stands by the rectangle as it is shown.
+    const Rect s = desktop_to_screen(state.view, selected);
     // On an overlay too narrow for the bar it keeps the 10-pixel left margin and runs off the
     // right edge rather than off the left.
     const float xmax = static_cast<float>(state.width) - SNIP_BAR_WIDTH - 10.0f;
@@ -191,11 +194,11 @@ float toast_width(std::string_view text) {
 void draw_snip_overlay(RenderContext& context, const OverlayState& state) {
     const float w = static_cast<float>(state.width);
     const float h = static_cast<float>(state.height);
-    std::optional<Rect> selection;
+    std::optional<Rect> selection; // desktop coordinates
     if (state.snip_rect_valid) {
         selection = state.snip_rect;
     } else if (state.snip_dragging) {
-        selection = normalized_rect(state.snip_drag_start, state.mouse);
+        selection = normalized_rect(state.snip_drag_start, desktop_pointer(state));
     }
     if (!selection) {
         fill_rectangle(context, Rect{0.0f, 0.0f, w, h}, ColourF{0.0f, 0.0f, 0.0f, 0.35f});
@@ -204,7 +207,7 @@ void draw_snip_overlay(RenderContext& context, const OverlayState& state) {
                   p.x + 250.0f, p.y + 40.0f, 16.0f, ColourF{1.0f, 1.0f, 1.0f, 0.9f}, true, true);
         return;
     }
-    const Rect s = *selection;
+    const Rect s = desktop_to_screen(state.view, *selection);
     const ColourF dim{0.0f, 0.0f, 0.0f, 0.45f};
     fill_rectangle(context, Rect{0.0f, 0.0f, w, s.top}, dim);
     fill_rectangle(context, Rect{0.0f, s.bottom, w, h}, dim);
@@ -215,7 +218,7 @@ void draw_snip_overlay(RenderContext& context, const OverlayState& state) {
     const float label_top = s.top < 30.0f ? s.bottom + 4.0f : s.top - 28.0f;
     const Rect label_box{s.left, label_top, s.left + 110.0f, label_top + 24.0f};
     fill_rounded_rectangle(context, label_box, 6.0f, 6.0f, ColourF{0.10f, 0.12f, 0.16f, 0.9f});
-    draw_text(context, snip_size_label(s), label_box.left, label_box.top, label_box.right,
+    draw_text(context, snip_size_label(*selection), label_box.left, label_box.top, label_box.right,
               label_box.bottom, 11.0f, ColourF{1.0f, 1.0f, 1.0f, 1.0f}, true, true);
 
     if (const auto bar = snip_bar_layout(state)) {
@@ -233,7 +236,7 @@ void draw_pipette_loupe(RenderContext& context, const OverlayState& state) {
     const Point p = state.mouse;
     const float w = static_cast<float>(state.width);
     const float h = static_cast<float>(state.height);
-    const Rgb sample = sample_colour(state, p);
+    const Rgb sample = sample_colour(state, desktop_pointer(state));
     const ColourF sampled = to_colour_f(sample, 1.0f);
 
     const Point left{p.x - 10.0f, p.y};

@@ -109,6 +109,28 @@ def known_picture(width, height):
     return image
 
 
+def one_pixel_checks(width, height):
+    """Checks of single pixels: white, and between them pixels whose colour says where they
+    are (red and green the low bytes of x and y, blue their high bits), so a screenshot of a
+    magnified part tells which desktop pixel each screen pixel shows."""
+    from PIL import Image
+
+    image = Image.new("RGB", (width, height))
+    image.putdata([(x & 255, y & 255, (x >> 8) * 16 + (y >> 8)) if (x + y) % 2 == 0
+                   else (255, 255, 255) for y in range(height) for x in range(width)])
+    return image
+
+
+def checks_point(pixel):
+    """The desktop point a coloured pixel of one_pixel_checks stands for, or None for white
+    (or anything else that no such pixel has)."""
+    r, g, b = pixel[:3]
+    if (r, g, b) == (255, 255, 255):
+        return None
+    x, y = (b // 16) * 256 + r, (b % 16) * 256 + g
+    return (x, y) if (x + y) % 2 == 0 else None
+
+
 class Xvfb:
     """A private X server; its number is chosen by the server itself (-displayfd)."""
 

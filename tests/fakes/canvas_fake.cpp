@@ -89,6 +89,12 @@ const char* fake::call_name(CallKind kind) {
         return "draw_bitmap";
     case CallKind::draw_text:
         return "draw_text";
+    case CallKind::set_transform:
+        return "set_transform";
+    case CallKind::push_clip:
+        return "push_clip";
+    case CallKind::pop_clip:
+        return "pop_clip";
     }
     return "?";
 }
@@ -281,7 +287,7 @@ void draw_quadratic_curve(RenderContext&, Point start, Point control, Point end,
 }
 
 void draw_bitmap(RenderContext&, BitmapHandle bitmap, const Rect& destination, float opacity,
-                 const Rect& source) {
+                 const Rect& source, Sampling sampling) {
     for (const fake::FakeBitmap& b : RECORDER.bitmaps) {
         if (reinterpret_cast<const void*>(&b) == reinterpret_cast<const void*>(bitmap) &&
             (b.device != RECORDER.device || b.released)) {
@@ -294,6 +300,28 @@ void draw_bitmap(RenderContext&, BitmapHandle bitmap, const Rect& destination, f
     call.rect = destination;
     call.opacity = opacity;
     call.source = source;
+    call.sampling = sampling;
+    record(std::move(call));
+}
+
+void set_transform(RenderContext&, float scale, Point offset) {
+    fake::DrawCall call;
+    call.kind = fake::CallKind::set_transform;
+    call.scale = scale;
+    call.start = offset;
+    record(std::move(call));
+}
+
+void push_clip(RenderContext&, const Rect& rect) {
+    fake::DrawCall call;
+    call.kind = fake::CallKind::push_clip;
+    call.rect = rect;
+    record(std::move(call));
+}
+
+void pop_clip(RenderContext&) {
+    fake::DrawCall call;
+    call.kind = fake::CallKind::pop_clip;
     record(std::move(call));
 }
 

@@ -25,6 +25,9 @@ enum class CallKind : uint8_t {
     fill_geometry,
     draw_bitmap,
     draw_text,
+    set_transform,
+    push_clip,
+    pop_clip,
 };
 
 const char* call_name(CallKind kind);
@@ -34,7 +37,7 @@ struct DrawCall {
     CallKind kind = CallKind::begin_draw;
     ColourF colour;
     bool has_colour = false; // false for the frame brackets and bitmaps, which use no brush
-    Rect rect;               // rectangles, bitmap destination, text layout
+    Rect rect;               // rectangles, bitmap destination, text layout, clip
     float radius_x = 0.0f;   // rounded rectangles and ellipses
     float radius_y = 0.0f;
     Point centre; // ellipses
@@ -52,6 +55,8 @@ struct DrawCall {
     BitmapHandle bitmap = nullptr;
     float opacity = 0.0f;
     Rect source;
+    Sampling sampling = Sampling::linear;
+    float scale = 1.0f; // set_transform, with its offset in start
     std::string text;
     float size = 0.0f;
     bool bold = false;

@@ -1,0 +1,79 @@
+#include "overlay/view.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace zeplar {
+
+namespace {
+
+bool in_view(const ViewZoom& view, Point screen) {
+    return zoomed(view) && contains(view.display, screen);
+}
+
+bool on_zoomed_display(const ViewZoom& view, Point desktop) {
+    return zoomed(view) && contains(view.display, desktop);
+}
+
+// The origin along one axis: the smallest whole pixel that still shows the desktop pixel
+// under the pointer's pixel at that pixel, kept so the visible span stays on the display.
+float follow_axis(float low, float high, float pointer, float factor) {
+    const float local = pointer - low;
+    const float span = high - low;
+    const float wanted = std::ceil(local - (local + 0.5f) / factor);
+    const float last = std::floor(span - span / factor);
+    return low + std::clamp(wanted, 0.0f, std::max(last, 0.0f));
+}
+
+} // namespace
+
+Point screen_to_desktop(const ViewZoom& view, Point screen) {
+    if (!in_view(view, screen)) {
+        return screen;
+    }
+    const float z = zoom_factor(view);
+    return Point{view.origin.x + (screen.x - view.display.left) / z,
+                 view.origin.y + (screen.y - view.display.top) / z};
+}
+
+Point desktop_to_screen(const ViewZoom& view, Point desktop) {
+    if (!on_zoomed_display(view, desktop)) {
+        return desktop;
+    }
+    const float z = zoom_factor(view);
+    return Point{view.display.left + (desktop.x - view.origin.x) * z,
+                 view.display.top + (desktop.y - view.origin.y) * z};
+}
+
+Rect desktop_to_screen(const ViewZoom& view, const Rect& desktop) {
+    const Point a = desktop_to_screen(view, Point{desktop.left, desktop.top});
+    const Point b = desktop_to_screen(view, Point{desktop.right, desktop.bottom});
+    return normalized_rect(a, b);
+}
+
+float zoom_at(const ViewZoom& view, Point screen) {
+    return in_view(view, screen) ? zoom_factor(view) : 1.0f;
+}
+
+bool follow_pointer(ViewZoom& view, Point pointer) {
+    if (!in_view(view, pointer)) {
+        return false;
+    }
+    const float z = zoom_factor(view);
+    const Point origin{follow_axis(view.display.left, view.display.right, pointer.x, z),
+                       follow_axis(view.display.top, view.display.bottom, pointer.y, z)};
+    const bool moved = !(origin == view.origin);
+    view.origin = origin;
+    return moved;
+}
+
+void step_zoom(ViewZoom& view, const Rect& display, Point pointer, int steps) {
+    const int from = display == view.display ? view.factor_index : 0;
+    const int last = static_cast<int>(ZOOM_FACTORS.size()) - 1;
+    view.factor_index = static_cast<uint8_t>(std::clamp(from + steps, 0, last));
+    view.display = display;
+    view.origin = Point{display.left, display.top};
+    (void)follow_pointer(view, pointer);
+}
+
+} // namespace zeplar

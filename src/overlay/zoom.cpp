@@ -1,0 +1,66 @@
+#include "overlay/zoom.h"
+
+#include "overlay/history.h"
+#include "overlay/messages.h"
+#include "overlay/mouse.h"
+#include "overlay/state.h"
+#include "overlay/view.h"
+#include "render/frame.h"
+#include "render/toasts.h"
+
+#include <string>
+
+namespace zeplar {
+
+namespace {
+
+Rect display_under(const OverlayState& state, Point screen) {
+    const MonitorInfo* monitor =
+        display_at(state.monitors, static_cast<int32_t>(screen.x) + state.origin_x,
+                   static_cast<int32_t>(screen.y) + state.origin_y);
+    if (!monitor) {
+        return Rect{0.0f, 0.0f, static_cast<float>(state.width), static_cast<float>(state.height)};
+    }
+    return monitor_rect(state, *monitor);
+}
+
+void show_factor(OverlayState& state) {
+    const Language language = state.ui.language;
+    show_toast(state, std::string(message_text(Message::zoom, language)) +
+                          std::string(ZOOM_FACTOR_NAMES[state.view.factor_index]) + "\u00d7");
+}
+
+} // namespace
+
+void change_zoom(OverlayState& state, int steps) {
+    // The view keeps still during a drag, and so does its factor.
+    if (drag_running(state)) {
+        return;
+    }
+    step_zoom(state.view, display_under(state, state.mouse), state.mouse, steps);
+    show_factor(state);
+    render_frame(state);
+}
+
+void reset_zoom(OverlayState& state) {
+    if (drag_running(state)) {
+        return;
+    }
+    state.view = ViewZoom{};
+    show_factor(state);
+    render_frame(state);
+}
+
+Point desktop_point(const OverlayState& state, Point screen) {
+    return screen_to_desktop(state.view, screen);
+}
+
+Point desktop_pointer(const OverlayState& state) {
+    return desktop_point(state, state.mouse);
+}
+
+bool view_stands_still(const OverlayState& state) {
+    return drag_running(state) || state.text_active || state.curve_pending;
+}
+
+} // namespace zeplar
