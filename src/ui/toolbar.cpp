@@ -1,6 +1,7 @@
 #include "ui/toolbar.h"
 
 #include "base/rounding.h"
+#include "overlay/messages.h"
 #include "render/canvas.h"
 #include "render/glyphs.h"
 #include "ui/colour_mixer.h"

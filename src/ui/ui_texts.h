@@ -1,5 +1,6 @@
 #pragma once
-// The texts of the toolbar and its menus in both languages.
+// The texts of the toolbar and its menus in both languages; the tray menu and the snip bar
+// share the items they have in common.
 #include "settings/settings.h"
 
 #include <cstdint>
@@ -26,6 +27,7 @@ enum class UiText : uint8_t {
     opacity_title,
     thickness_title,
     picker,
+    count
 };
 
 std::string_view ui_text(UiText text, Language language);

@@ -1,3 +1,4 @@
+#include "overlay/messages.h"
 #include "overlay/state.h"
 
 #include <gtest/gtest.h>
