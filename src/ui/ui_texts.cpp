@@ -8,7 +8,6 @@ namespace {
 
 constexpr std::array<TextPair, static_cast<size_t>(UiText::count)> TEXTS = {{
     {"Kijelző ▾", "Canvas ▾"},
-    {"Kivágás", "Snip"},
     {"Kijelző mentése ▾", "Save Display ▾"},
     {"Súgó és billentyűk [F1]", "Help & Shortcuts [F1]"},
     {"Beállítások...", "Settings..."},
@@ -24,7 +23,6 @@ constexpr std::array<TextPair, static_cast<size_t>(UiText::count)> TEXTS = {{
     {"Egyedi színskála és pipetta", "Custom Color & Picker"},
     {"Átlátszatlanság", "Opacity"},
     {"Vonalvastagság", "Stroke Thickness"},
-    {"Pipetta", "Picker"},
 }};
 static_assert(every_text_filled(TEXTS));
 

@@ -1,6 +1,6 @@
 #pragma once
 // The texts of the toolbar and its menus in both languages; the tray menu and the snip bar
-// share the items they have in common.
+// share the items they have in common. The snip and picker buttons show the tools' names.
 #include "settings/settings.h"
 
 #include <cstdint>
@@ -10,7 +10,6 @@ namespace zeplar {
 
 enum class UiText : uint8_t {
     canvas_button,
-    snip_button,
     display_button,
     guide,
     settings,
@@ -26,7 +25,6 @@ enum class UiText : uint8_t {
     mixer_title,
     opacity_title,
     thickness_title,
-    picker,
     count
 };
 
