@@ -1,29 +1,36 @@
 #include "app/tray_menu.h"
 
+#include "base/texts.h"
 #include "base/utf8.h"
+#include "ui/ui_texts.h"
+
+#include <array>
 
 namespace zeplar {
 
-std::u16string utf8_to_utf16(std::string_view text) {
-    std::u16string out;
-    out.reserve(text.size());
-    for (size_t i = 0; i < text.size();) {
-        const char32_t c = next_code_point(text, i);
-        if (c >= 0x10000) {
-            out += static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
-            out += static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
-        } else {
-            out += static_cast<char16_t>(c);
-        }
-    }
-    return out;
+namespace {
+
+enum class TrayText : uint8_t { tooltip, start_drawing, guide, autostart, exit, count };
+
+// Settings, updates and About read as on the toolbar's menu and come from its table.
+constexpr std::array<TextPair, static_cast<size_t>(TrayText::count)> TEXTS = {{
+    {"Zeplar – Képernyő rajzoló és jegyzetelő ({})", "Zeplar – Screen Annotation & Drawing ({})"},
+    {"Rajzolás indítása ({})", "Start Drawing ({})"},
+    {"Útmutató és billentyűk (F1)", "Guide & Shortcuts (F1)"},
+    {"Indítás a Windows-zal", "Start with Windows"},
+    {"Kilépés", "Exit"},
+}};
+static_assert(every_text_filled(TEXTS));
+
+std::string_view tray_text(TrayText text, Language language) {
+    return pick(TEXTS[static_cast<size_t>(text)], language);
 }
 
+} // namespace
+
 std::u16string tray_tooltip(const SettingsRecord& settings) {
-    const std::string title = settings.language == Language::English
-                                  ? "Zeplar – Screen Annotation & Drawing"
-                                  : "Zeplar – Képernyő rajzoló és jegyzetelő";
-    std::u16string tip = utf8_to_utf16(title + " (" + settings.global_hotkey + ")");
+    std::u16string tip = utf8_to_utf16(
+        format_text(tray_text(TrayText::tooltip, settings.language), {settings.global_hotkey}));
     if (tip.size() > 127) {
         tip.resize(127);
     }
@@ -31,22 +38,22 @@ std::u16string tray_tooltip(const SettingsRecord& settings) {
 }
 
 std::vector<TrayMenuItem> tray_menu_items(const SettingsRecord& settings, bool autostart_on) {
-    const bool en = settings.language == Language::English;
-    const auto pick = [en](const char* english, const char* hungarian) {
-        return std::string(en ? english : hungarian);
-    };
+    const Language language = settings.language;
+    const auto text = [language](TrayText id) { return std::string(tray_text(id, language)); };
+    const auto shared = [language](UiText id) { return std::string(ui_text(id, language)); };
     return {
         {ID_TRAY_START_DRAWING,
-         pick("Start Drawing", "Rajzolás indítása") + " (" + settings.global_hotkey + ")", false},
+         format_text(tray_text(TrayText::start_drawing, language), {settings.global_hotkey}),
+         false},
         {0, "", false},
-        {ID_TRAY_SETTINGS, pick("Settings...", "Beállítások..."), false},
-        {ID_TRAY_CHECK_UPDATES, pick("Check for Updates...", "Frissítések keresése..."), false},
-        {ID_TRAY_GUIDE, pick("Guide & Shortcuts (F1)", "Útmutató és billentyűk (F1)"), false},
-        {ID_TRAY_ABOUT, pick("About", "Névjegy"), false},
+        {ID_TRAY_SETTINGS, shared(UiText::settings), false},
+        {ID_TRAY_CHECK_UPDATES, shared(UiText::check_updates), false},
+        {ID_TRAY_GUIDE, text(TrayText::guide), false},
+        {ID_TRAY_ABOUT, shared(UiText::about), false},
         {0, "", false},
-        {ID_TRAY_AUTOSTART, pick("Start with Windows", "Indítás a Windows-zal"), autostart_on},
+        {ID_TRAY_AUTOSTART, text(TrayText::autostart), autostart_on},
         {0, "", false},
-        {ID_TRAY_EXIT, pick("Exit", "Kilépés"), false},
+        {ID_TRAY_EXIT, text(TrayText::exit), false},
     };
 }
 

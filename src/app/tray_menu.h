@@ -32,7 +32,4 @@ std::u16string tray_tooltip(const SettingsRecord& settings);
 // The context menu from top to bottom; the start-with-Windows item is checked when on.
 std::vector<TrayMenuItem> tray_menu_items(const SettingsRecord& settings, bool autostart_on);
 
-// UTF-8 to UTF-16; malformed bytes become U+FFFD.
-std::u16string utf8_to_utf16(std::string_view text);
-
 } // namespace zeplar

@@ -26,13 +26,17 @@ bool create_folders(const std::string& path);
 // max_bytes.
 std::optional<std::string> read_file(const std::string& path, size_t max_bytes);
 
-// The system's code for why a file operation failed; 0 when none did. (The updater's seam
-// names the same type, and gives the system's words for it: system_error_message.)
+// The system's code for why a file operation failed; 0 when none did.
 using SystemError = uint32_t;
 inline constexpr SystemError NO_ERROR_CODE = 0;
 inline constexpr SystemError ACCESS_DENIED_CODE = 5;
 inline constexpr SystemError NOT_ENOUGH_MEMORY_CODE = 8;
 inline constexpr SystemError FILE_EXISTS_CODE = 80; // only ever for a file, never a folder
+
+// The system's own message for an error code, without its trailing line break.
+std::string system_error_message(SystemError code);
+
+bool file_exists(const std::string& path);
 
 // Replaces the file with the content, or leaves it as it was: the content goes to a new
 // temporary file beside it ("<path>.tmp", or "<path>.1.tmp" and on while a file of the

@@ -94,6 +94,28 @@ bool delete_file(const std::string& path) {
     return DeleteFileW(extended_path(path).c_str()) != 0;
 }
 
+std::string system_error_message(SystemError code) {
+    wchar_t* text = nullptr;
+    const DWORD n = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS |
+                                       FORMAT_MESSAGE_ALLOCATE_BUFFER,
+                                   nullptr, code, 0, reinterpret_cast<LPWSTR>(&text), 0, nullptr);
+    if (n == 0 || !text) {
+        return {};
+    }
+    std::wstring_view message(text, n);
+    while (!message.empty() &&
+           (message.back() == L'\r' || message.back() == L'\n' || message.back() == L' ')) {
+        message.remove_suffix(1);
+    }
+    std::string out = to_utf8(message);
+    LocalFree(text);
+    return out;
+}
+
+bool file_exists(const std::string& path) {
+    return GetFileAttributesW(to_wide(path).c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
 std::optional<std::string> environment_variable(const std::string& name) {
     const std::wstring wide_name = to_wide(name);
     std::vector<wchar_t> buffer(256);

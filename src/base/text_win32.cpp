@@ -1,20 +1,16 @@
 #include "base/text_win32.h"
 
+#include "base/utf8.h"
+
 #include <windows.h>
 
 namespace zeplar {
 
 std::wstring to_wide(std::string_view utf8) {
-    if (utf8.empty()) {
-        return {};
-    }
-    const int n =
-        MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
-    std::wstring out(static_cast<size_t>(n > 0 ? n : 0), L'\0');
-    if (n > 0) {
-        MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), out.data(), n);
-    }
-    return out;
+    // wchar_t is a UTF-16 unit on Windows.
+    static_assert(sizeof(wchar_t) == sizeof(char16_t));
+    const std::u16string units = utf8_to_utf16(utf8);
+    return std::wstring(units.begin(), units.end());
 }
 
 std::string to_utf8(std::wstring_view wide) {

@@ -10,6 +10,9 @@ char32_t next_code_point(std::string_view text, size_t& i);
 
 void append_utf8(std::string& out, char32_t code_point);
 
+// UTF-8 to UTF-16; malformed bytes become U+FFFD.
+std::u16string utf8_to_utf16(std::string_view text);
+
 // Unicode white space (White_Space property).
 bool is_unicode_space(char32_t c);
 

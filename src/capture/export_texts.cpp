@@ -1,7 +1,5 @@
 #include "capture/export_texts.h"
 
-#include "updater/update_texts.h" // format_text, the {} patterns' one filler
-
 #include <array>
 #include <string>
 
@@ -11,48 +9,57 @@ namespace {
 
 using namespace std::string_view_literals;
 
-struct Pair {
-    std::string_view english;
-    std::string_view hungarian;
+constexpr std::array<TextPair, static_cast<size_t>(ExportMessage::count)> MESSAGES = {{
+    {"Kijelző képe elmentve PNG fájlba!", "Display saved as PNG file!"},
+    {"Kijelző elmentve PDF fájlba!", "Display saved as PDF file!"},
+    {"Kijelző képe másolva a vágólapra!", "Display copied to clipboard!"},
+    {"Kivágás elmentve PNG fájlba!", "Snip saved as PNG file!"},
+    {"Kivágás elmentve PDF fájlba!", "Snip saved as PDF file!"},
+    {"Kivágott terület másolva a vágólapra!", "Snipped region copied to clipboard!"},
+    {"Képmetszés megszakítva", "Snip cancelled"},
+    {"Nem sikerült a vágólapra másolni", "Could not copy to the clipboard"},
+}};
+static_assert(every_text_filled(MESSAGES));
+
+constexpr std::array<TextPair, static_cast<size_t>(SaveReason::count)> REASONS = {{
+    {"nincs elég memória", "not enough memory"},
+    {"a kép túl nagy", "the picture is too large"},
+}};
+static_assert(every_text_filled(REASONS));
+
+enum class ExportText : uint8_t {
+    save_failed,
+    system_error,
+    display_file,
+    desktop_file,
+    snip_file,
+    display,
+    primary_display,
+    count
 };
 
-constexpr std::array<Pair, 8> MESSAGES = {{
-    {"Display saved as PNG file!", "Kijelző képe elmentve PNG fájlba!"},
-    {"Display saved as PDF file!", "Kijelző elmentve PDF fájlba!"},
-    {"Display copied to clipboard!", "Kijelző képe másolva a vágólapra!"},
-    {"Snip saved as PNG file!", "Kivágás elmentve PNG fájlba!"},
-    {"Snip saved as PDF file!", "Kivágás elmentve PDF fájlba!"},
-    {"Snipped region copied to clipboard!", "Kivágott terület másolva a vágólapra!"},
-    {"Snip cancelled", "Képmetszés megszakítva"},
-    {"Could not copy to the clipboard", "Nem sikerült a vágólapra másolni"},
+constexpr std::array<TextPair, static_cast<size_t>(ExportText::count)> TEXTS = {{
+    {"Nem sikerült menteni: {}", "Could not save: {}"},
+    {"rendszerhiba: {}", "system error {}"},
+    {"Zeplar_{}_Kijelzo", "Zeplar_Display_{}"},
+    {"Zeplar_Teljes_Asztal", "Zeplar_Full_Desktop"},
+    {"Kivagas", "Snip"},
+    {"{}. Kijelző", "Display {}"},
+    {" [Főképernyő]", " [Primary]"},
 }};
+static_assert(every_text_filled(TEXTS));
 
-constexpr std::array<Pair, 2> REASONS = {{
-    {"not enough memory", "nincs elég memória"},
-    {"the picture is too large", "a kép túl nagy"},
+// In SaveKind order.
+constexpr std::array<WideTextPair, 2> FILTERS = {{
+    {u"PNG kép (*.png)\0*.png\0Minden fájl (*.*)\0*.*\0\0"sv,
+     u"PNG Image (*.png)\0*.png\0All Files (*.*)\0*.*\0\0"sv},
+    {u"PDF dokumentum (*.pdf)\0*.pdf\0Minden fájl (*.*)\0*.*\0\0"sv,
+     u"PDF Document (*.pdf)\0*.pdf\0All Files (*.*)\0*.*\0\0"sv},
 }};
+static_assert(every_text_filled(FILTERS));
 
-constexpr Pair SAVE_FAILED = {"Could not save: {}", "Nem sikerült menteni: {}"};
-constexpr Pair SYSTEM_ERROR = {"system error {}", "rendszerhiba: {}"};
-
-struct FilterPair {
-    std::u16string_view english;
-    std::u16string_view hungarian;
-};
-
-constexpr std::array<FilterPair, 2> FILTERS = {{
-    {u"PNG Image (*.png)\0*.png\0All Files (*.*)\0*.*\0\0"sv,
-     u"PNG kép (*.png)\0*.png\0Minden fájl (*.*)\0*.*\0\0"sv},
-    {u"PDF Document (*.pdf)\0*.pdf\0All Files (*.*)\0*.*\0\0"sv,
-     u"PDF dokumentum (*.pdf)\0*.pdf\0Minden fájl (*.*)\0*.*\0\0"sv},
-}};
-
-bool english(Language language) {
-    return language == Language::English;
-}
-
-std::string_view pick(const Pair& pair, Language language) {
-    return english(language) ? pair.english : pair.hungarian;
+std::string_view export_text(ExportText text, Language language) {
+    return pick(TEXTS[static_cast<size_t>(text)], language);
 }
 
 std::string suffix(uint64_t time, SaveKind kind) {
@@ -70,16 +77,15 @@ std::string_view save_reason(SaveReason reason, Language language) {
 }
 
 std::string save_failed_message(std::string_view reason, Language language) {
-    return format_text(pick(SAVE_FAILED, language), {reason});
+    return format_text(export_text(ExportText::save_failed, language), {reason});
 }
 
 std::string system_error_reason(uint32_t code, Language language) {
-    return format_text(pick(SYSTEM_ERROR, language), {std::to_string(code)});
+    return format_text(export_text(ExportText::system_error, language), {std::to_string(code)});
 }
 
 std::u16string_view save_filter(SaveKind kind, Language language) {
-    const FilterPair& pair = FILTERS[static_cast<size_t>(kind)];
-    return english(language) ? pair.english : pair.hungarian;
+    return pick(FILTERS[static_cast<size_t>(kind)], language);
 }
 
 std::u16string_view default_extension(SaveKind kind) {
@@ -87,18 +93,30 @@ std::u16string_view default_extension(SaveKind kind) {
 }
 
 std::string display_file_name(uint64_t display, uint64_t time, SaveKind kind, Language language) {
-    const std::string n = std::to_string(display + 1);
-    return (english(language) ? "Zeplar_Display_" + n : "Zeplar_" + n + "_Kijelzo") +
+    return format_text(export_text(ExportText::display_file, language),
+                       {std::to_string(display + 1)}) +
            suffix(time, kind);
 }
 
 std::string desktop_file_name(uint64_t time, SaveKind kind, Language language) {
-    return (english(language) ? "Zeplar_Full_Desktop" : "Zeplar_Teljes_Asztal") +
-           suffix(time, kind);
+    return std::string(export_text(ExportText::desktop_file, language)) + suffix(time, kind);
 }
 
 std::string snip_file_name(uint64_t time, SaveKind kind, Language language) {
-    return (english(language) ? "Snip" : "Kivagas") + suffix(time, kind);
+    return std::string(export_text(ExportText::snip_file, language)) + suffix(time, kind);
+}
+
+std::string display_title(uint64_t index, Language language) {
+    return format_text(export_text(ExportText::display, language), {std::to_string(index + 1)});
+}
+
+std::string display_title(uint64_t index, int32_t width, int32_t height, bool primary,
+                          Language language) {
+    std::string title = display_title(index, language);
+    if (primary) {
+        title += export_text(ExportText::primary_display, language);
+    }
+    return title + format_text(" ({}×{})", {std::to_string(width), std::to_string(height)});
 }
 
 } // namespace zeplar

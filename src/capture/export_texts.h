@@ -1,7 +1,7 @@
 #pragma once
-// The export's texts in both languages: status messages, default file names and the Save As
-// dialog's filter lists.
-#include "settings/settings.h"
+// The export's texts in both languages: status messages, default file names, the Save As
+// dialog's filter lists and the displays' titles.
+#include "base/texts.h"
 
 #include <cstdint>
 #include <string>
@@ -20,12 +20,13 @@ enum class ExportMessage : uint8_t {
     snip_copied,
     snip_cancelled,
     copy_failed,
+    count
 };
 
 std::string_view export_message(ExportMessage message, Language language);
 
 // Why a save failed, in the program's own words where the system has none.
-enum class SaveReason : uint8_t { not_enough_memory, picture_too_large };
+enum class SaveReason : uint8_t { not_enough_memory, picture_too_large, count };
 std::string_view save_reason(SaveReason reason, Language language);
 // "Could not save: {reason}".
 std::string save_failed_message(std::string_view reason, Language language);
@@ -42,5 +43,11 @@ std::u16string_view default_extension(SaveKind kind);
 std::string display_file_name(uint64_t display, uint64_t time, SaveKind kind, Language language);
 std::string desktop_file_name(uint64_t time, SaveKind kind, Language language);
 std::string snip_file_name(uint64_t time, SaveKind kind, Language language);
+
+// "Display 2" or "2. Kijelző": `index` is the display's index (shown from 1).
+std::string display_title(uint64_t index, Language language);
+// The same with " [Primary]" for the primary display and the size: "Display 2 (1280×1024)".
+std::string display_title(uint64_t index, int32_t width, int32_t height, bool primary,
+                          Language language);
 
 } // namespace zeplar

@@ -8,7 +8,6 @@
 #include "overlay/state.h"
 #include "overlay/window.h"
 #include "settings/settings.h"
-#include "updater/updater_seam.h" // file_exists, system_error_message
 
 #include <algorithm>
 #include <cstring>

@@ -1,6 +1,7 @@
 #include "capture/screen.h"
 
 #include "base/parallel.h"
+#include "capture/export_texts.h"
 #include "capture/screen_seam.h"
 #include "overlay/state.h"
 #include "render/blur.h"
@@ -58,13 +59,7 @@ void make_opaque(uint8_t* pixels, size_t count) {
 }
 
 std::string monitor_label(uint64_t index, int32_t width, int32_t height, bool primary) {
-    std::string label = std::to_string(index + 1);
-    label += primary ? ". Kijelző [Főképernyő] (" : ". Kijelző (";
-    label += std::to_string(width);
-    label += "×";
-    label += std::to_string(height);
-    label += ")";
-    return label;
+    return display_title(index, width, height, primary, Language::Hungarian);
 }
 
 void capture_desktop(DesktopCapture& capture) {

@@ -13,7 +13,7 @@ struct OverlayState;
 using PixelBuffer = std::vector<uint8_t>;
 
 struct MonitorInfo {
-    std::string label; // always Hungarian; menus build their English texts themselves
+    std::string label; // always Hungarian; menus title a display with display_title
     uint64_t index = 0;
     int32_t left = 0;
     int32_t top = 0;
@@ -39,7 +39,8 @@ const MonitorInfo* display_at(const std::vector<MonitorInfo>& monitors, int32_t 
 // Sets the fourth byte of count pixels to 255: a screen copy leaves it undefined.
 void make_opaque(uint8_t* pixels, size_t count);
 
-// "N. Kijelző (W×H)", with " [Főképernyő]" after "Kijelző" for the primary display.
+// "N. Kijelző (W×H)", with " [Főképernyő]" after "Kijelző" for the primary display: the
+// display's title in Hungarian.
 std::string monitor_label(uint64_t index, int32_t width, int32_t height, bool primary);
 
 // The whole virtual desktop, its displays and the blurred copy. Never fails: a failed copy

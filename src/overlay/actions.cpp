@@ -19,12 +19,12 @@
 
 namespace zeplar {
 
-namespace {
-
 void close_menu(UiState& ui) {
     ui.open_menu = MenuKind::none;
     ui.hovered_menu_item.reset();
 }
+
+namespace {
 
 // The hovered item stays until the next pointer move, also when the menu closes.
 void toggle_menu(UiState& ui, MenuKind menu) {

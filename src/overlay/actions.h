@@ -6,6 +6,9 @@
 
 namespace zeplar {
 
+// Closes the open menu and forgets its hovered item.
+void close_menu(UiState& ui);
+
 // button: a ToolbarButton value or a tool's ToolKind value.
 void run_button_action(OverlayState& state, uint8_t button, Point click);
 

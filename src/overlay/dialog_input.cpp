@@ -1,6 +1,7 @@
 #include "overlay/dialog_input.h"
 
 #include "overlay/history.h"
+#include "overlay/keyboard.h"
 #include "overlay/messages.h"
 #include "render/dialogs.h"
 #include "render/frame.h"
@@ -11,10 +12,6 @@ namespace zeplar {
 namespace {
 
 constexpr uint32_t KEY_ENTER = 13;
-
-bool letter_or_digit(uint32_t key) {
-    return (key >= 'A' && key <= 'Z') || (key >= '0' && key <= '9');
-}
 
 // The Settings controls under the point; false when the point is on none of them.
 bool settings_click(OverlayState& state, const Rect& panel, Point point) {
@@ -145,7 +142,7 @@ void dialog_key_down(OverlayState& state, uint32_t key) {
         }
         return;
     }
-    if (!letter_or_digit(key) || state.capture_slot >= TOOL_COUNT) {
+    if (!is_letter_or_digit(key) || state.capture_slot >= TOOL_COUNT) {
         return;
     }
     const auto tool = static_cast<ToolKind>(state.capture_slot);

@@ -42,15 +42,6 @@ void end_text_entry(OverlayState& state) {
     state.text_buffer.clear();
 }
 
-void close_menu(UiState& ui) {
-    ui.open_menu = MenuKind::none;
-    ui.hovered_menu_item.reset();
-}
-
-bool is_letter_or_digit(uint32_t key) {
-    return (key >= 'A' && key <= 'Z') || (key >= '0' && key <= '9');
-}
-
 // Takes a spring-loaded tool; selected_tool stays, so the tool comes back when it ends.
 void take_spring_tool(OverlayState& state, ToolKind tool) {
     if (state.temporary_tool == static_cast<uint8_t>(tool)) {

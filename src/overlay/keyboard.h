@@ -9,6 +9,11 @@
 
 namespace zeplar {
 
+// A virtual-key code of A to Z or 0 to 9: the keys a tool can be given.
+constexpr bool is_letter_or_digit(uint32_t key) {
+    return (key >= 'A' && key <= 'Z') || (key >= '0' && key <= '9');
+}
+
 // Ends text entry; non-blank text becomes a text shape. Does not repaint.
 void commit_text(OverlayState& state);
 

@@ -3,7 +3,6 @@
 #include "base/rounding.h"
 #include "base/utf8.h"
 #include "overlay/keyboard.h"
-#include "overlay/state.h"
 
 #include <array>
 #include <cstdio>
@@ -12,33 +11,54 @@ namespace zeplar {
 
 namespace {
 
-struct Pair {
-    std::string_view english;
-    std::string_view hungarian;
-};
-
-constexpr std::array<Pair, MESSAGE_COUNT> TEXTS = {{
-    {"Curve placed", "Ív rögzítve"},
-    {"Move mouse to bend curve, then click to place!",
-     "Mozgasd az egeret az ív hajlításához, majd kattints a rögzítéshez!"},
-    {"Drawings cleared (Clean canvas)", "Rajzok törölve (Tiszta vászon)"},
-    {"Undo", "Visszavonás"},
-    {"Redo", "Újra"},
-    {"Picker: Click anywhere on screen to sample color! (Esc to cancel)",
-     "Pipetta: Kattints a képernyőre a szín mintavételezéséhez! (Esc: mégse)"},
-    {"Picker cancelled", "Pipetta megszakítva"},
-    {"Mask (filled rectangle) selected", "Takarás (kitöltött téglalap) kiválasztva"},
-    {"Rectangle (outline) selected", "Téglalap (körvonal) kiválasztva"},
-    {"Color selected", "Szín kiválasztva"},
-    {"Default keybindings restored!", "Alapértelmezett gombkiosztás visszaállítva!"},
-    {"Settings saved", "Beállítások elmentve"},
-    {"Previous drawing restored", "Előző rajz visszaállítva"},
-    {"Zoom: ", "Nagyítás: "},
+constexpr std::array<TextPair, static_cast<size_t>(Message::count)> MESSAGES = {{
+    {"Ív rögzítve", "Curve placed"},
+    {"Mozgasd az egeret az ív hajlításához, majd kattints a rögzítéshez!",
+     "Move mouse to bend curve, then click to place!"},
+    {"Rajzok törölve (Tiszta vászon)", "Drawings cleared (Clean canvas)"},
+    {"Visszavonás", "Undo"},
+    {"Újra", "Redo"},
+    {"Pipetta: Kattints a képernyőre a szín mintavételezéséhez! (Esc: mégse)",
+     "Picker: Click anywhere on screen to sample color! (Esc to cancel)"},
+    {"Pipetta megszakítva", "Picker cancelled"},
+    {"Takarás (kitöltött téglalap) kiválasztva", "Mask (filled rectangle) selected"},
+    {"Téglalap (körvonal) kiválasztva", "Rectangle (outline) selected"},
+    {"Szín kiválasztva", "Color selected"},
+    {"Alapértelmezett gombkiosztás visszaállítva!", "Default keybindings restored!"},
+    {"Beállítások elmentve", "Settings saved"},
+    {"Előző rajz visszaállítva", "Previous drawing restored"},
+    {"Vonalvastagság: {} px", "Stroke width: {} px"},
+    {"Betűméret: {} pt  |  Vonalvastagság: {} px", "Font size: {} pt  |  Stroke width: {} px"},
+    {"Szín mintavételezve: {} ({})", "Sampled color: {} ({})"},
+    {"Átlátszatlanság: {}%", "Opacity: {}%"},
+    {"'{}' billentyű beállítva: {}", "'{}' key assigned to: {}"},
+    {"Nagyítás: {}×", "Zoom: {}×"},
 }};
+static_assert(every_text_filled(MESSAGES));
 
-bool english(Language language) {
-    return language == Language::English;
-}
+constexpr std::array<TextPair, TOOL_COUNT> TOOL_NAMES = {{
+    {"Rajz", "Pen"},
+    {"Vonal", "Line"},
+    {"Téglalap", "Rectangle"},
+    {"Takarás", "Mask"},
+    {"Kör", "Circle"},
+    {"Nyíl", "Arrow"},
+    {"Számozás", "Numbered"},
+    {"Ív", "Curve"},
+    {"Szöveg", "Text"},
+    {"Elmosás", "Blur"},
+    {"Kivágás", "Snip"},
+    {"Pipetta", "Picker"},
+}};
+static_assert(every_text_filled(TOOL_NAMES));
+
+constexpr std::array<TextPair, static_cast<size_t>(CanvasMode::blackboard) + 1> CANVAS_NAMES = {{
+    {"Átlátszó (Képernyő)", "Transparent (Screen)"},
+    {"Homályosított képernyő", "Blurred Screen"},
+    {"Fehér tábla", "Whiteboard"},
+    {"Fekete tábla", "Blackboard"},
+}};
+static_assert(every_text_filled(CANVAS_NAMES));
 
 std::string whole(double v) {
     return std::to_string(nearest_integer(v));
@@ -47,40 +67,49 @@ std::string whole(double v) {
 } // namespace
 
 std::string_view message_text(Message message, Language language) {
-    const Pair& pair = TEXTS[static_cast<size_t>(message)];
-    return english(language) ? pair.english : pair.hungarian;
+    return pick(MESSAGES[static_cast<size_t>(message)], language);
 }
 
 std::string stroke_width_message(float stroke_width, Language language) {
-    return std::string(english(language) ? "Stroke width: " : "Vonalvastagság: ") +
-           whole(stroke_width) + " px";
+    return format_text(message_text(Message::stroke_width, language), {whole(stroke_width)});
 }
 
 std::string font_size_message(float stroke_width, Language language) {
-    const std::string size = whole(text_font_size(stroke_width));
-    const std::string width = whole(stroke_width);
-    return english(language) ? "Font size: " + size + " pt  |  Stroke width: " + width + " px"
-                             : "Betűméret: " + size + " pt  |  Vonalvastagság: " + width + " px";
+    return format_text(message_text(Message::font_size, language),
+                       {whole(text_font_size(stroke_width)), whole(stroke_width)});
 }
 
 std::string sampled_colour_message(Rgb colour, ToolKind tool, Language language) {
     char hex[8];
     std::snprintf(hex, sizeof hex, "#%02X%02X%02X", colour.r, colour.g, colour.b);
-    return std::string(english(language) ? "Sampled color: " : "Szín mintavételezve: ") + hex +
-           " (" + std::string(tool_name(tool, language)) + ")";
+    return format_text(message_text(Message::sampled_colour, language),
+                       {hex, tool_name(tool, language)});
 }
 
 std::string opacity_message(float opacity, Language language) {
-    return std::string(english(language) ? "Opacity: " : "Átlátszatlanság: ") +
-           whole(static_cast<double>(opacity) * 100.0) + "%";
+    return format_text(message_text(Message::opacity, language),
+                       {whole(static_cast<double>(opacity) * 100.0)});
+}
+
+std::string zoom_message(std::string_view factor, Language language) {
+    return format_text(message_text(Message::zoom, language), {factor});
 }
 
 std::string key_assigned_message(char32_t key, ToolKind tool, Language language) {
-    std::string text = "'";
-    append_utf8(text, key);
-    text += english(language) ? "' key assigned to: " : "' billentyű beállítva: ";
-    text += tool_name(tool, language);
-    return text;
+    std::string character;
+    append_utf8(character, key);
+    return format_text(message_text(Message::key_assigned, language),
+                       {character, tool_name(tool, language)});
+}
+
+std::string_view tool_name(ToolKind tool, Language language) {
+    const auto i = static_cast<size_t>(tool);
+    return i < TOOL_NAMES.size() ? pick(TOOL_NAMES[i], language) : std::string_view{};
+}
+
+std::string_view canvas_mode_name(CanvasMode mode, Language language) {
+    const auto i = static_cast<size_t>(mode);
+    return i < CANVAS_NAMES.size() ? pick(CANVAS_NAMES[i], language) : std::string_view{};
 }
 
 } // namespace zeplar

@@ -1,6 +1,8 @@
 #pragma once
-// The overlay's status messages in both languages.
+// The overlay's texts in both languages: its status messages and the names of the tools and
+// canvases.
 #include "base/colour.h"
+#include "overlay/state.h"
 #include "overlay/tool_kind.h"
 #include "settings/settings.h"
 
@@ -23,10 +25,16 @@ enum class Message : uint8_t {
     keybindings_restored,
     settings_saved,
     earlier_drawing_restored,
-    zoom, // the factor and "×" follow
+    stroke_width,
+    font_size,
+    sampled_colour,
+    opacity,
+    key_assigned,
+    zoom,
+    count
 };
-inline constexpr size_t MESSAGE_COUNT = static_cast<size_t>(Message::zoom) + 1;
 
+// The message's text; a pattern's "{}" are left for the functions below to fill.
 std::string_view message_text(Message message, Language language);
 
 // "Stroke width: 4 px": the width with no decimals.
@@ -39,5 +47,11 @@ std::string sampled_colour_message(Rgb colour, ToolKind tool, Language language)
 std::string opacity_message(float opacity, Language language);
 // "'C' key assigned to: Rectangle": the key's character and the tool's name.
 std::string key_assigned_message(char32_t key, ToolKind tool, Language language);
+// "Zoom: 2×", the factor as written in the zoom steps.
+std::string zoom_message(std::string_view factor, Language language);
+
+// Empty for a value that names no tool or canvas.
+std::string_view tool_name(ToolKind tool, Language language);
+std::string_view canvas_mode_name(CanvasMode mode, Language language);
 
 } // namespace zeplar

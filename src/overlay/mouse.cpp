@@ -25,11 +25,6 @@ constexpr float CURVE_THRESHOLD = 5.0f;
 constexpr float SNIP_MINIMUM = 10.0f;
 constexpr int WHEEL_NOTCH = 120;
 
-// Tools that draw the brush cursor instead of a system cursor on the canvas.
-bool uses_brush_cursor(ToolKind tool) {
-    return tool != ToolKind::text && tool != ToolKind::snip && tool != ToolKind::pipette;
-}
-
 std::optional<uint8_t> snip_button_at(const OverlayState& state, Point point) {
     if (const auto bar = snip_bar_layout(state)) {
         for (const SnipBarButton& button : bar->buttons) {

@@ -5,51 +5,6 @@
 
 namespace zeplar {
 
-namespace {
-
-struct Names {
-    std::string_view english;
-    std::string_view hungarian;
-};
-
-constexpr std::array<Names, TOOL_COUNT> TOOL_NAMES = {{
-    {"Pen", "Rajz"},
-    {"Line", "Vonal"},
-    {"Rectangle", "Téglalap"},
-    {"Mask", "Takarás"},
-    {"Circle", "Kör"},
-    {"Arrow", "Nyíl"},
-    {"Numbered", "Számozás"},
-    {"Curve", "Ív"},
-    {"Text", "Szöveg"},
-    {"Blur", "Elmosás"},
-    {"Snip", "Kivágás"},
-    {"Picker", "Pipetta"},
-}};
-
-constexpr std::array<Names, 4> CANVAS_NAMES = {{
-    {"Transparent (Screen)", "Átlátszó (Képernyő)"},
-    {"Blurred Screen", "Homályosított képernyő"},
-    {"Whiteboard", "Fehér tábla"},
-    {"Blackboard", "Fekete tábla"},
-}};
-
-std::string_view pick(const Names& names, Language language) {
-    return language == Language::English ? names.english : names.hungarian;
-}
-
-} // namespace
-
-std::string_view tool_name(ToolKind tool, Language language) {
-    const auto i = static_cast<size_t>(tool);
-    return i < TOOL_NAMES.size() ? pick(TOOL_NAMES[i], language) : std::string_view{};
-}
-
-std::string_view canvas_mode_name(CanvasMode mode, Language language) {
-    const auto i = static_cast<size_t>(mode);
-    return i < CANVAS_NAMES.size() ? pick(CANVAS_NAMES[i], language) : std::string_view{};
-}
-
 bool same_item(const MenuItemId& a, const MenuItemId& b) {
     if (a.kind != b.kind) {
         return false;

@@ -100,9 +100,6 @@ struct UiHit {
     uint8_t button = 0;    // button: a ToolbarButton value or a tool's ToolKind value
 };
 
-std::string_view tool_name(ToolKind tool, Language language);
-std::string_view canvas_mode_name(CanvasMode mode, Language language);
-
 // Shape records by kind; widths and opacities are those current when the shape was made.
 struct FreehandShape {
     float width = 0.0f;

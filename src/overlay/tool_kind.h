@@ -21,4 +21,25 @@ enum class ToolKind : uint8_t {
 };
 inline constexpr int TOOL_COUNT = 12;
 
+// Tools that draw the brush cursor instead of a system cursor on the canvas.
+constexpr bool uses_brush_cursor(ToolKind tool) {
+    switch (tool) {
+    case ToolKind::freehand:
+    case ToolKind::line:
+    case ToolKind::rectangle:
+    case ToolKind::filled_rectangle:
+    case ToolKind::circle:
+    case ToolKind::arrow:
+    case ToolKind::badge:
+    case ToolKind::curve:
+    case ToolKind::blur:
+        return true;
+    case ToolKind::text:
+    case ToolKind::snip:
+    case ToolKind::pipette:
+        return false;
+    }
+    return false;
+}
+
 } // namespace zeplar

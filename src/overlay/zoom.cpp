@@ -26,8 +26,7 @@ Rect display_under(const OverlayState& state, Point screen) {
 
 void show_factor(OverlayState& state) {
     const Language language = state.ui.language;
-    show_toast(state, std::string(message_text(Message::zoom, language)) +
-                          std::string(ZOOM_FACTOR_NAMES[state.view.factor_index]) + "\u00d7");
+    show_toast(state, zoom_message(ZOOM_FACTOR_NAMES[state.view.factor_index], language));
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // The Settings dialog's content: the two tabs, the General page and the Keybindings page.
 #include "base/utf8.h"
+#include "overlay/messages.h"
 #include "overlay/state.h"
 #include "render/canvas.h"
 #include "render/dialog_draw.h"
@@ -122,14 +123,14 @@ void draw_switch_row(RenderContext& context, const Rect& p, float y, bool checke
 void draw_general_page(RenderContext& context, const SettingsRecord& pending,
                        const SettingsLayout& layout, const Rect& p) {
     const Language language = pending.language;
-    draw_heading(context, LANGUAGE_HEADING.in(language), p.left + 22.0f, p.top + 110.0f,
+    draw_heading(context, pick(LANGUAGE_HEADING, language), p.left + 22.0f, p.top + 110.0f,
                  p.right - 22.0f, p.top + 128.0f);
     for (size_t i = 0; i < layout.languages.size(); ++i) {
         const bool selected = static_cast<size_t>(pending.language) == i;
         draw_option(context, layout.languages[i], LANGUAGE_OPTIONS[i], selected, 18.0f, 28.0f);
     }
     separator(context, p, p.top + 186.0f);
-    draw_heading(context, HOTKEY_HEADING.in(language), p.left + 22.0f, p.top + 200.0f,
+    draw_heading(context, pick(HOTKEY_HEADING, language), p.left + 22.0f, p.top + 200.0f,
                  p.right - 22.0f, p.top + 218.0f);
     for (size_t i = 0; i < layout.hotkeys.size(); ++i) {
         // Byte for byte: a label typed into the file in another case selects nothing.
@@ -137,12 +138,13 @@ void draw_general_page(RenderContext& context, const SettingsRecord& pending,
         draw_option(context, layout.hotkeys[i], HOTKEY_LABELS[i], selected, 16.0f, 24.0f);
     }
     separator(context, p, p.top + 276.0f);
-    draw_heading(context, SYSTEM_HEADING.in(language), p.left + 22.0f, p.top + 290.0f,
+    draw_heading(context, pick(SYSTEM_HEADING, language), p.left + 22.0f, p.top + 290.0f,
                  p.right - 22.0f, p.top + 308.0f);
-    draw_switch_row(context, p, p.top + 314.0f, pending.autostart, AUTOSTART_LABEL.in(language));
-    draw_switch_row(context, p, p.top + 348.0f, pending.check_updates, UPDATES_LABEL.in(language));
-    draw_text(context, STORAGE_NOTE.in(language), p.left + 30.0f, p.top + 392.0f, p.right - 22.0f,
-              p.top + 408.0f, 11.0f, NOTE, false, false);
+    draw_switch_row(context, p, p.top + 314.0f, pending.autostart, pick(AUTOSTART_LABEL, language));
+    draw_switch_row(context, p, p.top + 348.0f, pending.check_updates,
+                    pick(UPDATES_LABEL, language));
+    draw_text(context, pick(STORAGE_NOTE, language), p.left + 30.0f, p.top + 392.0f,
+              p.right - 22.0f, p.top + 408.0f, 11.0f, NOTE, false, false);
 }
 
 void draw_key_row(RenderContext& context, const KeyRow& row, char32_t key, bool capturing,
@@ -174,12 +176,12 @@ void draw_keys_page(RenderContext& context, const OverlayState& state, const Set
                     const Rect& p) {
     const SettingsRecord& pending = state.pending_settings;
     const Language language = pending.language;
-    draw_heading(context, KEYS_HEADING.in(language), p.left + 22.0f, p.top + 108.0f,
+    draw_heading(context, pick(KEYS_HEADING, language), p.left + 22.0f, p.top + 108.0f,
                  p.right - 22.0f, p.top + 126.0f);
     const bool capturing = state.capture_slot < TOOL_COUNT;
     if (!capturing) {
-        draw_text(context, KEYS_HINT.in(language), p.left + 30.0f, p.top + 134.0f, p.right - 22.0f,
-                  p.top + 154.0f, 11.0f, HINT, false, false);
+        draw_text(context, pick(KEYS_HINT, language), p.left + 30.0f, p.top + 134.0f,
+                  p.right - 22.0f, p.top + 154.0f, 11.0f, HINT, false, false);
     } else {
         const Rect box{p.left + 30.0f, p.top + 130.0f, p.right - 22.0f, p.top + 156.0f};
         fill_rounded_rectangle(context, box, 6.0f, 6.0f, PROMPT_FILL);
@@ -195,18 +197,18 @@ void draw_keys_page(RenderContext& context, const OverlayState& state, const Set
     }
     separator(context, p, p.top + 392.0f);
     const float tips_right = p.right - 22.0f;
-    draw_text(context, SPRING_TIP.in(language), p.left + 30.0f, p.top + 402.0f, tips_right,
+    draw_text(context, pick(SPRING_TIP, language), p.left + 30.0f, p.top + 402.0f, tips_right,
               p.top + 418.0f, 11.0f, FIRST_TIP, false, false);
-    draw_text(context, HOLD_TIP.in(language), p.left + 30.0f, p.top + 422.0f, tips_right,
+    draw_text(context, pick(HOLD_TIP, language), p.left + 30.0f, p.top + 422.0f, tips_right,
               p.top + 438.0f, 11.0f, OTHER_TIPS, false, false);
-    draw_text(context, TAP_TIP.in(language), p.left + 30.0f, p.top + 438.0f, tips_right,
+    draw_text(context, pick(TAP_TIP, language), p.left + 30.0f, p.top + 438.0f, tips_right,
               p.top + 454.0f, 11.0f, OTHER_TIPS, false, false);
 
     const Rect& reset = layout.reset_button;
     fill_rounded_rectangle(context, reset, 6.0f, 6.0f, RESET_FILL);
     draw_rounded_rectangle(context, reset, 6.0f, 6.0f, RESET_BORDER, 1.0f);
     glyph_refresh(context, p.left + 48.0f, p.top + 488.0f, RESET_INK, 1.4f);
-    draw_text(context, RESET_KEYS.in(language), p.left + 58.0f, reset.top, reset.right,
+    draw_text(context, pick(RESET_KEYS, language), p.left + 58.0f, reset.top, reset.right,
               reset.bottom, 11.5f, RESET_INK, true, true);
 }
 
@@ -216,8 +218,8 @@ void draw_settings_content(RenderContext& context, const OverlayState& state, co
     const SettingsLayout layout = settings_layout(panel);
     const Language language = state.pending_settings.language;
     const bool keys_page = state.settings_page != 0;
-    draw_tab(context, layout.general_tab, !keys_page, false, TAB_GENERAL.in(language));
-    draw_tab(context, layout.keys_tab, keys_page, true, TAB_KEYS.in(language));
+    draw_tab(context, layout.general_tab, !keys_page, false, pick(TAB_GENERAL, language));
+    draw_tab(context, layout.keys_tab, keys_page, true, pick(TAB_KEYS, language));
     draw_line(context, {panel.left + 16.0f, panel.top + 96.0f},
               {panel.right - 16.0f, panel.top + 96.0f}, TAB_SEPARATOR, 1.0f, Stroke::plain);
     if (keys_page) {

@@ -1,6 +1,7 @@
 #pragma once
 // Every text of the three dialogs, in Hungarian and English. The dialogs pick them by the
 // language of the Settings dialog's working copy, so a language just chosen shows at once.
+#include "base/texts.h"
 #include "overlay/tool_kind.h"
 #include "settings/settings.h"
 
@@ -9,15 +10,6 @@
 #include <string_view>
 
 namespace zeplar {
-
-struct TextPair {
-    std::string_view hungarian;
-    std::string_view english;
-
-    constexpr std::string_view in(Language language) const {
-        return language == Language::English ? english : hungarian;
-    }
-};
 
 namespace dialog_text {
 
@@ -32,7 +24,9 @@ inline constexpr TextPair ABOUT_BUTTON{"Bezárás", "Close"};
 
 // Guide.
 inline constexpr TextPair GUIDE_ACTIVATION{"Aktiválás:", "Activation:"};
-inline constexpr TextPair GUIDE_ANYWHERE{"bárhonnan a rendszerből", "from anywhere in Windows"};
+// The activation line for a hotkey label.
+inline constexpr TextPair GUIDE_HOTKEY_LINE{"• {} (bárhonnan a rendszerből)",
+                                            "• {} (from anywhere in Windows)"};
 inline constexpr TextPair GUIDE_TOOLS_HEADING{"Rajzeszközök:", "Drawing Tools:"};
 inline constexpr std::array<TextPair, 8> GUIDE_TOOLS = {{
     {"• Rajz / Vonal / Nyíl: Szabadkézi toll, egyenes vonalak és folyamatnyilak",
@@ -102,6 +96,10 @@ inline constexpr TextPair TAP_TIP{"  vagy nyomd meg egyszer a végleges eszközv
                                   "  or tap once to permanently switch tools!"};
 inline constexpr TextPair RESET_KEYS{"Alapértelmezett gombok visszaállítása",
                                      "Reset to Default Keys"};
+// The prompt while a key for the named tool is awaited.
+inline constexpr TextPair CAPTURE_PROMPT{
+    "Nyomj le egy új billentyűt (A–Z vagy 0–9) a(z) „{}” eszközhöz! [Esc: Mégse]",
+    "Press a new key (A–Z or 0–9) for \"{}\"! [Esc: Cancel]"};
 
 // About.
 inline constexpr std::string_view ABOUT_NAME = "Zeplar v0.3.0";
@@ -118,6 +116,10 @@ inline constexpr std::array<TextPair, 4> ABOUT_LINES = {{
     {"• Többmonitoros intelligens elhelyezés és kijelző-mentés",
      "• Multi-monitor intelligent toolbar placement & display export"},
 }};
+
+static_assert(every_text_filled(GUIDE_TOOLS));
+static_assert(every_text_filled(GUIDE_COLOURS));
+static_assert(every_text_filled(ABOUT_LINES));
 
 } // namespace dialog_text
 

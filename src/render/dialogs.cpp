@@ -108,7 +108,7 @@ void draw_frame(RenderContext& context, const OverlayState& state, const DialogL
     fill_rounded_rectangle(context, p, 16.0f, 16.0f, PANEL);
     draw_rounded_rectangle(context, p, 16.0f, 16.0f, PANEL_BORDER, 1.2f);
     draw_title_glyph(context, state.dialog, p.left + 30.0f, p.top + 25.0f);
-    draw_text(context, title_of(state.dialog).in(language), p.left + 44.0f, p.top + 12.0f,
+    draw_text(context, pick(title_of(state.dialog), language), p.left + 44.0f, p.top + 12.0f,
               p.right - 50.0f, p.top + 38.0f, 15.0f, WHITE, true, false);
     draw_close_button(context, layout, state.dialog_hover == 0);
     draw_line(context, {p.left + 16.0f, p.top + 46.0f}, {p.right - 16.0f, p.top + 46.0f},
@@ -122,7 +122,7 @@ void draw_bottom_button(RenderContext& context, const OverlayState& state,
     const Rect& b = layout.button;
     fill_rounded_rectangle(context, b, 8.0f, 8.0f, {0.04f, 0.52f, 1.0f, alpha});
     draw_rounded_rectangle(context, b, 8.0f, 8.0f, {1.0f, 1.0f, 1.0f, look.border_alpha}, 1.0f);
-    draw_text(context, button_label_of(state.dialog).in(state.pending_settings.language), b.left,
+    draw_text(context, pick(button_label_of(state.dialog), state.pending_settings.language), b.left,
               b.top, b.right, b.bottom, 13.0f, WHITE, true, true);
 }
 
@@ -131,20 +131,21 @@ void draw_guide(RenderContext& context, const OverlayState& state, const Rect& p
     const float x1 = p.left + 22.0f;
     const float x2 = p.left + 30.0f;
     const float right = p.right - 22.0f;
-    draw_heading(context, GUIDE_ACTIVATION.in(language), x1, p.top + 56.0f, right, p.top + 74.0f);
+    draw_heading(context, pick(GUIDE_ACTIVATION, language), x1, p.top + 56.0f, right,
+                 p.top + 74.0f);
     draw_text(context, guide_hotkey_line(state.pending_settings.global_hotkey, language), x2,
               p.top + 76.0f, right, p.top + 94.0f, 12.0f, BODY, false, false);
-    draw_heading(context, GUIDE_TOOLS_HEADING.in(language), x1, p.top + 102.0f, right,
+    draw_heading(context, pick(GUIDE_TOOLS_HEADING, language), x1, p.top + 102.0f, right,
                  p.top + 120.0f);
     for (size_t k = 0; k < GUIDE_TOOLS.size(); ++k) {
         const float y = p.top + 122.0f + 19.0f * static_cast<float>(k);
-        draw_body(context, GUIDE_TOOLS[k].in(language), x2, y, right, y + 17.0f);
+        draw_body(context, pick(GUIDE_TOOLS[k], language), x2, y, right, y + 17.0f);
     }
-    draw_heading(context, GUIDE_COLOURS_HEADING.in(language), x1, p.top + 282.0f, right,
+    draw_heading(context, pick(GUIDE_COLOURS_HEADING, language), x1, p.top + 282.0f, right,
                  p.top + 300.0f);
     for (size_t k = 0; k < GUIDE_COLOURS.size(); ++k) {
         const float y = p.top + 302.0f + 19.0f * static_cast<float>(k);
-        draw_body(context, GUIDE_COLOURS[k].in(language), x2, y, right, y + 17.0f);
+        draw_body(context, pick(GUIDE_COLOURS[k], language), x2, y, right, y + 17.0f);
     }
 }
 
@@ -153,13 +154,13 @@ void draw_about(RenderContext& context, const OverlayState& state, const Rect& p
     program_mark(context, p.left + 22.0f, p.top + 58.0f, p.left + 68.0f, p.top + 104.0f);
     draw_text(context, ABOUT_NAME, p.left + 78.0f, p.top + 62.0f, p.right - 20.0f, p.top + 84.0f,
               15.0f, WHITE, true, false);
-    draw_text(context, ABOUT_SUBTITLE.in(language), p.left + 78.0f, p.top + 85.0f, p.right - 20.0f,
-              p.top + 104.0f, 11.5f, SUBTITLE, false, false);
+    draw_text(context, pick(ABOUT_SUBTITLE, language), p.left + 78.0f, p.top + 85.0f,
+              p.right - 20.0f, p.top + 104.0f, 11.5f, SUBTITLE, false, false);
     draw_line(context, {p.left + 20.0f, p.top + 116.0f}, {p.right - 20.0f, p.top + 116.0f},
               LINE_SEPARATOR, 1.0f, Stroke::plain);
     for (size_t k = 0; k < ABOUT_LINES.size(); ++k) {
         const float y = p.top + 128.0f + 22.0f * static_cast<float>(k);
-        draw_body(context, ABOUT_LINES[k].in(language), p.left + 24.0f, y, p.right - 24.0f,
+        draw_body(context, pick(ABOUT_LINES[k], language), p.left + 24.0f, y, p.right - 24.0f,
                   y + 18.0f);
     }
 }

@@ -14,26 +14,6 @@ namespace zeplar {
 
 namespace {
 
-bool uses_brush_cursor(ToolKind tool) {
-    switch (tool) {
-    case ToolKind::freehand:
-    case ToolKind::line:
-    case ToolKind::rectangle:
-    case ToolKind::filled_rectangle:
-    case ToolKind::circle:
-    case ToolKind::arrow:
-    case ToolKind::badge:
-    case ToolKind::curve:
-    case ToolKind::blur:
-        return true;
-    case ToolKind::text:
-    case ToolKind::snip:
-    case ToolKind::pipette:
-        return false;
-    }
-    return false;
-}
-
 // The pointer over the toolbar, the open menu or the snip bar is working the controls, not
 // about to draw.
 bool pointer_on_controls(const OverlayState& state) {

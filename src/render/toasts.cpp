@@ -8,6 +8,7 @@
 #include "overlay/zoom.h"
 #include "render/canvas.h"
 #include "render/glyphs.h"
+#include "ui/ui_texts.h"
 
 #include <algorithm>
 #include <array>
@@ -20,25 +21,31 @@ namespace zeplar {
 
 namespace {
 
-enum class SnipText : uint8_t { prompt, copy, png, pdf, cancel };
+enum class SnipText : uint8_t { prompt, cancel, count };
 
-struct TextPair {
-    std::string_view english;
-    std::string_view hungarian;
-};
-
-constexpr std::array<TextPair, 5> SNIP_TEXTS = {{
-    {"Click and drag to select a region to snip...",
-     "Jelölje ki a kívánt területet az egér húzásával..."},
-    {"Copy", "Másolás"},
-    {"PNG", "PNG"},
-    {"PDF", "PDF"},
-    {"Cancel", "Mégse"},
+constexpr std::array<TextPair, static_cast<size_t>(SnipText::count)> SNIP_TEXTS = {{
+    {"Jelölje ki a kívánt területet az egér húzásával...",
+     "Click and drag to select a region to snip..."},
+    {"Mégse", "Cancel"},
 }};
+static_assert(every_text_filled(SNIP_TEXTS));
 
 std::string_view snip_text(SnipText text, Language language) {
-    const TextPair& pair = SNIP_TEXTS[static_cast<size_t>(text)];
-    return language == Language::English ? pair.english : pair.hungarian;
+    return pick(SNIP_TEXTS[static_cast<size_t>(text)], language);
+}
+
+// The snip bar's buttons in order; copy, PNG and PDF read as in the display menu.
+std::string_view snip_button_label(uint8_t button, Language language) {
+    switch (button % 4) {
+    case 0:
+        return ui_text(UiText::copy, language);
+    case 1:
+        return ui_text(UiText::png, language);
+    case 2:
+        return ui_text(UiText::pdf, language);
+    default:
+        return snip_text(SnipText::cancel, language);
+    }
 }
 
 // The messages sit 90 pixels above the bottom of the display under the pointer.
@@ -113,10 +120,8 @@ void draw_snip_bar(RenderContext& context, const SnipBarLayout& bar, uint8_t hov
         draw_rounded_rectangle(context, r, 7.0f, 7.0f, look.border, 1.2f);
         draw_snip_icon(context, button.id, Point{r.left + 16.0f, (r.top + r.bottom) / 2.0f},
                        look.ink);
-        const auto label =
-            static_cast<SnipText>(static_cast<uint8_t>(SnipText::copy) + button.id % 4);
-        draw_text(context, snip_text(label, language), r.left + 26.0f, r.top, r.right - 4.0f,
-                  r.bottom, 12.0f, look.ink, hovered, true);
+        draw_text(context, snip_button_label(button.id, language), r.left + 26.0f, r.top,
+                  r.right - 4.0f, r.bottom, 12.0f, look.ink, hovered, true);
     }
 }
 

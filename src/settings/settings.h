@@ -1,6 +1,7 @@
 #pragma once
 // The settings record, its file, its defaults, the process-wide copy and the tool keys.
 #include "base/colour.h"
+#include "base/texts.h" // Language
 #include "overlay/tool_kind.h"
 
 #include <array>
@@ -11,8 +12,6 @@
 #include <string_view>
 
 namespace zeplar {
-
-enum class Language : uint8_t { Hungarian = 0, English = 1 };
 
 // One key character per tool, in file order: freehand, line, arrow, rectangle,
 // filled_rectangle, circle, badge, curve, text, blur, snip, pipette.

@@ -1,6 +1,7 @@
 #include "ui/colour_menu.h"
 
 #include "base/rounding.h"
+#include "overlay/messages.h"
 #include "render/canvas.h"
 #include "render/glyphs.h"
 #include "ui/ui_texts.h"
@@ -90,8 +91,8 @@ void draw_pipette_button(RenderContext& context, const UiState& ui, const MenuIt
         hovered ? ColourF{0.2f, 0.7f, 1.0f, 0.9f} : ColourF{1.0f, 1.0f, 1.0f, 0.16f}, 1.0f);
     const ColourF ink = hovered ? WHITE : ColourF{0.9f, 0.92f, 0.96f, 1.0f};
     glyph_eyedropper(context, r.left + 16.0f, middle_y(r), ink, 1.5f);
-    draw_text(context, ui_text(UiText::picker, ui.language), r.left + 28.0f, r.top, r.right - 4.0f,
-              r.bottom, 11.5f, ink, hovered, false);
+    draw_text(context, tool_name(ToolKind::pipette, ui.language), r.left + 28.0f, r.top,
+              r.right - 4.0f, r.bottom, 11.5f, ink, hovered, false);
 }
 
 void draw_knob(RenderContext& context, float x, const Rect& slider, float radius) {

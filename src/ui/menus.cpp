@@ -1,5 +1,7 @@
 #include "ui/menus.h"
 
+#include "capture/export_texts.h"
+#include "overlay/messages.h"
 #include "render/canvas.h"
 #include "render/glyphs.h"
 #include "ui/colour_menu.h"
@@ -409,22 +411,16 @@ void draw_open_menu(const UiState& ui, RenderContext& context) {
 
 std::string display_row_title(const std::vector<MonitorInfo>& displays, uint64_t index,
                               Language language) {
-    const bool english = language == Language::English;
     if (index == WHOLE_DESKTOP) {
         return std::string(ui_text(UiText::whole_desktop, language));
     }
-    const std::string n = std::to_string(index + 1);
-    std::string title = english ? "Display " + n : n + ". Kijelző";
     const auto found = std::find_if(displays.begin(), displays.end(), [&](const MonitorInfo& d) {
         return static_cast<uint64_t>(d.index) == index;
     });
     if (found == displays.end()) {
-        return title;
+        return display_title(index, language);
     }
-    if (found->primary) {
-        title += english ? " [Primary]" : " [Főképernyő]";
-    }
-    return title + " (" + std::to_string(found->width) + "×" + std::to_string(found->height) + ")";
+    return display_title(index, found->width, found->height, found->primary, language);
 }
 
 } // namespace zeplar

@@ -1,6 +1,7 @@
 #include "ui/toolbar.h"
 
 #include "base/rounding.h"
+#include "overlay/messages.h"
 #include "render/canvas.h"
 #include "render/glyphs.h"
 #include "ui/colour_mixer.h"
@@ -210,7 +211,7 @@ void draw_canvas_button(RenderContext& context, const UiState& ui, const Toolbar
 void draw_snip_button(RenderContext& context, const UiState& ui, const ToolbarItem& item,
                       bool hovered) {
     const float cy = centre(item).y;
-    const std::string_view text = ui_text(UiText::snip_button, ui.language);
+    const std::string_view text = tool_name(ToolKind::snip, ui.language);
     if (ui.tool == ToolKind::snip) {
         selected_background(context, item);
         glyph_crop(context, item.left + 16.0f, cy, WHITE, 1.8f);

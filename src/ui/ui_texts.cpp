@@ -6,38 +6,30 @@ namespace zeplar {
 
 namespace {
 
-struct Pair {
-    std::string_view english;
-    std::string_view hungarian;
-};
-
-// In UiText order.
-constexpr std::array<Pair, 18> TEXTS = {{
-    {"Canvas ▾", "Kijelző ▾"},
-    {"Snip", "Kivágás"},
-    {"Save Display ▾", "Kijelző mentése ▾"},
-    {"Help & Shortcuts [F1]", "Súgó és billentyűk [F1]"},
-    {"Settings...", "Beállítások..."},
-    {"Check for Updates...", "Frissítések keresése..."},
-    {"About", "Névjegy"},
-    {"Exit Zeplar", "Kilépés a rajzolóból"},
-    {"Save Display Capture", "Kijelző képének mentése"},
-    {"Full Desktop (All Displays)", "Teljes asztal (összes kijelző)"},
+constexpr std::array<TextPair, static_cast<size_t>(UiText::count)> TEXTS = {{
+    {"Kijelző ▾", "Canvas ▾"},
+    {"Kijelző mentése ▾", "Save Display ▾"},
+    {"Súgó és billentyűk [F1]", "Help & Shortcuts [F1]"},
+    {"Beállítások...", "Settings..."},
+    {"Frissítések keresése...", "Check for Updates..."},
+    {"Névjegy", "About"},
+    {"Kilépés a rajzolóból", "Exit Zeplar"},
+    {"Kijelző képének mentése", "Save Display Capture"},
+    {"Teljes asztal (összes kijelző)", "Full Desktop (All Displays)"},
     {"PNG", "PNG"},
     {"PDF", "PDF"},
-    {"Copy", "Másolás"},
-    {"Colors & Palette", "Színek és paletta"},
-    {"Custom Color & Picker", "Egyedi színskála és pipetta"},
-    {"Opacity", "Átlátszatlanság"},
-    {"Stroke Thickness", "Vonalvastagság"},
-    {"Picker", "Pipetta"},
+    {"Másolás", "Copy"},
+    {"Színek és paletta", "Colors & Palette"},
+    {"Egyedi színskála és pipetta", "Custom Color & Picker"},
+    {"Átlátszatlanság", "Opacity"},
+    {"Vonalvastagság", "Stroke Thickness"},
 }};
+static_assert(every_text_filled(TEXTS));
 
 } // namespace
 
 std::string_view ui_text(UiText text, Language language) {
-    const Pair& pair = TEXTS[static_cast<size_t>(text)];
-    return language == Language::English ? pair.english : pair.hungarian;
+    return pick(TEXTS[static_cast<size_t>(text)], language);
 }
 
 } // namespace zeplar

@@ -1,5 +1,6 @@
 #pragma once
-// The texts of the toolbar and its menus in both languages.
+// The texts of the toolbar and its menus in both languages; the tray menu and the snip bar
+// share the items they have in common. The snip and picker buttons show the tools' names.
 #include "settings/settings.h"
 
 #include <cstdint>
@@ -9,7 +10,6 @@ namespace zeplar {
 
 enum class UiText : uint8_t {
     canvas_button,
-    snip_button,
     display_button,
     guide,
     settings,
@@ -25,7 +25,7 @@ enum class UiText : uint8_t {
     mixer_title,
     opacity_title,
     thickness_title,
-    picker,
+    count
 };
 
 std::string_view ui_text(UiText text, Language language);

@@ -33,28 +33,6 @@ ProgramPath running_program_path() {
     }
 }
 
-std::string system_error_message(SystemError code) {
-    wchar_t* text = nullptr;
-    const DWORD n = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS |
-                                       FORMAT_MESSAGE_ALLOCATE_BUFFER,
-                                   nullptr, code, 0, reinterpret_cast<LPWSTR>(&text), 0, nullptr);
-    if (n == 0 || !text) {
-        return {};
-    }
-    std::wstring_view message(text, n);
-    while (!message.empty() &&
-           (message.back() == L'\r' || message.back() == L'\n' || message.back() == L' ')) {
-        message.remove_suffix(1);
-    }
-    std::string out = to_utf8(message);
-    LocalFree(text);
-    return out;
-}
-
-bool file_exists(const std::string& path) {
-    return GetFileAttributesW(to_wide(path).c_str()) != INVALID_FILE_ATTRIBUTES;
-}
-
 SystemError clear_read_only(const std::string& path) {
     const std::wstring wide = to_wide(path);
     const DWORD attributes = GetFileAttributesW(wide.c_str());

@@ -8,11 +8,6 @@ namespace zeplar {
 
 namespace {
 
-struct TextPair {
-    std::string_view hungarian;
-    std::string_view english;
-};
-
 constexpr std::array<TextPair, static_cast<size_t>(UpdateText::count)> UPDATE_TEXTS = {{
     {"Frissítési hiba", "Update Error"},
     {"A frissítések keresése során hiba lépett fel:\n{}",
@@ -43,27 +38,12 @@ constexpr std::array<TextPair, static_cast<size_t>(UpdateText::count)> UPDATE_TE
     {"A korábbi program itt maradt: {}", "The previous program was kept as: {}"},
     {"A válasz nem érkezett meg időben", "The answer did not arrive in time"},
 }};
+static_assert(every_text_filled(UPDATE_TEXTS));
 
 } // namespace
 
 std::string_view update_text(UpdateText id, Language language) {
-    const TextPair& pair = UPDATE_TEXTS[static_cast<size_t>(id)];
-    return language == Language::English ? pair.english : pair.hungarian;
-}
-
-std::string format_text(std::string_view pattern, std::initializer_list<std::string_view> values) {
-    std::string out;
-    const std::string_view* next = values.begin();
-    for (size_t i = 0; i < pattern.size(); ++i) {
-        if (next != values.end() && pattern[i] == '{' && i + 1 < pattern.size() &&
-            pattern[i + 1] == '}') {
-            out += *next++;
-            ++i;
-        } else {
-            out += pattern[i];
-        }
-    }
-    return out;
+    return pick(UPDATE_TEXTS[static_cast<size_t>(id)], language);
 }
 
 std::string check_error_text(Language language, std::string_view error) {

@@ -1,10 +1,10 @@
 #pragma once
 // Every text the updater shows, in Hungarian and English, and the messages made from them.
+#include "base/texts.h"
 #include "settings/settings.h"
 #include "updater/pending_update.h"
 
 #include <cstdint>
-#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -36,10 +36,6 @@ std::string_view update_text(UpdateText id, Language language);
 // Inner error texts that read the same in both languages.
 inline constexpr std::string_view INVALID_DOWNLOAD_ERROR = "A letöltött fájl érvénytelen";
 inline constexpr std::string_view BAD_PATH_ERROR = "Hibás útvonal";
-
-// The pattern with each "{}" replaced, in order, by the next value; inserted values are
-// never read as patterns themselves. Surplus "{}" stay as they are.
-std::string format_text(std::string_view pattern, std::initializer_list<std::string_view> values);
 
 // The message box texts and the announcement, each with its values put in.
 std::string check_error_text(Language language, std::string_view error);

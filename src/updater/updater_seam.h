@@ -1,6 +1,7 @@
 #pragma once
 // Seam: what the updater asks of the platform. The rules (which answers count, what is
 // validated, the order of the file moves and their undoing) stay in the portable core.
+#include "base/files.h"
 #include "base/handles.h"
 
 #include <array>
@@ -83,8 +84,7 @@ void start_thread(std::function<void()> body);
 
 // --- the program's own file -------------------------------------------------------------
 
-// System error codes: 0 means success.
-using SystemError = uint32_t;
+// SystemError, system_error_message and file_exists: base/files.h.
 
 struct ProgramPath {
     std::string path;          // UTF-8
@@ -92,11 +92,6 @@ struct ProgramPath {
     bool valid_unicode = true; // false when the path holds UTF-16 that is not Unicode text
 };
 ProgramPath running_program_path();
-
-// The system's own message for an error code, without its trailing line break.
-std::string system_error_message(SystemError code);
-
-bool file_exists(const std::string& path);
 
 // Takes the read-only mark off a file, so that it can be deleted or replaced.
 SystemError clear_read_only(const std::string& path);

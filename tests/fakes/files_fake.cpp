@@ -46,6 +46,27 @@ void fake::reset_files() {
     files() = FileSystem{};
 }
 
+std::string system_error_message(SystemError code) {
+    switch (code) {
+    case 2:
+        return "The system cannot find the file specified.";
+    case 5:
+        return "Access is denied.";
+    case 32:
+        return "The process cannot access the file because it is being used by another process.";
+    case 112:
+        return "There is not enough space on the disk.";
+    case 193:
+        return "%1 is not a valid Win32 application.";
+    default:
+        return "Unknown error";
+    }
+}
+
+bool file_exists(const std::string& path) {
+    return fake::files().files.count(path) > 0;
+}
+
 std::optional<std::string> executable_path() {
     return fake::files().executable;
 }

@@ -158,27 +158,6 @@ ProgramPath running_program_path() {
     return program;
 }
 
-std::string system_error_message(SystemError code) {
-    switch (code) {
-    case 2:
-        return "The system cannot find the file specified.";
-    case 5:
-        return "Access is denied.";
-    case 32:
-        return "The process cannot access the file because it is being used by another process.";
-    case 112:
-        return "There is not enough space on the disk.";
-    case 193:
-        return "%1 is not a valid Win32 application.";
-    default:
-        return "Unknown error";
-    }
-}
-
-bool file_exists(const std::string& path) {
-    return fake::files().files.count(path) > 0;
-}
-
 SystemError clear_read_only(const std::string& path) {
     auto& fs = fake::files();
     if (fs.files.count(path) == 0) {

@@ -1,3 +1,4 @@
+#include "overlay/messages.h"
 #include "overlay/state.h"
 
 #include "case_name.h"

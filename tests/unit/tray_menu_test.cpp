@@ -1,4 +1,5 @@
 #include "app/tray_menu.h"
+#include "base/utf8.h"
 
 #include <gtest/gtest.h>
 
