@@ -19,6 +19,7 @@
 #include "render/dialogs.h"
 #include "render/frame.h"
 #include "render/toasts.h"
+#include "shown_overlay_fixture.h"
 #include "settings/settings.h"
 
 #include <gtest/gtest.h>
@@ -67,24 +68,10 @@ Shape badge_shape(uint64_t number) {
 class NothingLost : public ::testing::Test {
 protected:
     void SetUp() override {
-        fake::reset_files();
-        fake::reset_window();
-        fake::reset_run_key();
-        fake::reset_screen();
-        fake::reset_export();
-        forget_cached_settings();
-        save_settings(SettingsRecord{});
-        fake::set_now(T0);
-        fake::screen().rect = ScreenRect{0, 0, 800, 600};
-        fake::screen().displays = {DisplayEntry{true, 0, 0, 400, 600, true},
-                                   DisplayEntry{true, 400, 0, 800, 600, false}};
-        fake::window_log().cursor = ScreenPoint{100, 500};
-        OVERLAY_VISIBLE = false;
-        s = fake::drawing_state(800, 600);
-        s.hwnd = reinterpret_cast<WindowHandle>(0x1234);
-        show_overlay(&s);
-        s.ui.language = Language::English;
-        s.toast_text.reset();
+        test::show_over_displays(s, 800, 600,
+                                 {DisplayEntry{true, 0, 0, 400, 600, true},
+                                  DisplayEntry{true, 400, 0, 800, 600, false}},
+                                 T0);
         fake::window_log().calls.clear();
     }
     void TearDown() override { forget_cached_settings(); }

@@ -18,6 +18,7 @@
 #include "overlay/zoom.h"
 #include "render/frame.h"
 #include "render/toasts.h"
+#include "shown_overlay_fixture.h"
 #include "settings/settings.h"
 
 #include <gtest/gtest.h>
@@ -197,24 +198,10 @@ const TimePoint T0 = TimePoint{} + 100s;
 class Zoom : public ::testing::Test {
 protected:
     void SetUp() override {
-        fake::reset_files();
-        fake::reset_window();
-        fake::reset_run_key();
-        fake::reset_screen();
-        fake::reset_export();
-        forget_cached_settings();
-        save_settings(SettingsRecord{});
-        fake::set_now(T0);
-        fake::screen().rect = ScreenRect{0, 0, 1400, 700};
-        fake::screen().displays = {DisplayEntry{true, 0, 0, 800, 600, true},
-                                   DisplayEntry{true, 800, 0, 1400, 700, false}};
-        fake::window_log().cursor = ScreenPoint{100, 500};
-        OVERLAY_VISIBLE = false;
-        s = fake::drawing_state(1400, 700);
-        s.hwnd = reinterpret_cast<WindowHandle>(0x1234);
-        show_overlay(&s);
-        s.ui.language = Language::English;
-        s.toast_text.reset();
+        test::show_over_displays(s, 1400, 700,
+                                 {DisplayEntry{true, 0, 0, 800, 600, true},
+                                  DisplayEntry{true, 800, 0, 1400, 700, false}},
+                                 T0);
     }
     void TearDown() override { forget_cached_settings(); }
 
