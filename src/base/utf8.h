@@ -9,6 +9,9 @@ namespace zeplar {
 char32_t next_code_point(std::string_view text, size_t& i);
 
 void append_utf8(std::string& out, char32_t code_point);
+// The code point as one UTF-16 unit, or two (a surrogate pair) beyond the Basic Multilingual
+// Plane.
+void append_utf16(std::u16string& out, char32_t code_point);
 
 // UTF-8 to UTF-16; malformed bytes become U+FFFD.
 std::u16string utf8_to_utf16(std::string_view text);

@@ -21,16 +21,6 @@ constexpr size_t DIALOG_NAME_UNITS = 500;
 constexpr size_t DIB_HEADER_BYTES = 40;
 constexpr int32_t PIXELS_PER_METRE_96_DPI = 3780;
 
-void append_utf16(std::u16string& out, char32_t c) {
-    if (c < 0x10000) {
-        out.push_back(static_cast<char16_t>(c));
-    } else {
-        c -= 0x10000;
-        out.push_back(static_cast<char16_t>(0xD800 + (c >> 10)));
-        out.push_back(static_cast<char16_t>(0xDC00 + (c & 0x3FF)));
-    }
-}
-
 void put_le32(uint8_t* at, uint32_t v) {
     for (int i = 0; i < 4; ++i) {
         at[i] = static_cast<uint8_t>(v >> (8 * i));
