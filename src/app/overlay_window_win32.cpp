@@ -93,7 +93,7 @@ LRESULT CALLBACK overlay_window_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM 
     case WM_MOUSEMOVE: {
         const PointerSample sample = message_sample(hwnd, lparam);
         std::vector<Point> merged;
-        if (state->drawing && state->ui.tool == ToolKind::freehand) {
+        if (keeps_merged_moves(*state)) {
             merged = merged_pointer_moves(*state, sample);
         }
         state->pointer_sample = sample;

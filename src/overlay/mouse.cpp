@@ -241,6 +241,10 @@ void on_left_button_down(OverlayState& state, Point point) {
     start_canvas_gesture(state, point);
 }
 
+bool keeps_merged_moves(const OverlayState& state) {
+    return state.drawing && state.ui.tool == ToolKind::freehand;
+}
+
 void on_pointer_move(OverlayState& state, Point point, std::span<const Point> merged) {
     if (input_paused(state)) {
         return;
@@ -283,7 +287,7 @@ void on_pointer_move(OverlayState& state, Point point, std::span<const Point> me
         repaint = true;
     }
     if (state.drawing) {
-        if (ui.tool == ToolKind::freehand) {
+        if (keeps_merged_moves(state)) {
             for (const Point m : merged) {
                 state.stroke_points.push_back(desktop_point(state, m));
             }

@@ -14,6 +14,9 @@ void on_left_button_down(OverlayState& state, Point point);
 // merged: positions the system merged into this move, oldest first; a freehand stroke keeps
 // them before the point.
 void on_pointer_move(OverlayState& state, Point point, std::span<const Point> merged = {});
+// Whether a move keeps the positions merged into it: only a freehand stroke does, so the
+// system's record of them is read only then.
+bool keeps_merged_moves(const OverlayState& state);
 void on_left_button_up(OverlayState& state, Point point, Modifiers modifiers);
 void on_right_button_down(OverlayState& state);
 // delta: the signed wheel delta, 120 a notch. With Ctrl the wheel zooms instead.
