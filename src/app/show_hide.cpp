@@ -1,8 +1,9 @@
 #include "app/show_hide.h"
 
 #include "capture/screen_seam.h"
-#include "overlay/history.h"
+#include "overlay/actions.h"
 #include "overlay/dialog_input.h"
+#include "overlay/history.h"
 #include "overlay/keyboard.h"
 #include "overlay/mouse.h"
 #include "overlay/window.h"
@@ -21,8 +22,7 @@ namespace {
 
 // The key-ups of keys held now may go to another window: no spring outlives a show or hide.
 void close_menu_and_dialog(OverlayState& state) {
-    state.ui.open_menu = MenuKind::none;
-    state.ui.hovered_menu_item.reset();
+    close_menu(state.ui);
     close_dialog(state);
     end_springs(state);
 }
