@@ -41,6 +41,13 @@ void watch_escape(OverlayState& state) {
     }
 }
 
+// When the key of the message being handled moved, on the monotonic clock: a tap is told
+// from a hold by the keys' own times, not by when a busy queue got to them.
+TimePoint message_moment() {
+    return event_moment(monotonic_now(), static_cast<uint32_t>(GetTickCount()),
+                        static_cast<uint32_t>(GetMessageTime()));
+}
+
 bool is_repeat(LPARAM lparam) {
     return (lparam & (LPARAM{1} << 30)) != 0;
 }
@@ -117,11 +124,11 @@ LRESULT CALLBACK overlay_window_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM 
         return TRUE;
     case WM_KEYDOWN:
         on_key_down(*state, static_cast<uint32_t>(wparam), is_repeat(lparam), modifiers_now(),
-                    monotonic_now());
+                    message_moment());
         return 0;
     case WM_KEYUP:
     case WM_SYSKEYUP: // a key released while Alt is down
-        on_key_up(*state, static_cast<uint32_t>(wparam), modifiers_now(), monotonic_now());
+        on_key_up(*state, static_cast<uint32_t>(wparam), modifiers_now(), message_moment());
         if (msg == WM_SYSKEYUP) {
             return DefWindowProcW(hwnd, msg, wparam, lparam);
         }
