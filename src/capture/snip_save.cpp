@@ -185,45 +185,44 @@ bool run_snip_action(OverlayState& state, Point point) {
     if (!bar) {
         return false;
     }
-    const auto button =
-        std::find_if(bar->buttons.begin(), bar->buttons.end(),
-                     [&](const SnipBarButton& b) { return contains(b.rect, point); });
+    const auto button = std::find_if(bar->buttons.begin(), bar->buttons.end(),
+                                     [&](const SnipBarItem& b) { return contains(b.rect, point); });
     if (button == bar->buttons.end()) {
         return false;
     }
     // Cancel needs no picture, so it spares the overlay the capture's two repaints.
-    const bool cancel = button->id == 3;
+    const bool cancel = button->id == SnipBarButton::cancel;
     CroppedPicture picture;
     if (!cancel &&
         !make_picture(
-            state, button->id == 0,
+            state, button->id == SnipBarButton::copy,
             [&] { return snip_region_pixels(state, capture_overlay(state)); }, picture)) {
-        state.snip_rect_valid = button->id == 0; // as after any other failure
+        state.snip_rect_valid = button->id == SnipBarButton::copy; // as after any other failure
         return true;
     }
     const Language language = state.ui.language;
     switch (button->id) {
-    case 0:
+    case SnipBarButton::copy:
         // A failed copy keeps the selection, so the person can try again at once.
         if (!copy_picture(state, picture, ExportMessage::snip_copied)) {
             return true;
         }
         break;
-    case 1:
+    case SnipBarButton::png:
         report_save(state,
                     save_with_dialog(state, SaveKind::png,
                                      snip_file_name(time_stamp(), SaveKind::png, language),
                                      picture),
                     ExportMessage::snip_saved_png);
         break;
-    case 2:
+    case SnipBarButton::pdf:
         report_save(state,
                     save_with_dialog(state, SaveKind::pdf,
                                      snip_file_name(time_stamp(), SaveKind::pdf, language),
                                      picture),
                     ExportMessage::snip_saved_pdf);
         break;
-    default:
+    case SnipBarButton::cancel:
         show_message(state, ExportMessage::snip_cancelled);
         break;
     }

@@ -36,7 +36,7 @@ void choose_tool(OverlayState& state, ToolKind tool) {
     commit_text(state);
     state.ui.tool = tool;
     state.selected_tool = tool;
-    state.temporary_tool = NONE_BYTE;
+    state.temporary_tool = std::nullopt;
     state.snip_rect_valid = false;
     state.curve_pending = false;
     close_menu(state.ui);
@@ -114,10 +114,10 @@ void undo_with_message(OverlayState& state) {
     show_toast(state, message_text(message, state.ui.language));
 }
 
-void run_button_action(OverlayState& state, uint8_t button, Point click) {
+void run_button_action(OverlayState& state, ToolbarButton button, Point click) {
     UiState& ui = state.ui;
-    if (button < 10) {
-        auto tool = static_cast<ToolKind>(button);
+    if (is_tool(button)) {
+        ToolKind tool = button_tool(button);
         const std::optional<Message> message = switch_rectangle(tool, ui.tool);
         choose_tool(state, tool);
         if (message) {
@@ -127,7 +127,7 @@ void run_button_action(OverlayState& state, uint8_t button, Point click) {
         }
         return;
     }
-    switch (static_cast<ToolbarButton>(button)) {
+    switch (button) {
     case ToolbarButton::drag_handle:
         state.toolbar_dragging = true;
         state.toolbar_drag_mouse = click;

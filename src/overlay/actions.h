@@ -9,8 +9,7 @@ namespace zeplar {
 // Closes the open menu and forgets its hovered item.
 void close_menu(UiState& ui);
 
-// button: a ToolbarButton value or a tool's ToolKind value.
-void run_button_action(OverlayState& state, uint8_t button, Point click);
+void run_button_action(OverlayState& state, ToolbarButton button, Point click);
 
 // value: for the sliders, the pointer's fraction along the slider.
 void run_menu_action(OverlayState& state, const MenuItemId& item, float value);

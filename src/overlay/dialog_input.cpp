@@ -19,21 +19,21 @@ bool settings_click(OverlayState& state, const Rect& panel, Point point) {
     SettingsRecord& pending = state.pending_settings;
     if (contains(layout.general_tab, point) || contains(layout.keys_tab, point)) {
         state.settings_page = contains(layout.general_tab, point) ? 0 : 1;
-        state.capture_slot = NONE_BYTE;
+        state.capture_slot = std::nullopt;
         render_frame(state);
         return true;
     }
     if (state.settings_page != 0) {
         for (const KeyRow& row : layout.keys) {
             if (contains(row.rect, point)) {
-                state.capture_slot = static_cast<uint8_t>(row.tool);
+                state.capture_slot = row.tool;
                 render_frame(state);
                 return true;
             }
         }
         if (contains(layout.reset_button, point)) {
             pending.keybindings = KeyBindings{};
-            state.capture_slot = NONE_BYTE;
+            state.capture_slot = std::nullopt;
             show_toast(state, message_text(Message::keybindings_restored, pending.language));
             return true;
         }
@@ -72,10 +72,10 @@ void open_dialog(OverlayState& state, DialogKind dialog) {
     if (dialog == DialogKind::settings) {
         state.pending_settings = load_settings();
         state.settings_page = 0;
-        state.capture_slot = NONE_BYTE;
+        state.capture_slot = std::nullopt;
     }
     state.dialog = dialog;
-    state.dialog_hover = 2;
+    state.dialog_hover = DialogHover::none;
     // Where the pointer is now; a pointer that goes on to another display leaves it there.
     state.dialog_display.reset();
     if (const MonitorInfo* monitor = monitor_under_cursor(state)) {
@@ -85,9 +85,9 @@ void open_dialog(OverlayState& state, DialogKind dialog) {
 
 void close_dialog(OverlayState& state) {
     state.dialog = DialogKind::none;
-    state.dialog_hover = 2;
+    state.dialog_hover = DialogHover::none;
     state.dialog_display.reset();
-    state.capture_slot = NONE_BYTE;
+    state.capture_slot = std::nullopt;
 }
 
 void dialog_pointer_move(OverlayState& state, Point point) {
@@ -95,9 +95,9 @@ void dialog_pointer_move(OverlayState& state, Point point) {
     if (!layout) {
         return;
     }
-    const uint8_t hover = contains(layout->close, point)    ? 0
-                          : contains(layout->button, point) ? 1
-                                                            : 2;
+    const DialogHover hover = contains(layout->close, point)    ? DialogHover::close
+                              : contains(layout->button, point) ? DialogHover::button
+                                                                : DialogHover::none;
     if (hover != state.dialog_hover) {
         state.dialog_hover = hover;
         render_frame(state);
@@ -136,20 +136,20 @@ void dialog_key_down(OverlayState& state, uint32_t key) {
     if (state.dialog != DialogKind::settings) {
         return;
     }
-    if (state.capture_slot == NONE_BYTE) {
+    if (!state.capture_slot) {
         if (key == KEY_ENTER) {
             save_dialog_settings(state);
         }
         return;
     }
-    if (!is_letter_or_digit(key) || state.capture_slot >= TOOL_COUNT) {
+    if (!is_letter_or_digit(key)) {
         return;
     }
-    const auto tool = static_cast<ToolKind>(state.capture_slot);
+    const ToolKind tool = *state.capture_slot;
     SettingsRecord& pending = state.pending_settings;
     const char32_t character = static_cast<char32_t>(key);
     assign_key(pending.keybindings, tool, character);
-    state.capture_slot = NONE_BYTE;
+    state.capture_slot = std::nullopt;
     show_toast(state, key_assigned_message(character, tool, pending.language));
 }
 

@@ -44,16 +44,16 @@ void end_text_entry(OverlayState& state) {
 
 // Takes a spring-loaded tool; selected_tool stays, so the tool comes back when it ends.
 void take_spring_tool(OverlayState& state, ToolKind tool) {
-    if (state.temporary_tool == static_cast<uint8_t>(tool)) {
+    if (state.temporary_tool == tool) {
         return;
     }
-    state.temporary_tool = static_cast<uint8_t>(tool);
+    state.temporary_tool = tool;
     switch_tool(state, tool);
     render_frame(state);
 }
 
 bool spring_is(const OverlayState& state, ToolKind tool) {
-    return state.temporary_tool == static_cast<uint8_t>(tool);
+    return state.temporary_tool == tool;
 }
 
 // A Ctrl shortcut used with the arrow or badge spring ends that spring.
@@ -131,7 +131,7 @@ void tool_key_down(OverlayState& state, uint32_t key, bool repeat, TimePoint now
     }
     state.held_key = key;
     state.held_since = now;
-    state.temporary_tool = static_cast<uint8_t>(*tool);
+    state.temporary_tool = *tool;
     switch_tool(state, *tool);
     render_frame(state);
 }
@@ -151,7 +151,7 @@ void tool_key_up(OverlayState& state, uint32_t key, TimePoint now) {
         end_spring(state);
     } else {
         state.selected_tool = *tool;
-        state.temporary_tool = NONE_BYTE;
+        state.temporary_tool = std::nullopt;
         switch_tool(state, *tool);
         show_toast(state, tool_name(*tool, state.ui.language));
     }
@@ -166,13 +166,13 @@ void modifier_up(OverlayState& state, Modifiers modifiers) {
     bool changed = false;
     if (modifiers.ctrl && !modifiers.shift) {
         if (spring_is(state, ToolKind::badge)) {
-            state.temporary_tool = static_cast<uint8_t>(ToolKind::arrow);
+            state.temporary_tool = ToolKind::arrow;
             switch_tool(state, ToolKind::arrow);
             changed = true;
         }
     } else if (!modifiers.ctrl && modifiers.shift) {
         if (spring_is(state, ToolKind::badge)) {
-            state.temporary_tool = static_cast<uint8_t>(ToolKind::line);
+            state.temporary_tool = ToolKind::line;
             switch_tool(state, ToolKind::line);
             changed = true;
         }
@@ -244,20 +244,20 @@ void switch_tool(OverlayState& state, ToolKind tool) {
 }
 
 void end_spring(OverlayState& state) {
-    state.temporary_tool = NONE_BYTE;
+    state.temporary_tool = std::nullopt;
     switch_tool(state, state.selected_tool);
 }
 
 void end_springs(OverlayState& state) {
     state.held_since.reset();
-    if (state.temporary_tool != NONE_BYTE) {
+    if (state.temporary_tool) {
         end_spring(state);
     }
 }
 
 void end_snip_selection(OverlayState& state) {
     state.snip_rect_valid = false;
-    state.snip_bar_hover = NONE_BYTE;
+    state.snip_bar_hover = std::nullopt;
     if (state.snip_dragging) {
         state.snip_dragging = false;
         release_pointer_capture();
@@ -279,7 +279,7 @@ void on_escape_released(OverlayState& state) {
 }
 
 void on_focus_lost(OverlayState& state) {
-    const bool spring = state.held_since || state.temporary_tool != NONE_BYTE;
+    const bool spring = state.held_since || state.temporary_tool;
     end_springs(state);
     if (spring) {
         render_frame(state);
@@ -425,8 +425,8 @@ void handle_escape(OverlayState& state) {
     }
     if (cancel_drag(state, true)) {
         // a drag under way is the innermost level
-    } else if (state.capture_slot != NONE_BYTE) {
-        state.capture_slot = NONE_BYTE;
+    } else if (state.capture_slot) {
+        state.capture_slot = std::nullopt;
     } else if (state.dialog != DialogKind::none) {
         close_dialog(state);
     } else if (state.ui.tool == ToolKind::pipette) {

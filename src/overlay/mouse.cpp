@@ -25,9 +25,9 @@ constexpr float CURVE_THRESHOLD = 5.0f;
 constexpr float SNIP_MINIMUM = 10.0f;
 constexpr int WHEEL_NOTCH = 120;
 
-std::optional<uint8_t> snip_button_at(const OverlayState& state, Point point) {
+std::optional<SnipBarButton> snip_button_at(const OverlayState& state, Point point) {
     if (const auto bar = snip_bar_layout(state)) {
-        for (const SnipBarButton& button : bar->buttons) {
+        for (const SnipBarItem& button : bar->buttons) {
             if (contains(button.rect, point)) {
                 return button.id;
             }
@@ -163,8 +163,7 @@ void finish_shape_drag(OverlayState& state, Point end) {
 }
 
 void end_temporary_tool_after_drag(OverlayState& state, Modifiers modifiers) {
-    if (state.temporary_tool != NONE_BYTE && !state.held_since && !modifiers.ctrl &&
-        !modifiers.shift) {
+    if (state.temporary_tool && !state.held_since && !modifiers.ctrl && !modifiers.shift) {
         end_spring(state);
     }
 }
@@ -172,8 +171,7 @@ void end_temporary_tool_after_drag(OverlayState& state, Modifiers modifiers) {
 } // namespace
 
 bool drag_running(const OverlayState& state) {
-    return state.drawing || state.snip_dragging || state.toolbar_dragging || state.hue_dragging ||
-           state.shade_dragging;
+    return active_drag(state) != DragKind::none;
 }
 
 bool cancel_drag(OverlayState& state, bool give_back) {
@@ -268,8 +266,7 @@ void on_pointer_move(OverlayState& state, Point point, std::span<const Point> me
         render_frame(state);
         return;
     }
-    const auto bar_button = snip_button_at(state, point);
-    const uint8_t bar_hover = bar_button ? *bar_button : NONE_BYTE;
+    const ByteOptional<SnipBarButton> bar_hover = snip_button_at(state, point);
     repaint = repaint || bar_hover != state.snip_bar_hover;
     state.snip_bar_hover = bar_hover;
     if (state.toolbar_dragging) {
@@ -278,7 +275,7 @@ void on_pointer_move(OverlayState& state, Point point, std::span<const Point> me
         render_frame(state);
         return;
     }
-    const uint8_t old_button = ui.hovered_button;
+    const ByteOptional<ToolbarButton> old_button = ui.hovered_button;
     const std::optional<MenuItemId> old_item = ui.hovered_menu_item;
     update_hover(ui, point);
     if (ui.hovered_button != old_button ||
@@ -323,23 +320,24 @@ void on_left_button_up(OverlayState& state, Point point, Modifiers modifiers) {
     if (input_paused(state)) {
         return;
     }
-    if (state.hue_dragging || state.shade_dragging) {
+    const DragKind drag = active_drag(state);
+    if (drag == DragKind::hue || drag == DragKind::shade) {
         state.hue_dragging = false;
         state.shade_dragging = false;
         release_pointer_capture();
         render_frame(state);
         return;
     }
-    if (state.toolbar_dragging) {
+    if (drag == DragKind::toolbar) {
         state.toolbar_dragging = false;
         release_pointer_capture();
         return;
     }
-    if (state.snip_dragging) {
+    if (drag == DragKind::snip) {
         finish_snip_drag(state, desktop_point(state, point));
         return;
     }
-    if (state.drawing) {
+    if (drag == DragKind::shape) {
         state.drawing = false;
         release_pointer_capture();
         finish_shape_drag(state, desktop_point(state, point));
@@ -382,19 +380,19 @@ CursorHandle choose_cursor(const OverlayState& state) {
     const Cursors& cursors = state.cursors;
     const UiState& ui = state.ui;
     if (state.dialog != DialogKind::none) {
-        return state.dialog_hover == 2 ? cursors.arrow : cursors.hand;
+        return state.dialog_hover == DialogHover::none ? cursors.arrow : cursors.hand;
     }
     if (ui.tool == ToolKind::pipette) {
         return nullptr;
     }
-    if (state.snip_bar_hover != NONE_BYTE) {
+    if (state.snip_bar_hover) {
         return cursors.hand;
     }
     if (over_snip_bar(state, state.mouse)) {
         return cursors.arrow;
     }
-    if (ui.hovered_button != NONE_BYTE) {
-        const auto button = static_cast<ToolbarButton>(ui.hovered_button);
+    if (ui.hovered_button) {
+        const ToolbarButton button = *ui.hovered_button;
         if ((button == ToolbarButton::redo && !ui.can_redo) ||
             (button == ToolbarButton::undo && !ui.can_undo)) {
             return cursors.arrow;

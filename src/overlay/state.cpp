@@ -29,6 +29,22 @@ bool same_item(const MenuItemId& a, const MenuItemId& b) {
     }
 }
 
+DragKind active_drag(const OverlayState& state) {
+    if (state.hue_dragging) {
+        return DragKind::hue;
+    }
+    if (state.shade_dragging) {
+        return DragKind::shade;
+    }
+    if (state.toolbar_dragging) {
+        return DragKind::toolbar;
+    }
+    if (state.snip_dragging) {
+        return DragKind::snip;
+    }
+    return state.drawing ? DragKind::shape : DragKind::none;
+}
+
 void set_colour(UiState& ui, Rgb colour) {
     ui.colour = colour;
     const Hsv hsv = rgb_to_hsv(colour);

@@ -1,5 +1,6 @@
 #pragma once
 // The overlay's one state record and the enumerations shared by input, renderer and toolbar.
+#include "base/byte_optional.h"
 #include "base/clock.h"
 #include "base/colour.h"
 #include "base/geometry.h"
@@ -21,9 +22,6 @@
 
 namespace zeplar {
 
-// Byte fields whose enumeration has no none of its own hold this for none.
-inline constexpr uint8_t NONE_BYTE = 255;
-
 enum class ShapeKind : uint8_t {
     freehand = 0,
     line = 1,
@@ -40,9 +38,16 @@ enum class CanvasMode : uint8_t { screen = 0, blurred_screen = 1, whiteboard = 2
 
 enum class DialogKind : uint8_t { none = 0, guide = 1, settings = 2, about = 3 };
 
+// The dialog button under the pointer, named as the dialog layout's rectangles.
+enum class DialogHover : uint8_t { close = 0, button = 1, none = 2 };
+
+// The snip action bar's buttons, left to right.
+enum class SnipBarButton : uint8_t { copy = 0, png = 1, pdf = 2, cancel = 3 };
+
 enum class MenuKind : uint8_t { none = 0, main = 1, colour = 2, canvas = 3, display = 4 };
 
-// Values 0 to 9 are the tool buttons, identified by their ToolKind.
+// The toolbar's button ids. Values 0 to 9 are the tool buttons, each its tool's ToolKind value
+// (tool_button, button_tool); the others are named.
 enum class ToolbarButton : uint8_t {
     drag_handle = 12,
     main_menu = 13,
@@ -55,6 +60,20 @@ enum class ToolbarButton : uint8_t {
     display = 21,
     close = 22,
 };
+
+constexpr ToolbarButton tool_button(ToolKind tool) {
+    return static_cast<ToolbarButton>(tool);
+}
+
+// Whether the button chooses one of the ten drawing tools.
+constexpr bool is_tool(ToolbarButton button) {
+    return static_cast<uint8_t>(button) <= static_cast<uint8_t>(ToolKind::blur);
+}
+
+// Only for a tool button.
+constexpr ToolKind button_tool(ToolbarButton button) {
+    return static_cast<ToolKind>(button);
+}
 
 enum class MenuItemKind : uint8_t {
     guide = 0,
@@ -97,7 +116,7 @@ struct UiHit {
     UiHitKind kind = UiHitKind::canvas;
     MenuItemId item;       // menu_item
     float fraction = 0.0f; // menu_item on a slider: 0 to 1 of the slider's width
-    uint8_t button = 0;    // button: a ToolbarButton value or a tool's ToolKind value
+    ToolbarButton button = tool_button(ToolKind::freehand); // button
 };
 
 // Shape records by kind; widths and opacities are those current when the shape was made.
@@ -191,7 +210,7 @@ struct UiState {
     CanvasMode canvas_mode = CanvasMode::screen;
     MenuKind open_menu = MenuKind::none;
     ToolKind tool = ToolKind::freehand;
-    uint8_t hovered_button = NONE_BYTE; // ToolbarButton value, or none
+    ByteOptional<ToolbarButton> hovered_button;
     Rgb colour = {255, 59, 48};
 };
 
@@ -262,23 +281,23 @@ struct OverlayState {
 
     // Tools and keys
     ToolKind selected_tool = ToolKind::freehand;
-    uint8_t temporary_tool = NONE_BYTE; // ToolKind value, or none
+    ByteOptional<ToolKind> temporary_tool;
     uint32_t held_key = 0;
     std::optional<TimePoint> held_since;
     ToolKind tool_before_pipette = ToolKind::freehand;
 
     // Dialogs, status message and settings
     DialogKind dialog = DialogKind::none;
-    uint8_t dialog_hover = 2; // 0 close button, 1 bottom button, 2 none
+    DialogHover dialog_hover = DialogHover::none;
     // The display the open dialog is centred on, fixed when it opened (overlay coordinates);
     // none centres it on the display under the pointer.
     std::optional<Rect> dialog_display;
     uint64_t settings_page = 0;
-    uint8_t capture_slot = NONE_BYTE; // ToolKind value, or none
+    ByteOptional<ToolKind> capture_slot; // the tool whose key the Settings dialog waits for
     SettingsRecord pending_settings;
     std::optional<std::string> toast_text;
     TimePoint toast_expiry;
-    uint8_t snip_bar_hover = NONE_BYTE;
+    ByteOptional<SnipBarButton> snip_bar_hover;
     std::optional<PixelBuffer> pipette_pixels;
     bool save_dialog_open = false; // a Save As dialog runs its modal loop
     // The Esc of the last Esc hotkey is still down: the hotkeys its auto-repeat brings are
@@ -292,6 +311,11 @@ struct OverlayState {
     RenderContext render; // with the two capture bitmaps
     Cursors cursors;
 };
+
+// The drag that holds the pointer, if any.
+enum class DragKind : uint8_t { none, shape, snip, toolbar, hue, shade };
+
+DragKind active_drag(const OverlayState& state);
 
 // Sets the colour from bytes and recomputes hue, saturation and value from them.
 void set_colour(UiState& ui, Rgb colour);

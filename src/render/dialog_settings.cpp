@@ -178,22 +178,20 @@ void draw_keys_page(RenderContext& context, const OverlayState& state, const Set
     const Language language = pending.language;
     draw_heading(context, pick(KEYS_HEADING, language), p.left + 22.0f, p.top + 108.0f,
                  p.right - 22.0f, p.top + 126.0f);
-    const bool capturing = state.capture_slot < TOOL_COUNT;
-    if (!capturing) {
+    if (!state.capture_slot) {
         draw_text(context, pick(KEYS_HINT, language), p.left + 30.0f, p.top + 134.0f,
                   p.right - 22.0f, p.top + 154.0f, 11.0f, HINT, false, false);
     } else {
         const Rect box{p.left + 30.0f, p.top + 130.0f, p.right - 22.0f, p.top + 156.0f};
         fill_rounded_rectangle(context, box, 6.0f, 6.0f, PROMPT_FILL);
         draw_rounded_rectangle(context, box, 6.0f, 6.0f, PROMPT_BORDER, 1.2f);
-        draw_text(context, capture_prompt(static_cast<ToolKind>(state.capture_slot), language),
-                  p.left + 38.0f, p.top + 130.0f, p.right - 38.0f, p.top + 156.0f, 11.5f,
-                  PROMPT_TEXT, true, false);
+        draw_text(context, capture_prompt(*state.capture_slot, language), p.left + 38.0f,
+                  p.top + 130.0f, p.right - 38.0f, p.top + 156.0f, 11.5f, PROMPT_TEXT, true, false);
     }
     for (size_t i = 0; i < layout.keys.size(); ++i) {
         const KeyRow& row = layout.keys[i];
-        draw_key_row(context, row, pending.keybindings.keys[i],
-                     capturing && state.capture_slot == static_cast<uint8_t>(row.tool), language);
+        draw_key_row(context, row, pending.keybindings.keys[i], state.capture_slot == row.tool,
+                     language);
     }
     separator(context, p, p.top + 392.0f);
     const float tips_right = p.right - 22.0f;

@@ -110,7 +110,7 @@ void draw_frame(RenderContext& context, const OverlayState& state, const DialogL
     draw_title_glyph(context, state.dialog, p.left + 30.0f, p.top + 25.0f);
     draw_text(context, pick(title_of(state.dialog), language), p.left + 44.0f, p.top + 12.0f,
               p.right - 50.0f, p.top + 38.0f, 15.0f, WHITE, true, false);
-    draw_close_button(context, layout, state.dialog_hover == 0);
+    draw_close_button(context, layout, state.dialog_hover == DialogHover::close);
     draw_line(context, {p.left + 16.0f, p.top + 46.0f}, {p.right - 16.0f, p.top + 46.0f},
               TITLE_SEPARATOR, 1.0f, Stroke::round);
 }
@@ -118,7 +118,7 @@ void draw_frame(RenderContext& context, const OverlayState& state, const DialogL
 void draw_bottom_button(RenderContext& context, const OverlayState& state,
                         const DialogLayout& layout) {
     const ButtonLook look = button_look(state.dialog);
-    const float alpha = state.dialog_hover == 1 ? 1.0f : look.resting_alpha;
+    const float alpha = state.dialog_hover == DialogHover::button ? 1.0f : look.resting_alpha;
     const Rect& b = layout.button;
     fill_rounded_rectangle(context, b, 8.0f, 8.0f, {0.04f, 0.52f, 1.0f, alpha});
     draw_rounded_rectangle(context, b, 8.0f, 8.0f, {1.0f, 1.0f, 1.0f, look.border_alpha}, 1.0f);

@@ -34,18 +34,19 @@ std::string_view snip_text(SnipText text, Language language) {
     return pick(SNIP_TEXTS[static_cast<size_t>(text)], language);
 }
 
-// The snip bar's buttons in order; copy, PNG and PDF read as in the display menu.
-std::string_view snip_button_label(uint8_t button, Language language) {
-    switch (button % 4) {
-    case 0:
+// Copy, PNG and PDF read as in the display menu.
+std::string_view snip_button_label(SnipBarButton button, Language language) {
+    switch (button) {
+    case SnipBarButton::copy:
         return ui_text(UiText::copy, language);
-    case 1:
+    case SnipBarButton::png:
         return ui_text(UiText::png, language);
-    case 2:
+    case SnipBarButton::pdf:
         return ui_text(UiText::pdf, language);
-    default:
-        return snip_text(SnipText::cancel, language);
+    case SnipBarButton::cancel:
+        break;
     }
+    return snip_text(SnipText::cancel, language);
 }
 
 // The messages sit 90 pixels above the bottom of the display under the pointer.
@@ -81,18 +82,18 @@ constexpr std::array<SnipButtonLook, 4> HOVERED_LOOKS = {{
 constexpr SnipButtonLook RESTING_LOOK = {
     {1.0f, 1.0f, 1.0f, 0.06f}, {1.0f, 1.0f, 1.0f, 0.1f}, {0.85f, 0.88f, 0.92f, 1.0f}};
 
-void draw_snip_icon(RenderContext& context, uint8_t id, Point c, ColourF ink) {
+void draw_snip_icon(RenderContext& context, SnipBarButton id, Point c, ColourF ink) {
     switch (id) {
-    case 0:
+    case SnipBarButton::copy:
         glyph_clipboard(context, c.x, c.y, ink);
         break;
-    case 1:
+    case SnipBarButton::png:
         glyph_disk(context, c.x, c.y, ink, 1.5f);
         break;
-    case 2:
+    case SnipBarButton::pdf:
         glyph_document(context, c.x, c.y, ink);
         break;
-    default:
+    case SnipBarButton::cancel:
         draw_line(context, Point{c.x - 4.0f, c.y - 4.0f}, Point{c.x + 4.0f, c.y + 4.0f}, ink, 1.5f,
                   Stroke::round);
         draw_line(context, Point{c.x + 4.0f, c.y - 4.0f}, Point{c.x - 4.0f, c.y + 4.0f}, ink, 1.5f,
@@ -101,17 +102,18 @@ void draw_snip_icon(RenderContext& context, uint8_t id, Point c, ColourF ink) {
     }
 }
 
-void draw_snip_bar(RenderContext& context, const SnipBarLayout& bar, uint8_t hover,
-                   Language language) {
+void draw_snip_bar(RenderContext& context, const SnipBarLayout& bar,
+                   ByteOptional<SnipBarButton> hover, Language language) {
     const Rect& b = bar.bar;
     fill_rounded_rectangle(context,
                            Rect{b.left - 2.0f, b.top + 2.0f, b.right + 2.0f, b.bottom + 4.0f},
                            10.0f, 10.0f, ColourF{0.0f, 0.0f, 0.0f, 0.35f});
     fill_rounded_rectangle(context, b, 10.0f, 10.0f, ColourF{0.09f, 0.11f, 0.15f, 0.96f});
     draw_rounded_rectangle(context, b, 10.0f, 10.0f, ColourF{1.0f, 1.0f, 1.0f, 0.16f}, 1.0f);
-    for (const SnipBarButton& button : bar.buttons) {
-        const bool hovered = button.id == hover;
-        const SnipButtonLook& look = hovered ? HOVERED_LOOKS[button.id % 4] : RESTING_LOOK;
+    for (const SnipBarItem& button : bar.buttons) {
+        const bool hovered = hover == button.id;
+        const SnipButtonLook& look =
+            hovered ? HOVERED_LOOKS[static_cast<size_t>(button.id)] : RESTING_LOOK;
         Rect r = button.rect;
         if (hovered) {
             r = Rect{r.left - 1.5f, r.top - 1.5f, r.right + 1.5f, r.bottom + 1.5f};
@@ -160,9 +162,9 @@ std::optional<SnipBarLayout> snip_bar_layout(const OverlayState& state) {
     layout.bar = Rect{x, y, x + SNIP_BAR_WIDTH, y + SNIP_BAR_HEIGHT};
     const float lefts[4] = {6.0f, 98.0f, 186.0f, 274.0f};
     const float rights[4] = {94.0f, 182.0f, 270.0f, 362.0f};
-    for (uint8_t id = 0; id < 4; ++id) {
-        layout.buttons.push_back(
-            SnipBarButton{id, Rect{x + lefts[id], y + 4.0f, x + rights[id], y + 36.0f}});
+    for (uint8_t i = 0; i < 4; ++i) {
+        layout.buttons.push_back(SnipBarItem{
+            static_cast<SnipBarButton>(i), Rect{x + lefts[i], y + 4.0f, x + rights[i], y + 36.0f}});
     }
     return layout;
 }

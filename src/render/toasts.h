@@ -3,6 +3,7 @@
 // bar, and the pipette loupe.
 #include "base/geometry.h"
 #include "capture/screen.h"
+#include "overlay/state.h"
 
 #include <cstdint>
 #include <optional>
@@ -13,17 +14,15 @@
 namespace zeplar {
 
 struct RenderContext;
-struct OverlayState;
 
-// id: 0 copy, 1 PNG, 2 PDF, 3 cancel.
-struct SnipBarButton {
-    uint8_t id = 0;
+struct SnipBarItem {
+    SnipBarButton id = SnipBarButton::copy;
     Rect rect;
 };
 
 struct SnipBarLayout {
     Rect bar; // 368 x 40
-    std::vector<SnipBarButton> buttons;
+    std::vector<SnipBarItem> buttons; // left to right
 };
 
 inline constexpr float SNIP_BAR_WIDTH = 368.0f;

@@ -51,8 +51,7 @@ PanelShape panel_shape(MenuKind kind) {
 // Under its button, kept 10 px inside both edges of the overlay. On an overlay narrower than
 // the panel the left edge wins, so the panel's start stays in view.
 float panel_left(const UiState& ui, const PanelShape& shape) {
-    const auto anchor =
-        find_toolbar_item(build_toolbar_layout(ui), static_cast<uint8_t>(shape.anchor));
+    const auto anchor = find_toolbar_item(build_toolbar_layout(ui), shape.anchor);
     const float wanted = (anchor ? anchor->left : ui.toolbar_x) + shape.offset;
     const float highest = ui.layout_width - shape.width - EDGE_MARGIN;
     return std::max(std::min(wanted, highest), EDGE_MARGIN);

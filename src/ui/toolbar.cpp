@@ -67,10 +67,6 @@ float tool_button_width(ToolKind tool, bool current) {
     return BUTTON;
 }
 
-uint8_t id_of(ToolbarButton button) {
-    return static_cast<uint8_t>(button);
-}
-
 Point centre(const ToolbarItem& item) {
     return Point{(item.left + item.right) * 0.5f, (item.top + item.bottom) * 0.5f};
 }
@@ -113,7 +109,7 @@ void draw_drag_handle(RenderContext& context, const ToolbarItem& item, bool hove
 
 void draw_tool_button(RenderContext& context, const UiState& ui, const ToolbarItem& item,
                       bool hovered) {
-    const auto tool = static_cast<ToolKind>(item.id);
+    const ToolKind tool = button_tool(item.id);
     const Point c = centre(item);
     if (tool == ui.tool) {
         selected_background(context, item);
@@ -254,11 +250,11 @@ void draw_close_button(RenderContext& context, const ToolbarItem& item, bool hov
 
 void draw_item(RenderContext& context, const UiState& ui, const ToolbarItem& item) {
     const bool hovered = ui.hovered_button == item.id;
-    if (item.id < 10) {
+    if (is_tool(item.id)) {
         draw_tool_button(context, ui, item, hovered);
         return;
     }
-    switch (static_cast<ToolbarButton>(item.id)) {
+    switch (item.id) {
     case ToolbarButton::drag_handle:
         draw_drag_handle(context, item, hovered);
         return;
@@ -296,7 +292,7 @@ void draw_item(RenderContext& context, const UiState& ui, const ToolbarItem& ite
     }
 }
 
-std::optional<uint8_t> button_at(const ToolbarLayout& layout, Point point) {
+std::optional<ToolbarButton> button_at(const ToolbarLayout& layout, Point point) {
     for (const ToolbarItem& item : layout.items) {
         if (contains(item_rect(item), point)) {
             return item.id;
@@ -327,7 +323,7 @@ ToolbarLayout build_toolbar_layout(const UiState& ui) {
     ToolbarLayout layout;
     size_t n = 0;
     size_t s = 0;
-    const auto place = [&](uint8_t id, float left, float width) {
+    const auto place = [&](ToolbarButton id, float left, float width) {
         layout.items[n++] = ToolbarItem{id, left, top, left + width, bottom};
         return left + width;
     };
@@ -336,27 +332,27 @@ ToolbarLayout build_toolbar_layout(const UiState& ui) {
         return right + SEPARATOR_GAP + AFTER_SEPARATOR;
     };
 
-    place(id_of(ToolbarButton::drag_handle), x + 10.0f, 18.0f);
-    float left = separate(place(id_of(ToolbarButton::main_menu), x + 32.0f, BUTTON));
+    place(ToolbarButton::drag_handle, x + 10.0f, 18.0f);
+    float left = separate(place(ToolbarButton::main_menu, x + 32.0f, BUTTON));
     float right = left;
-    for (uint8_t tool = 0; tool < 10; ++tool) {
+    for (uint8_t tool = 0; tool <= static_cast<uint8_t>(ToolKind::blur); ++tool) {
         const auto kind = static_cast<ToolKind>(tool);
-        right = place(tool, left, tool_button_width(kind, kind == ui.tool));
+        right = place(tool_button(kind), left, tool_button_width(kind, kind == ui.tool));
         left = right + TOOL_GAP;
     }
     left = separate(right);
-    left = separate(place(id_of(ToolbarButton::colour), left, 78.0f));
-    place(id_of(ToolbarButton::undo), left, BUTTON);
-    place(id_of(ToolbarButton::redo), left + BUTTON_PITCH, BUTTON);
-    place(id_of(ToolbarButton::clear), left + 2.0f * BUTTON_PITCH, BUTTON);
-    left = separate(place(id_of(ToolbarButton::canvas), left + 3.0f * BUTTON_PITCH, 88.0f));
-    place(id_of(ToolbarButton::snip), left, 96.0f);
-    left = separate(place(id_of(ToolbarButton::display), left + 100.0f, 148.0f));
-    place(id_of(ToolbarButton::close), left, BUTTON);
+    left = separate(place(ToolbarButton::colour, left, 78.0f));
+    place(ToolbarButton::undo, left, BUTTON);
+    place(ToolbarButton::redo, left + BUTTON_PITCH, BUTTON);
+    place(ToolbarButton::clear, left + 2.0f * BUTTON_PITCH, BUTTON);
+    left = separate(place(ToolbarButton::canvas, left + 3.0f * BUTTON_PITCH, 88.0f));
+    place(ToolbarButton::snip, left, 96.0f);
+    left = separate(place(ToolbarButton::display, left + 100.0f, 148.0f));
+    place(ToolbarButton::close, left, BUTTON);
     return layout;
 }
 
-std::optional<ToolbarItem> find_toolbar_item(const ToolbarLayout& layout, uint8_t id) {
+std::optional<ToolbarItem> find_toolbar_item(const ToolbarLayout& layout, ToolbarButton id) {
     for (const ToolbarItem& item : layout.items) {
         if (item.id == id) {
             return item;
@@ -402,7 +398,7 @@ UiHit hit_test_ui(UiState& ui, Point point) {
         }
         const auto button = button_at(toolbar, point);
         hit.kind = button ? UiHitKind::button : UiHitKind::ui_background;
-        hit.button = button.value_or(0);
+        hit.button = button.value_or(hit.button);
         return hit;
     }
     if (contains(menu->panel, point)) {
@@ -433,13 +429,13 @@ UiHit hit_test_ui(UiState& ui, Point point) {
 void update_hover(UiState& ui, Point point) {
     if (const std::optional<MenuLayout> menu = build_menu_layout(ui);
         menu && contains(menu->panel, point)) {
-        ui.hovered_button = NONE_BYTE;
+        ui.hovered_button = std::nullopt;
         const MenuItem* item = menu_item_at(*menu, point);
         ui.hovered_menu_item = item ? std::optional<MenuItemId>(item->id) : std::nullopt;
         return;
     }
     ui.hovered_menu_item.reset();
-    ui.hovered_button = button_at(build_toolbar_layout(ui), point).value_or(NONE_BYTE);
+    ui.hovered_button = button_at(build_toolbar_layout(ui), point);
 }
 
 bool pointer_over_ui(const UiState& ui, Point point) {

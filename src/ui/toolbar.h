@@ -12,7 +12,7 @@ namespace zeplar {
 struct RenderContext;
 
 struct ToolbarItem {
-    uint8_t id = 0; // a ToolbarButton value, or a tool's ToolKind value
+    ToolbarButton id = tool_button(ToolKind::freehand);
     float left = 0.0f;
     float top = 0.0f;
     float right = 0.0f;
@@ -36,7 +36,7 @@ struct ToolbarLayout {
 ToolbarLayout build_toolbar_layout(const UiState& ui);
 
 // The laid-out item with this id, if the toolbar has one.
-std::optional<ToolbarItem> find_toolbar_item(const ToolbarLayout& layout, uint8_t id);
+std::optional<ToolbarItem> find_toolbar_item(const ToolbarLayout& layout, ToolbarButton id);
 
 // Draws the toolbar, writes back its measured width, then draws the open drop-down menu.
 void draw_toolbar(UiState& ui, RenderContext& context);

@@ -26,11 +26,11 @@ namespace {
 
 using fake::CallKind;
 
-uint8_t id(ToolbarButton button) {
-    return static_cast<uint8_t>(button);
+ToolbarButton id(ToolbarButton button) {
+    return button;
 }
-uint8_t id(ToolKind tool) {
-    return static_cast<uint8_t>(tool);
+ToolbarButton id(ToolKind tool) {
+    return tool_button(tool);
 }
 
 MenuItemId item(MenuItemKind kind, float value = 0.0f) {
@@ -88,14 +88,16 @@ void click_at(OverlayState& state, Point p) {
 }
 
 TEST_F(Actions, RectangleTwiceGivesTheMaskAndAThirdTimeTheRectangleAgain) {
-    const ToolbarItem rect = *find_toolbar_item(build_toolbar_layout(state.ui), 2);
+    const ToolbarItem rect =
+        *find_toolbar_item(build_toolbar_layout(state.ui), id(ToolKind::rectangle));
     click_at(state, Point{rect.left + 2, 54});
     EXPECT_EQ(state.ui.tool, ToolKind::rectangle);
     EXPECT_FALSE(state.toast_text.has_value());
 
     // The widened rectangle button's middle; once the mask is current, the widened mask
     // button lies there.
-    const ToolbarItem wide = *find_toolbar_item(build_toolbar_layout(state.ui), 2);
+    const ToolbarItem wide =
+        *find_toolbar_item(build_toolbar_layout(state.ui), id(ToolKind::rectangle));
     const Point middle{(wide.left + wide.right) / 2, 54};
     click_at(state, middle);
     EXPECT_EQ(state.ui.tool, ToolKind::filled_rectangle);
@@ -129,10 +131,10 @@ TEST_F(Actions, TheMaskButtonToggles) {
 }
 
 TEST_F(Actions, AToolChoiceIsForGoodAndEndsWhatWasWaiting) {
-    for (const uint8_t button : {id(ToolKind::arrow), id(ToolbarButton::snip)}) {
+    for (const ToolbarButton button : {id(ToolKind::arrow), id(ToolbarButton::snip)}) {
         state.ui.tool = ToolKind::text;
         state.selected_tool = ToolKind::text;
-        state.temporary_tool = id(ToolKind::line);
+        state.temporary_tool = ToolKind::line;
         state.text_active = true;
         state.text_anchor = {10, 10};
         state.text_buffer = "typed";
@@ -147,7 +149,7 @@ TEST_F(Actions, AToolChoiceIsForGoodAndEndsWhatWasWaiting) {
         const ToolKind expected = button == id(ToolKind::arrow) ? ToolKind::arrow : ToolKind::snip;
         EXPECT_EQ(state.ui.tool, expected);
         EXPECT_EQ(state.selected_tool, expected);
-        EXPECT_EQ(state.temporary_tool, NONE_BYTE);
+        EXPECT_EQ(state.temporary_tool, std::nullopt);
         EXPECT_FALSE(state.snip_rect_valid);
         EXPECT_FALSE(state.curve_pending);
         EXPECT_EQ(state.ui.open_menu, MenuKind::none);
@@ -269,12 +271,12 @@ TEST_F(Actions, DialogItemsCloseTheMenuAndOpenTheirDialog) {
                  {MenuItemKind::settings, DialogKind::settings}};
     for (const auto& c : cases) {
         state.dialog = DialogKind::none;
-        state.dialog_hover = 0;
+        state.dialog_hover = DialogHover::close;
         state.ui.open_menu = MenuKind::main;
         state.ui.hovered_menu_item = item(c.kind);
         run_menu_action(state, item(c.kind), 0);
         EXPECT_EQ(state.dialog, c.dialog);
-        EXPECT_EQ(state.dialog_hover, 2);
+        EXPECT_EQ(state.dialog_hover, DialogHover::none);
         EXPECT_EQ(state.ui.open_menu, MenuKind::none);
         EXPECT_FALSE(state.ui.hovered_menu_item.has_value());
     }
@@ -285,12 +287,12 @@ TEST_F(Actions, SettingsWorkOnAFreshCopyOfTheFile) {
         "{\"language\": \"en\", \"global_hotkey\": \"F8\", \"last_thickness\": 7.0}";
     state.pending_settings.global_hotkey = "stale";
     state.settings_page = 1;
-    state.capture_slot = id(ToolKind::line);
+    state.capture_slot = ToolKind::line;
     run_menu_action(state, item(MenuItemKind::settings), 0);
     EXPECT_EQ(state.pending_settings.global_hotkey, "F8");
     EXPECT_EQ(state.pending_settings.language, Language::English);
     EXPECT_EQ(state.settings_page, 0u);
-    EXPECT_EQ(state.capture_slot, NONE_BYTE);
+    EXPECT_EQ(state.capture_slot, std::nullopt);
 }
 
 TEST_F(Actions, CheckForUpdatesClosesTheMenu) {

@@ -410,13 +410,14 @@ TEST(DialogDraw, EnglishChosenShowsAtOnceAndCloseKeepsTheOverlayLanguage) {
 
 struct HoverLookCase {
     DialogKind dialog;
-    uint8_t hover;
+    DialogHover hover;
     bool close_filled;
     float button_alpha;
 };
 
 std::ostream& operator<<(std::ostream& os, const HoverLookCase& c) {
-    return os << int(static_cast<uint8_t>(c.dialog)) << "_hover_" << int(c.hover);
+    return os << int(static_cast<uint8_t>(c.dialog)) << "_hover_"
+              << int(static_cast<uint8_t>(c.hover));
 }
 
 class HoverLook : public ::testing::TestWithParam<HoverLookCase> {};
@@ -460,15 +461,16 @@ TEST_P(HoverLook, CloseTurnsRedAndTheBottomButtonFullyOpaque) {
     EXPECT_FLOAT_EQ(button_border[0].colour.a, c.dialog == DialogKind::settings ? 0.35f : 0.3f);
 }
 
-INSTANTIATE_TEST_SUITE_P(States, HoverLook,
-                         ::testing::Values(HoverLookCase{DialogKind::guide, 2, false, 0.88f},
-                                           HoverLookCase{DialogKind::guide, 0, true, 0.88f},
-                                           HoverLookCase{DialogKind::guide, 1, false, 1.0f},
-                                           HoverLookCase{DialogKind::settings, 2, false, 0.9f},
-                                           HoverLookCase{DialogKind::settings, 0, true, 0.9f},
-                                           HoverLookCase{DialogKind::settings, 1, false, 1.0f},
-                                           HoverLookCase{DialogKind::about, 2, false, 0.88f},
-                                           HoverLookCase{DialogKind::about, 1, false, 1.0f}));
+INSTANTIATE_TEST_SUITE_P(
+    States, HoverLook,
+    ::testing::Values(HoverLookCase{DialogKind::guide, DialogHover::none, false, 0.88f},
+                      HoverLookCase{DialogKind::guide, DialogHover::close, true, 0.88f},
+                      HoverLookCase{DialogKind::guide, DialogHover::button, false, 1.0f},
+                      HoverLookCase{DialogKind::settings, DialogHover::none, false, 0.9f},
+                      HoverLookCase{DialogKind::settings, DialogHover::close, true, 0.9f},
+                      HoverLookCase{DialogKind::settings, DialogHover::button, false, 1.0f},
+                      HoverLookCase{DialogKind::about, DialogHover::none, false, 0.88f},
+                      HoverLookCase{DialogKind::about, DialogHover::button, false, 1.0f}));
 
 // ---- the Settings controls --------------------------------------------------------------
 
@@ -606,7 +608,7 @@ TEST_P(CapturePrompt, NamesTheToolAndMarksOnlyItsRow) {
     const PromptCase& c = GetParam();
     OverlayState state = dialog_state(DialogKind::settings, c.language);
     state.settings_page = 1;
-    state.capture_slot = static_cast<uint8_t>(c.tool);
+    state.capture_slot = c.tool;
     const std::vector<DrawCall> calls = draw(state);
     const Rect p = dialog_layout(state)->panel;
     const SettingsLayout l = settings_layout(p);
@@ -674,7 +676,7 @@ TEST_P(CapturePrompt, NamesTheToolAndMarksOnlyItsRow) {
     EXPECT_GT(orange, 0u);
     EXPECT_GT(accent_elsewhere, 10u);
     // Without the capture there is no orange at all.
-    state.capture_slot = NONE_BYTE;
+    state.capture_slot = std::nullopt;
     const std::vector<DrawCall> idle = draw(state);
     EXPECT_TRUE(std::none_of(idle.begin(), idle.end(),
                              [](const DrawCall& d) { return near(d.colour, ORANGE); }));

@@ -92,12 +92,12 @@ TEST_P(TapOrHold, ShortPressSelectsForGoodLongPressGivesTheToolBack) {
     s.ui.tool = ToolKind::arrow;
     down('R', NONE, T0);
     EXPECT_EQ(s.ui.tool, ToolKind::rectangle);
-    EXPECT_EQ(s.temporary_tool, static_cast<uint8_t>(ToolKind::rectangle));
+    EXPECT_EQ(s.temporary_tool, ToolKind::rectangle);
     EXPECT_EQ(s.selected_tool, ToolKind::arrow);
     EXPECT_EQ(s.held_key, uint32_t{'R'});
     up('R', NONE, T0 + c.held);
     EXPECT_FALSE(s.held_since.has_value());
-    EXPECT_EQ(s.temporary_tool, NONE_BYTE);
+    EXPECT_EQ(s.temporary_tool, std::nullopt);
     if (c.tap) {
         EXPECT_EQ(s.selected_tool, ToolKind::rectangle);
         EXPECT_EQ(s.ui.tool, ToolKind::rectangle);
@@ -142,7 +142,7 @@ TEST_F(Keys, HeldKeyDrawsAndTheMouseUpAfterTheKeyGivesThePreviousToolBack) {
     ASSERT_EQ(s.history.shapes.size(), 1u);
     EXPECT_EQ(shape_kind(s.history.shapes[0]), ShapeKind::rectangle);
     EXPECT_EQ(s.ui.tool, ToolKind::freehand);
-    EXPECT_EQ(s.temporary_tool, NONE_BYTE);
+    EXPECT_EQ(s.temporary_tool, std::nullopt);
     EXPECT_EQ(s.selected_tool, ToolKind::freehand);
 }
 
@@ -188,7 +188,7 @@ TEST_P(IgnoredKeys, LeaveTheToolAndDrawNothing) {
     s.selected_tool = ToolKind::arrow;
     down(GetParam().key, GetParam().modifiers);
     EXPECT_EQ(s.ui.tool, ToolKind::arrow);
-    EXPECT_EQ(s.temporary_tool, NONE_BYTE);
+    EXPECT_EQ(s.temporary_tool, std::nullopt);
     EXPECT_FALSE(s.held_since.has_value());
     EXPECT_EQ(frames(), 0u);
 }
@@ -249,7 +249,7 @@ TEST_P(Springs, FollowTheModifiersHeld) {
         ++i;
     }
     EXPECT_EQ(s.temporary_tool,
-              s.ui.tool == ToolKind::circle ? NONE_BYTE : static_cast<uint8_t>(s.ui.tool));
+              s.ui.tool == ToolKind::circle ? ByteOptional<ToolKind>() : ByteOptional(s.ui.tool));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -299,7 +299,7 @@ TEST_F(Keys, ModifierReleasedDuringADragLeavesTheSpringToTheMouseUp) {
     ASSERT_EQ(s.history.shapes.size(), 1u);
     EXPECT_EQ(shape_kind(s.history.shapes[0]), ShapeKind::line);
     EXPECT_EQ(s.ui.tool, ToolKind::freehand);
-    EXPECT_EQ(s.temporary_tool, NONE_BYTE);
+    EXPECT_EQ(s.temporary_tool, std::nullopt);
 }
 
 TEST_F(Keys, MouseUpWithShiftStillDownKeepsTheLineSpring) {
@@ -333,7 +333,7 @@ TEST_F(Keys, CtrlZEndsTheArrowSpringAndTheCtrlReleaseChangesNothing) {
     EXPECT_TRUE(s.history.shapes.empty());
     EXPECT_EQ(s.history.redo.size(), 1u);
     EXPECT_EQ(s.ui.tool, ToolKind::freehand);
-    EXPECT_EQ(s.temporary_tool, NONE_BYTE);
+    EXPECT_EQ(s.temporary_tool, std::nullopt);
     const size_t before = frames();
     up(CTRL, NONE);
     EXPECT_EQ(s.ui.tool, ToolKind::freehand);
@@ -356,12 +356,12 @@ TEST_F(Keys, CtrlYRedoesAndCtrlShortcutsEndTheBadgeSpring) {
 TEST_F(Keys, SaveAndCopyShortcutsEndTheCtrlSpringButNotAKeySpring) {
     for (uint32_t key : {uint32_t{'S'}, uint32_t{'C'}}) {
         s.ui.tool = ToolKind::freehand;
-        s.temporary_tool = NONE_BYTE;
+        s.temporary_tool = std::nullopt;
         down(CTRL, CTRL_DOWN);
         ASSERT_EQ(s.ui.tool, ToolKind::arrow);
         down(key, CTRL_DOWN);
         EXPECT_EQ(s.ui.tool, ToolKind::freehand) << char(key);
-        EXPECT_EQ(s.temporary_tool, NONE_BYTE) << char(key);
+        EXPECT_EQ(s.temporary_tool, std::nullopt) << char(key);
         up(CTRL, NONE);
     }
     down('R');
@@ -512,7 +512,7 @@ TEST_F(Keys, WhileTypingDeleteToolKeysAndShortcutsDoNothingButF1Works) {
     down('Z', CTRL_DOWN);
     EXPECT_EQ(s.history.shapes.size(), 1u);
     EXPECT_EQ(s.ui.tool, ToolKind::text);
-    EXPECT_EQ(s.temporary_tool, NONE_BYTE);
+    EXPECT_EQ(s.temporary_tool, std::nullopt);
     EXPECT_TRUE(s.text_active);
     down(F1);
     EXPECT_EQ(s.dialog, DialogKind::guide);
@@ -523,10 +523,10 @@ TEST_F(Keys, WhileTypingDeleteToolKeysAndShortcutsDoNothingButF1Works) {
 
 TEST_F(Keys, F1OpensTheGuideOverAnotherDialog) {
     s.dialog = DialogKind::about;
-    s.dialog_hover = 0;
+    s.dialog_hover = DialogHover::close;
     down(F1);
     EXPECT_EQ(s.dialog, DialogKind::guide);
-    EXPECT_EQ(s.dialog_hover, 2);
+    EXPECT_EQ(s.dialog_hover, DialogHover::none);
 }
 
 TEST_F(Keys, ADialogTakesTheKeysAwayFromTheTools) {

@@ -45,9 +45,9 @@ TEST(CommitText, BlankTextOrNoEntryMakesNothing) {
 
 OverlayState everything_open() {
     OverlayState s;
-    s.capture_slot = static_cast<uint8_t>(ToolKind::line);
+    s.capture_slot = ToolKind::line;
     s.dialog = DialogKind::settings;
-    s.dialog_hover = 1;
+    s.dialog_hover = DialogHover::button;
     s.ui.tool = ToolKind::pipette;
     s.tool_before_pipette = ToolKind::arrow;
     s.pipette_pixels = PixelBuffer(4, 0);
@@ -73,12 +73,12 @@ protected:
 TEST_F(Escape, CancelsOneLevelPerPressInOrderThenHides) {
     OverlayState s = everything_open();
     handle_escape(s);
-    EXPECT_EQ(s.capture_slot, NONE_BYTE);
+    EXPECT_EQ(s.capture_slot, std::nullopt);
     EXPECT_EQ(s.dialog, DialogKind::settings);
 
     handle_escape(s);
     EXPECT_EQ(s.dialog, DialogKind::none);
-    EXPECT_EQ(s.dialog_hover, 2);
+    EXPECT_EQ(s.dialog_hover, DialogHover::none);
     EXPECT_EQ(s.ui.tool, ToolKind::pipette);
 
     handle_escape(s);

@@ -253,7 +253,7 @@ TEST_F(Mouse, ShapeKindFollowsTheToolAtRelease) {
     use(ToolKind::freehand);
     on_left_button_down(s, {150, 80});
     s.ui.tool = ToolKind::arrow; // a spring taken during the drag
-    s.temporary_tool = static_cast<uint8_t>(ToolKind::arrow);
+    s.temporary_tool = ToolKind::arrow;
     on_left_button_up(s, {180, 90}, NONE);
     ASSERT_EQ(s.history.shapes.size(), 1u);
     EXPECT_EQ(shape_kind(s.history.shapes[0]), ShapeKind::arrow);
@@ -277,14 +277,15 @@ class SpringAtRelease : public Mouse, public ::testing::WithParamInterface<Sprin
 TEST_P(SpringAtRelease, EndsOnlyWithNoKeyAndNoModifierDown) {
     use(ToolKind::circle);
     s.ui.tool = ToolKind::line;
-    s.temporary_tool = static_cast<uint8_t>(ToolKind::line);
+    s.temporary_tool = ToolKind::line;
     if (GetParam().key_held) {
         s.held_since = T0;
         s.held_key = 'L';
     }
     drag({150, 80}, {180, 90}, GetParam().at_release);
     EXPECT_EQ(s.ui.tool, GetParam().ends ? ToolKind::circle : ToolKind::line);
-    EXPECT_EQ(s.temporary_tool, GetParam().ends ? NONE_BYTE : static_cast<uint8_t>(ToolKind::line));
+    EXPECT_EQ(s.temporary_tool,
+              GetParam().ends ? ByteOptional<ToolKind>() : ByteOptional(ToolKind::line));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -548,7 +549,7 @@ TEST_F(Mouse, WheelWorksWhileADialogIsOpen) {
 TEST_F(Mouse, RightButtonDuringADragCancelsItAndKeepsTheSpring) {
     use(ToolKind::circle);
     s.ui.tool = ToolKind::arrow;
-    s.temporary_tool = static_cast<uint8_t>(ToolKind::arrow);
+    s.temporary_tool = ToolKind::arrow;
     on_left_button_down(s, {150, 80});
     s.ui.open_menu = MenuKind::colour; // not touched: the drag is what is cancelled
     on_pointer_move(s, {170, 90});
@@ -659,14 +660,14 @@ INSTANTIATE_TEST_SUITE_P(
         CursorCase{"dialog_button",
                    [](OverlayState& s) {
                        s.dialog = DialogKind::about;
-                       s.dialog_hover = 0;
+                       s.dialog_hover = DialogHover::close;
                    },
                    4},
         CursorCase{"pipette", [](OverlayState& s) { s.ui.tool = ToolKind::pipette; }, 0},
         CursorCase{"snip_button",
                    [](OverlayState& s) {
                        selected_snip(s);
-                       s.snip_bar_hover = 2;
+                       s.snip_bar_hover = SnipBarButton::pdf;
                    },
                    4},
         CursorCase{"snip_bar_between_buttons",
@@ -676,31 +677,23 @@ INSTANTIATE_TEST_SUITE_P(
                    },
                    2},
         CursorCase{"undo_unavailable",
-                   [](OverlayState& s) {
-                       s.ui.hovered_button = static_cast<uint8_t>(ToolbarButton::undo);
-                   },
-                   2},
+                   [](OverlayState& s) { s.ui.hovered_button = ToolbarButton::undo; }, 2},
         CursorCase{"undo_available",
                    [](OverlayState& s) {
-                       s.ui.hovered_button = static_cast<uint8_t>(ToolbarButton::undo);
+                       s.ui.hovered_button = ToolbarButton::undo;
                        s.ui.can_undo = true;
                    },
                    4},
         CursorCase{"redo_unavailable",
                    [](OverlayState& s) {
-                       s.ui.hovered_button = static_cast<uint8_t>(ToolbarButton::redo);
+                       s.ui.hovered_button = ToolbarButton::redo;
                        s.ui.can_undo = true;
                    },
                    2},
         CursorCase{"drag_handle",
-                   [](OverlayState& s) {
-                       s.ui.hovered_button = static_cast<uint8_t>(ToolbarButton::drag_handle);
-                   },
-                   5},
-        CursorCase{
-            "tool_button",
-            [](OverlayState& s) { s.ui.hovered_button = static_cast<uint8_t>(ToolKind::circle); },
-            4},
+                   [](OverlayState& s) { s.ui.hovered_button = ToolbarButton::drag_handle; }, 5},
+        CursorCase{"tool_button",
+                   [](OverlayState& s) { s.ui.hovered_button = tool_button(ToolKind::circle); }, 4},
         CursorCase{"menu_item", [](OverlayState& s) { s.ui.hovered_menu_item = MenuItemId{}; }, 4},
         CursorCase{"toolbar_background",
                    [](OverlayState& s) {
@@ -742,13 +735,13 @@ TEST_F(Mouse, MovesWithTextOrSnipSetTheirCursorWithoutRepainting) {
 TEST_F(Mouse, HoveringASnipBarButtonRepaintsOnceAndShowsTheHand) {
     selected_snip(s);
     on_pointer_move(s, {60, 60}); // copy button: x 26 to 114, y 52 to 84
-    EXPECT_EQ(s.snip_bar_hover, 0);
+    EXPECT_EQ(s.snip_bar_hover, SnipBarButton::copy);
     EXPECT_EQ(frames(), 1u);
     EXPECT_EQ(fake::window_log().cursor_shown, handle(4));
     on_pointer_move(s, {61, 60});
     EXPECT_EQ(frames(), 1u);
     on_pointer_move(s, {116, 60}); // the gap between copy and PNG
-    EXPECT_EQ(s.snip_bar_hover, NONE_BYTE);
+    EXPECT_EQ(s.snip_bar_hover, std::nullopt);
     EXPECT_EQ(frames(), 2u);
     EXPECT_EQ(fake::window_log().cursor_shown, handle(2));
 }

@@ -132,7 +132,7 @@ INSTANTIATE_TEST_SUITE_P(
                   },
                   [](const OverlayState& s) {
                       EXPECT_EQ(s.ui.tool, ToolKind::rectangle);
-                      EXPECT_EQ(s.temporary_tool, NONE_BYTE);
+                      EXPECT_EQ(s.temporary_tool, std::nullopt);
                   }},
         FaultCase{"show_again_over_a_held_tool_key_ends_its_spring",
                   [](OverlayState& s) {
@@ -276,7 +276,7 @@ INSTANTIATE_TEST_SUITE_P(
                   [](const OverlayState& s) {
                       EXPECT_EQ(s.ui.tool, ToolKind::circle);
                       EXPECT_EQ(s.selected_tool, ToolKind::circle);
-                      EXPECT_EQ(s.temporary_tool, NONE_BYTE);
+                      EXPECT_EQ(s.temporary_tool, std::nullopt);
                       EXPECT_FALSE(s.held_since.has_value());
                   }},
         FaultCase{"lost_focus_ends_the_arrow_spring",
@@ -287,7 +287,7 @@ INSTANTIATE_TEST_SUITE_P(
                   },
                   [](const OverlayState& s) {
                       EXPECT_EQ(s.ui.tool, ToolKind::blur);
-                      EXPECT_EQ(s.temporary_tool, NONE_BYTE);
+                      EXPECT_EQ(s.temporary_tool, std::nullopt);
                   }},
         FaultCase{"held_text_key_types_nothing_and_its_release_ends_the_spring",
                   [](OverlayState& s) {
@@ -306,7 +306,7 @@ INSTANTIATE_TEST_SUITE_P(
                       EXPECT_EQ(std::get<TextShape>(s.history.shapes[0].data).text, "hi");
                       EXPECT_EQ(s.ui.tool, ToolKind::line);
                       EXPECT_FALSE(s.held_since.has_value());
-                      EXPECT_EQ(s.temporary_tool, NONE_BYTE);
+                      EXPECT_EQ(s.temporary_tool, std::nullopt);
                   }},
         FaultCase{"characters_while_a_dialog_is_open_go_nowhere",
                   [](OverlayState& s) {
@@ -403,22 +403,22 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"f1_closing_the_settings_ends_the_key_capture",
                   [](OverlayState& s) {
                       open_dialog(s, DialogKind::settings);
-                      s.capture_slot = static_cast<uint8_t>(ToolKind::line);
+                      s.capture_slot = ToolKind::line;
                       down(s, F1);
                       down(s, F1);
                   },
                   [](const OverlayState& s) {
                       EXPECT_EQ(s.dialog, DialogKind::none);
-                      EXPECT_EQ(s.capture_slot, NONE_BYTE);
+                      EXPECT_EQ(s.capture_slot, std::nullopt);
                   }},
         FaultCase{"hide_and_show_end_the_key_capture",
                   [](OverlayState& s) {
                       open_dialog(s, DialogKind::settings);
-                      s.capture_slot = static_cast<uint8_t>(ToolKind::line);
+                      s.capture_slot = ToolKind::line;
                       hide_overlay(s);
                       show_overlay(&s);
                   },
-                  [](const OverlayState& s) { EXPECT_EQ(s.capture_slot, NONE_BYTE); }},
+                  [](const OverlayState& s) { EXPECT_EQ(s.capture_slot, std::nullopt); }},
         FaultCase{"an_open_save_dialog_lets_no_input_through",
                   [](OverlayState& s) {
                       static OverlayState* open;
@@ -519,7 +519,7 @@ TEST_F(NothingLost, TheUndoButtonBringsTheDrawingBackInHungarian) {
     hide_overlay(s);
     show_overlay(&s);
     s.ui.language = Language::Hungarian;
-    run_button_action(s, static_cast<uint8_t>(ToolbarButton::undo), {});
+    run_button_action(s, ToolbarButton::undo, {});
     EXPECT_EQ(s.history.shapes.size(), 1u);
     EXPECT_EQ(toast(s), "Előző rajz visszaállítva");
 }
@@ -609,15 +609,15 @@ TEST_P(UndoneClear, IsForgottenOnceSomethingIsDrawn) {
     EXPECT_FALSE(can_undo(s.history));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Ways, UndoneClear,
-    ::testing::Values(ClearCase{"delete_key", [](OverlayState& s) { down(s, DEL); }},
-                      ClearCase{"clear_button",
-                                [](OverlayState& s) {
-                                    run_button_action(
-                                        s, static_cast<uint8_t>(ToolbarButton::clear), {});
-                                }}),
-    test::CaseName());
+INSTANTIATE_TEST_SUITE_P(Ways, UndoneClear,
+                         ::testing::Values(ClearCase{"delete_key",
+                                                     [](OverlayState& s) { down(s, DEL); }},
+                                           ClearCase{"clear_button",
+                                                     [](OverlayState& s) {
+                                                         run_button_action(s, ToolbarButton::clear,
+                                                                           {});
+                                                     }}),
+                         test::CaseName());
 
 TEST(KeptDrawing, HistoryRulesByTable) {
     struct Row {

@@ -548,7 +548,7 @@ TEST_P(SnipBar, SitsUnderTheSelectionInsideTheOverlay) {
     const float lefts[4] = {6, 98, 186, 274};
     const float rights[4] = {94, 182, 270, 362};
     for (int i = 0; i < 4; ++i) {
-        EXPECT_EQ(layout->buttons[i].id, i);
+        EXPECT_EQ(layout->buttons[i].id, static_cast<SnipBarButton>(i));
         EXPECT_EQ(layout->buttons[i].rect, (Rect{c.top_left.x + lefts[i], c.top_left.y + 4,
                                                  c.top_left.x + rights[i], c.top_left.y + 36}));
     }

@@ -69,13 +69,13 @@ TEST_F(DialogInput, OpeningSettingsRefillsTheWorkingCopyFromTheFileOnTheGeneralP
     fake::files().files[EXE_JSON] = R"({"language": "en", "global_hotkey": "F8"})";
     state.pending_settings.global_hotkey = "unsaved";
     state.settings_page = 1;
-    state.capture_slot = static_cast<uint8_t>(ToolKind::line);
-    state.dialog_hover = 0;
+    state.capture_slot = ToolKind::line;
+    state.dialog_hover = DialogHover::close;
     open(DialogKind::settings);
     EXPECT_EQ(state.dialog, DialogKind::settings);
-    EXPECT_EQ(state.dialog_hover, 2);
+    EXPECT_EQ(state.dialog_hover, DialogHover::none);
     EXPECT_EQ(state.settings_page, 0u);
-    EXPECT_EQ(state.capture_slot, NONE_BYTE);
+    EXPECT_EQ(state.capture_slot, std::nullopt);
     EXPECT_EQ(state.pending_settings.language, Language::English);
     EXPECT_EQ(state.pending_settings.global_hotkey, "F8");
 }
@@ -99,54 +99,59 @@ struct HoverCase {
     const char* name;
     DialogKind dialog;
     std::function<Point(const DialogLayout&)> point;
-    uint8_t hover;
+    DialogHover hover;
 };
 
 std::ostream& operator<<(std::ostream& os, const HoverCase& c) {
     return os << c.name;
 }
 
-class DialogHover : public DialogInput, public ::testing::WithParamInterface<HoverCase> {};
+class HoverOverDialog : public DialogInput, public ::testing::WithParamInterface<HoverCase> {};
 
-TEST_P(DialogHover, CloseButtonBottomButtonOrNothing) {
+TEST_P(HoverOverDialog, CloseButtonBottomButtonOrNothing) {
     const HoverCase& c = GetParam();
     open(c.dialog);
-    state.dialog_hover = c.hover == 2 ? 1 : 2; // so that every case changes it
+    // so that every case changes it
+    state.dialog_hover = c.hover == DialogHover::none ? DialogHover::button : DialogHover::none;
     on_pointer_move(state, c.point(layout()));
     EXPECT_EQ(state.dialog_hover, c.hover);
     EXPECT_EQ(state.dialog, c.dialog);
 }
 
 const HoverCase HOVER_CASES[] = {
-    {"guide_close", DialogKind::guide, [](const DialogLayout& l) { return middle(l.close); }, 0},
+    {"guide_close", DialogKind::guide, [](const DialogLayout& l) { return middle(l.close); },
+     DialogHover::close},
     {"guide_close_corner", DialogKind::guide,
      [](const DialogLayout& l) {
          return Point{l.close.left, l.close.bottom};
      },
-     0},
-    {"guide_button", DialogKind::guide, [](const DialogLayout& l) { return middle(l.button); }, 1},
+     DialogHover::close},
+    {"guide_button", DialogKind::guide, [](const DialogLayout& l) { return middle(l.button); },
+     DialogHover::button},
     {"settings_button_edge", DialogKind::settings,
      [](const DialogLayout& l) {
          return Point{l.button.right, l.button.top};
      },
-     1},
+     DialogHover::button},
     {"settings_close", DialogKind::settings, [](const DialogLayout& l) { return middle(l.close); },
-     0},
-    {"about_button", DialogKind::about, [](const DialogLayout& l) { return middle(l.button); }, 1},
-    {"about_panel", DialogKind::about, [](const DialogLayout& l) { return middle(l.panel); }, 2},
+     DialogHover::close},
+    {"about_button", DialogKind::about, [](const DialogLayout& l) { return middle(l.button); },
+     DialogHover::button},
+    {"about_panel", DialogKind::about, [](const DialogLayout& l) { return middle(l.panel); },
+     DialogHover::none},
     {"just_left_of_close", DialogKind::about,
      [](const DialogLayout& l) {
          return Point{l.close.left - 1, l.close.top + 5};
      },
-     2},
+     DialogHover::none},
     {"outside_panel", DialogKind::settings,
      [](const DialogLayout& l) {
          return Point{l.panel.left - 50, l.panel.top - 50};
      },
-     2},
+     DialogHover::none},
 };
 
-INSTANTIATE_TEST_SUITE_P(Points, DialogHover, ::testing::ValuesIn(HOVER_CASES));
+INSTANTIATE_TEST_SUITE_P(Points, HoverOverDialog, ::testing::ValuesIn(HOVER_CASES));
 
 TEST_F(DialogInput, CursorIsTheHandOverAButtonAndTheArrowElsewhere) {
     int arrow_stand_in = 0;
@@ -176,11 +181,11 @@ TEST_F(DialogInput, CloseButtonDuringKeyCaptureDropsItAndKeepsTheKey) {
     open(DialogKind::settings);
     click(controls().keys_tab);
     click(row_of(ToolKind::circle).rect);
-    ASSERT_EQ(state.capture_slot, static_cast<uint8_t>(ToolKind::circle));
+    ASSERT_EQ(state.capture_slot, ToolKind::circle);
     click(layout().close);
     EXPECT_EQ(state.dialog, DialogKind::none);
-    EXPECT_EQ(state.dialog_hover, 2);
-    EXPECT_EQ(state.capture_slot, NONE_BYTE);
+    EXPECT_EQ(state.dialog_hover, DialogHover::none);
+    EXPECT_EQ(state.capture_slot, std::nullopt);
     EXPECT_EQ(key_for_tool(state.pending_settings.keybindings, ToolKind::circle), U'C');
     // A key pressed now reaches no capture.
     key('Z');
@@ -266,7 +271,7 @@ TEST_F(DialogInput, OutsideClickDropsARunningCapture) {
     click(row_of(ToolKind::text).rect);
     click(Point{5, 5});
     EXPECT_EQ(state.dialog, DialogKind::none);
-    EXPECT_EQ(state.capture_slot, NONE_BYTE);
+    EXPECT_EQ(state.capture_slot, std::nullopt);
     // The page survives closing.
     EXPECT_EQ(state.settings_page, 1u);
 }
@@ -285,12 +290,12 @@ TEST_F(DialogInput, BottomButtonOfGuideAndAboutClosesWithoutSaving) {
 }
 
 TEST_F(DialogInput, NoDialogNoReaction) {
-    state.dialog_hover = 2;
+    state.dialog_hover = DialogHover::none;
     dialog_click(state, {960, 540});
     dialog_pointer_move(state, {960, 540});
     dialog_key_down(state, KEY_ENTER);
     EXPECT_EQ(state.dialog, DialogKind::none);
-    EXPECT_EQ(state.dialog_hover, 2);
+    EXPECT_EQ(state.dialog_hover, DialogHover::none);
     EXPECT_TRUE(fake::files().writes.empty());
 }
 
@@ -391,14 +396,14 @@ TEST_F(DialogInput, TabsSwitchPagesAndDropACapture) {
     click(controls().keys_tab);
     EXPECT_EQ(state.settings_page, 1u);
     click(row_of(ToolKind::blur).rect);
-    EXPECT_EQ(state.capture_slot, static_cast<uint8_t>(ToolKind::blur));
+    EXPECT_EQ(state.capture_slot, ToolKind::blur);
     click(controls().keys_tab); // the same tab again
     EXPECT_EQ(state.settings_page, 1u);
-    EXPECT_EQ(state.capture_slot, NONE_BYTE);
+    EXPECT_EQ(state.capture_slot, std::nullopt);
     click(row_of(ToolKind::blur).rect);
     click(controls().general_tab);
     EXPECT_EQ(state.settings_page, 0u);
-    EXPECT_EQ(state.capture_slot, NONE_BYTE);
+    EXPECT_EQ(state.capture_slot, std::nullopt);
     EXPECT_EQ(state.dialog, DialogKind::settings);
 }
 
@@ -408,14 +413,14 @@ TEST_F(DialogInput, EveryKeyRowCapturesItsOwnToolAndAnotherRowMovesTheCapture) {
     for (const KeyRow& row : controls().keys) {
         // Both ends of the row count.
         click(Point{row.rect.left, row.rect.top});
-        EXPECT_EQ(state.capture_slot, static_cast<uint8_t>(row.tool));
+        EXPECT_EQ(state.capture_slot, row.tool);
         click(Point{row.rect.right, row.rect.bottom});
-        EXPECT_EQ(state.capture_slot, static_cast<uint8_t>(row.tool));
+        EXPECT_EQ(state.capture_slot, row.tool);
     }
     // The gap between two rows is no row.
     const Rect first = controls().keys[0].rect;
     click(Point{first.left + 10, first.bottom + 3});
-    EXPECT_EQ(state.capture_slot, static_cast<uint8_t>(ToolKind::pipette));
+    EXPECT_EQ(state.capture_slot, ToolKind::pipette);
     EXPECT_EQ(state.dialog, DialogKind::settings);
 }
 
@@ -439,7 +444,7 @@ TEST_P(AssignKey, TakenKeySwapsAndTheMessageNamesTheToolThatGotIt) {
     const KeyBindings& keys = state.pending_settings.keybindings;
     EXPECT_EQ(key_for_tool(keys, ToolKind::rectangle), U'C');
     EXPECT_EQ(key_for_tool(keys, ToolKind::circle), U'R');
-    EXPECT_EQ(state.capture_slot, NONE_BYTE);
+    EXPECT_EQ(state.capture_slot, std::nullopt);
     EXPECT_EQ(toast(), GetParam().message);
     EXPECT_EQ(state.dialog, DialogKind::settings);
     // Only the working copy changed; the keys in use are still the old ones.
@@ -470,7 +475,7 @@ TEST_F(DialogInput, ItsOwnKeyAgainChangesNothingButEndsTheCapture) {
     click(row_of(ToolKind::snip).rect);
     key('S');
     EXPECT_EQ(state.pending_settings.keybindings, KeyBindings{});
-    EXPECT_EQ(state.capture_slot, NONE_BYTE);
+    EXPECT_EQ(state.capture_slot, std::nullopt);
     EXPECT_EQ(toast(), "'S' billentyű beállítva: Kivágás");
 }
 
@@ -483,7 +488,7 @@ TEST_P(IgnoredKey, DuringCaptureChangesNothingAndTheRowKeepsWaiting) {
     const SettingsRecord before = state.pending_settings;
     key(GetParam());
     EXPECT_EQ(state.pending_settings, before);
-    EXPECT_EQ(state.capture_slot, static_cast<uint8_t>(ToolKind::arrow));
+    EXPECT_EQ(state.capture_slot, ToolKind::arrow);
     EXPECT_EQ(state.dialog, DialogKind::settings);
     EXPECT_FALSE(state.toast_text.has_value());
     EXPECT_TRUE(fake::files().writes.empty());
@@ -524,7 +529,7 @@ TEST_F(DialogInput, ResetRestoresAllTwelveKeysInTheWorkingCopyOnly) {
     click(row_of(ToolKind::curve).rect);
     click(controls().reset_button);
     EXPECT_EQ(state.pending_settings.keybindings, KeyBindings{});
-    EXPECT_EQ(state.capture_slot, NONE_BYTE);
+    EXPECT_EQ(state.capture_slot, std::nullopt);
     EXPECT_EQ(toast(), "Default keybindings restored!");
     EXPECT_EQ(state.dialog, DialogKind::settings);
     EXPECT_EQ(current_settings().keybindings, saved.keybindings);
@@ -547,7 +552,7 @@ TEST_F(DialogInput, GeneralControlsAreEmptySpaceOnTheKeysPage) {
     }
     click(controls().update_row); // its middle lies between the two columns of rows
     EXPECT_EQ(state.pending_settings, before);
-    EXPECT_EQ(state.capture_slot, NONE_BYTE);
+    EXPECT_EQ(state.capture_slot, std::nullopt);
 }
 
 // ---- saving ---------------------------------------------------------------------------
@@ -598,7 +603,7 @@ TEST_P(Saving, StoresTheWorkingCopyEverywhereAndSwitchesTheOverlayLanguage) {
         click(layout().button);
     }
     EXPECT_EQ(state.dialog, DialogKind::none);
-    EXPECT_EQ(state.dialog_hover, 2);
+    EXPECT_EQ(state.dialog_hover, DialogHover::none);
     EXPECT_EQ(state.ui.language, Language::English);
     EXPECT_EQ(toast(), "Settings saved");
     EXPECT_EQ(fake::files().files[EXE_JSON], SAVED_TEXT);
@@ -630,7 +635,7 @@ TEST_F(DialogInput, SavingWhileACaptureWaitsDropsTheCapture) {
     click(row_of(ToolKind::line).rect);
     click(layout().button);
     EXPECT_EQ(state.dialog, DialogKind::none);
-    EXPECT_EQ(state.capture_slot, NONE_BYTE);
+    EXPECT_EQ(state.capture_slot, std::nullopt);
     EXPECT_EQ(fake::files().files[EXE_JSON], format_settings(SettingsRecord{}));
 }
 

@@ -107,8 +107,8 @@ protected:
         s.ui.open_menu = MenuKind::colour;
         s.ui.hovered_menu_item = MenuItemId{};
         s.dialog = DialogKind::about;
-        s.dialog_hover = 0;
-        s.temporary_tool = static_cast<uint8_t>(ToolKind::arrow);
+        s.dialog_hover = DialogHover::close;
+        s.temporary_tool = ToolKind::arrow;
         s.held_since = monotonic_now();
         s.ui.tool = ToolKind::circle;
         s.selected_tool = ToolKind::circle;
@@ -141,8 +141,8 @@ TEST_F(ShowHide, ShowTakesAFreshCaptureAndStartsAnEmptyDrawing) {
     EXPECT_EQ(s.ui.open_menu, MenuKind::none);
     EXPECT_FALSE(s.ui.hovered_menu_item.has_value());
     EXPECT_EQ(s.dialog, DialogKind::none);
-    EXPECT_EQ(s.dialog_hover, 2);
-    EXPECT_EQ(s.temporary_tool, NONE_BYTE);
+    EXPECT_EQ(s.dialog_hover, DialogHover::none);
+    EXPECT_EQ(s.temporary_tool, std::nullopt);
     EXPECT_FALSE(s.held_since.has_value());
 
     // The pointer at (-100, 500) is on the left display, which starts at the origin.

@@ -189,7 +189,7 @@ TEST_F(SnipChrome, BarButtonsAreCopyPngPdfCancelLeftToRight) {
     const std::vector<Rect> expected = {
         {106, 212, 194, 244}, {198, 212, 282, 244}, {286, 212, 370, 244}, {374, 212, 462, 244}};
     for (uint8_t i = 0; i < 4; ++i) {
-        EXPECT_EQ(bar->buttons[i].id, i);
+        EXPECT_EQ(bar->buttons[i].id, static_cast<SnipBarButton>(i));
         EXPECT_TRUE(near(bar->buttons[i].rect, expected[i])) << int(i);
     }
 }
@@ -238,7 +238,7 @@ TEST_F(SnipChrome, TheBarIsDrawnWithItsFourButtonsInEnglish) {
 
 struct HoverCase {
     const char* name;
-    uint8_t id;
+    SnipBarButton id;
     const char* label;
     ColourF fill;
     ColourF ink;
@@ -249,37 +249,47 @@ class HoveredButton : public SnipChrome, public ::testing::WithParamInterface<Ho
 TEST_P(HoveredButton, Grows3PixelsTurnsBoldAndTakesItsColours) {
     select({100, 100, 300, 200});
     s.snip_bar_hover = GetParam().id;
+    const auto at = static_cast<uint8_t>(GetParam().id); // the buttons stand in id order
     const auto bar = snip_bar_layout(s);
     draw();
     const auto rounded = fake::calls_of(CallKind::fill_rounded_rectangle);
     ASSERT_EQ(rounded.size(), 7u);
     for (uint8_t i = 0; i < 4; ++i) {
         const DrawCall& fill = rounded[3 + i];
-        const bool hovered = i == GetParam().id;
+        const bool hovered = i == at;
         EXPECT_TRUE(near(fill.rect, grown(bar->buttons[i].rect, hovered ? 1.5f : 0.0f))) << int(i);
         EXPECT_TRUE(near(fill.colour, hovered ? GetParam().fill : ColourF{1, 1, 1, 0.06f}));
     }
     const auto t = texts();
     ASSERT_EQ(t.size(), 5u);
     for (uint8_t i = 0; i < 4; ++i) {
-        EXPECT_EQ(t[1 + i].bold, i == GetParam().id);
+        EXPECT_EQ(t[1 + i].bold, i == at);
     }
-    const DrawCall& label = t[1 + GetParam().id];
+    const DrawCall& label = t[1 + at];
     EXPECT_EQ(label.text, GetParam().label);
     EXPECT_TRUE(near(label.colour, GetParam().ink));
-    const Rect r = grown(bar->buttons[GetParam().id].rect, 1.5f);
+    const Rect r = grown(bar->buttons[at].rect, 1.5f);
     EXPECT_TRUE(near(label.rect, Rect{r.left + 26, r.top, r.right - 4, r.bottom}));
-    EXPECT_FLOAT_EQ(r.right - r.left, bar->buttons[GetParam().id].rect.right -
-                                          bar->buttons[GetParam().id].rect.left + 3);
+    EXPECT_FLOAT_EQ(r.right - r.left, bar->buttons[at].rect.right - bar->buttons[at].rect.left + 3);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     SnipChrome, HoveredButton,
     ::testing::Values(
-        HoverCase{"copy", 0, "Másolás", {0.1f, 0.6f, 0.35f, 0.45f}, {0.4f, 1.0f, 0.6f, 1}},
-        HoverCase{"png", 1, "PNG", {0.08f, 0.48f, 0.9f, 0.45f}, {0.4f, 0.85f, 1.0f, 1}},
-        HoverCase{"pdf", 2, "PDF", {0.85f, 0.38f, 0.12f, 0.45f}, {1.0f, 0.7f, 0.4f, 1}},
-        HoverCase{"cancel", 3, "Mégse", {0.85f, 0.2f, 0.25f, 0.45f}, {1.0f, 0.55f, 0.55f, 1}}),
+        HoverCase{"copy",
+                  SnipBarButton::copy,
+                  "Másolás",
+                  {0.1f, 0.6f, 0.35f, 0.45f},
+                  {0.4f, 1.0f, 0.6f, 1}},
+        HoverCase{
+            "png", SnipBarButton::png, "PNG", {0.08f, 0.48f, 0.9f, 0.45f}, {0.4f, 0.85f, 1.0f, 1}},
+        HoverCase{
+            "pdf", SnipBarButton::pdf, "PDF", {0.85f, 0.38f, 0.12f, 0.45f}, {1.0f, 0.7f, 0.4f, 1}},
+        HoverCase{"cancel",
+                  SnipBarButton::cancel,
+                  "Mégse",
+                  {0.85f, 0.2f, 0.25f, 0.45f},
+                  {1.0f, 0.55f, 0.55f, 1}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

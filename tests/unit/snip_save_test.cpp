@@ -130,13 +130,13 @@ protected:
         state.snip_rect = r;
     }
 
-    Point button_centre(uint8_t id) const {
+    Point button_centre(SnipBarButton button) const {
         const std::optional<SnipBarLayout> bar = snip_bar_layout(state);
         EXPECT_TRUE(bar);
         if (!bar) {
             return Point{-1000, -1000}; // no bar: a point on none of its buttons
         }
-        const Rect& r = bar->buttons.at(id).rect;
+        const Rect& r = bar->buttons.at(static_cast<size_t>(button)).rect;
         return Point{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
     }
 
@@ -160,7 +160,7 @@ TEST_F(SnipSave, ClicksOutsideTheBarOrWithoutSelectionAreNotTaken) {
 TEST_F(SnipSave, CopyPutsTheSnippedRegionOnTheClipboard) {
     state.ui.language = Language::English;
     select(Rect{110.0f, 60.4f, 10.0f, 10.0f}); // dragged bottom-right to top-left
-    ASSERT_TRUE(run_snip_action(state, button_centre(0)));
+    ASSERT_TRUE(run_snip_action(state, button_centre(SnipBarButton::copy)));
     EXPECT_EQ(fake::export_log().calls,
               (std::vector<std::string>{"open_clipboard", "place dib", "place png",
                                         "place bitmap 100 50", "close_clipboard"}));
@@ -175,12 +175,12 @@ TEST_F(SnipSave, CopyPutsTheSnippedRegionOnTheClipboard) {
 TEST_F(SnipSave, CopyThatFailsSaysSoAndKeepsTheSelection) {
     select(Rect{10, 10, 110, 60});
     fake::export_log().clipboard_opens = false;
-    ASSERT_TRUE(run_snip_action(state, button_centre(0)));
+    ASSERT_TRUE(run_snip_action(state, button_centre(SnipBarButton::copy)));
     EXPECT_EQ(state.toast_text, "Nem sikerült a vágólapra másolni");
     EXPECT_TRUE(state.snip_rect_valid);
     // The person tries again once the clipboard is free, from the same selection.
     fake::export_log().clipboard_opens = true;
-    ASSERT_TRUE(run_snip_action(state, button_centre(0)));
+    ASSERT_TRUE(run_snip_action(state, button_centre(SnipBarButton::copy)));
     EXPECT_EQ(state.toast_text, "Kivágott terület másolva a vágólapra!");
     EXPECT_FALSE(state.snip_rect_valid);
 }
@@ -190,7 +190,7 @@ TEST_F(SnipSave, PngOfASnipThroughTheDialog) {
     fake::export_log().dialog_answer = "C:\\Tools\\cut";
     std::vector<std::string> calls_during_dialog;
     fake::export_log().during_dialog = [&] { calls_during_dialog = fake::window_log().calls; };
-    ASSERT_TRUE(run_snip_action(state, button_centre(1)));
+    ASSERT_TRUE(run_snip_action(state, button_centre(SnipBarButton::png)));
 
     EXPECT_EQ(fake::export_log().dialog_file_name, u"Kivagas_1700000000.png");
     EXPECT_EQ(fake::export_log().dialog_owner, fake::export_log().anchor);
@@ -216,7 +216,7 @@ TEST_F(SnipSave, PdfAndPngOfTheSameSnipHaveTheSamePixelSize) {
     state.ui.language = Language::English;
     select(Rect{30, 40, 130, 95});
     fake::export_log().dialog_answer = "C:\\Tools\\cut.pdf";
-    ASSERT_TRUE(run_snip_action(state, button_centre(2)));
+    ASSERT_TRUE(run_snip_action(state, button_centre(SnipBarButton::pdf)));
     EXPECT_EQ(fake::export_log().dialog_file_name, u"Snip_1700000000.pdf");
     EXPECT_EQ(state.toast_text, "Snip saved as PDF file!");
     const std::string& pdf = fake::files().files.at("C:\\Tools\\cut.pdf");
@@ -227,7 +227,7 @@ TEST_F(SnipSave, PdfAndPngOfTheSameSnipHaveTheSamePixelSize) {
 
     select(Rect{30, 40, 130, 95});
     fake::export_log().dialog_answer = "C:\\Tools\\cut.png";
-    ASSERT_TRUE(run_snip_action(state, button_centre(1)));
+    ASSERT_TRUE(run_snip_action(state, button_centre(SnipBarButton::png)));
     uint32_t w = 0, h = 0;
     written_png("C:\\Tools\\cut.png", w, h);
     EXPECT_EQ(w, 100u);
@@ -237,7 +237,7 @@ TEST_F(SnipSave, PdfAndPngOfTheSameSnipHaveTheSamePixelSize) {
 TEST_F(SnipSave, CancelledDialogShowsNothingAndEndsTheSelection) {
     select(Rect{10, 10, 110, 60});
     fake::export_log().dialog_answer.reset();
-    ASSERT_TRUE(run_snip_action(state, button_centre(1)));
+    ASSERT_TRUE(run_snip_action(state, button_centre(SnipBarButton::png)));
     EXPECT_FALSE(state.toast_text);
     EXPECT_FALSE(state.snip_rect_valid);
     EXPECT_TRUE(fake::files().writes.empty());
@@ -250,7 +250,7 @@ TEST_F(SnipSave, CancelButtonEndsTheSelectionWithItsMessage) {
           std::pair{Language::Hungarian, "Képmetszés megszakítva"}}) {
         state.ui.language = language;
         select(Rect{10, 10, 110, 60});
-        ASSERT_TRUE(run_snip_action(state, button_centre(3)));
+        ASSERT_TRUE(run_snip_action(state, button_centre(SnipBarButton::cancel)));
         EXPECT_EQ(state.toast_text, text);
         EXPECT_FALSE(state.snip_rect_valid);
     }
@@ -383,13 +383,13 @@ protected:
         select(Rect{10, 10, 110, 60});
         switch (GetParam().action) {
         case Action::snip_png:
-            ASSERT_TRUE(run_snip_action(state, button_centre(1)));
+            ASSERT_TRUE(run_snip_action(state, button_centre(SnipBarButton::png)));
             break;
         case Action::snip_pdf:
-            ASSERT_TRUE(run_snip_action(state, button_centre(2)));
+            ASSERT_TRUE(run_snip_action(state, button_centre(SnipBarButton::pdf)));
             break;
         case Action::snip_copy:
-            ASSERT_TRUE(run_snip_action(state, button_centre(0)));
+            ASSERT_TRUE(run_snip_action(state, button_centre(SnipBarButton::copy)));
             break;
         case Action::display_png:
             save_display(state, 0, ExportKind::png);
@@ -509,7 +509,7 @@ TEST_F(SnipSave, AClockBefore1970StampsZero) {
     fake::export_log().now = -5;
     fake::export_log().dialog_answer.reset();
     select(Rect{10, 10, 110, 60});
-    run_snip_action(state, button_centre(1));
+    run_snip_action(state, button_centre(SnipBarButton::png));
     EXPECT_EQ(fake::export_log().dialog_file_name, u"Kivagas_0.png");
 }
 

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <limits>
 
 namespace zeplar {
@@ -69,11 +70,11 @@ TEST(OverlayStateStart, DefaultSettingsGiveTheStartValues) {
     EXPECT_EQ(s.ui.canvas_mode, CanvasMode::screen);
     EXPECT_EQ(s.ui.open_menu, MenuKind::none);
     EXPECT_EQ(s.dialog, DialogKind::none);
-    EXPECT_EQ(s.dialog_hover, 2);
-    EXPECT_EQ(s.ui.hovered_button, NONE_BYTE);
-    EXPECT_EQ(s.temporary_tool, NONE_BYTE);
-    EXPECT_EQ(s.capture_slot, NONE_BYTE);
-    EXPECT_EQ(s.snip_bar_hover, NONE_BYTE);
+    EXPECT_EQ(s.dialog_hover, DialogHover::none);
+    EXPECT_EQ(s.ui.hovered_button, std::nullopt);
+    EXPECT_EQ(s.temporary_tool, std::nullopt);
+    EXPECT_EQ(s.capture_slot, std::nullopt);
+    EXPECT_EQ(s.snip_bar_hover, std::nullopt);
     EXPECT_EQ(s.history.next_badge, 1u);
     EXPECT_TRUE(s.history.shapes.empty());
     EXPECT_FLOAT_EQ(s.ui.toolbar_x, 405.0f);
@@ -165,6 +166,114 @@ TEST(MenuItems, SameItemComparesThePayloadOfItsKind) {
     MenuItemId d2{MenuItemKind::display_png, {}, 0.0f, WHOLE_DESKTOP, CanvasMode::screen};
     EXPECT_FALSE(same_item(d1, d2));
 }
+
+// --- named ids and modes ----------------------------------------------------------------
+
+struct ToolbarIdCase {
+    const char* name;
+    ToolbarButton id;
+    uint8_t byte; // the identifier the toolbar layout gives the button
+    bool tool;
+};
+
+class ToolbarIds : public ::testing::TestWithParam<ToolbarIdCase> {};
+
+TEST_P(ToolbarIds, OnlyTheTenDrawingToolsAreToolButtons) {
+    const ToolbarIdCase& c = GetParam();
+    EXPECT_EQ(static_cast<uint8_t>(c.id), c.byte);
+    EXPECT_EQ(is_tool(c.id), c.tool);
+    if (c.tool) {
+        EXPECT_EQ(tool_button(button_tool(c.id)), c.id);
+        EXPECT_EQ(static_cast<uint8_t>(button_tool(c.id)), c.byte);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ids, ToolbarIds,
+    ::testing::Values(
+        ToolbarIdCase{"pen", tool_button(ToolKind::freehand), 0, true},
+        ToolbarIdCase{"rectangle", tool_button(ToolKind::rectangle), 2, true},
+        ToolbarIdCase{"blur", tool_button(ToolKind::blur), 9, true},
+        // The snip tool has its own button further right; its tool value is no button.
+        ToolbarIdCase{"snip_tool_value", tool_button(ToolKind::snip), 10, false},
+        ToolbarIdCase{"picker_tool_value", tool_button(ToolKind::pipette), 11, false},
+        ToolbarIdCase{"drag_handle", ToolbarButton::drag_handle, 12, false},
+        ToolbarIdCase{"main_menu", ToolbarButton::main_menu, 13, false},
+        ToolbarIdCase{"colour", ToolbarButton::colour, 15, false},
+        ToolbarIdCase{"undo", ToolbarButton::undo, 16, false},
+        ToolbarIdCase{"redo", ToolbarButton::redo, 17, false},
+        ToolbarIdCase{"clear", ToolbarButton::clear, 18, false},
+        ToolbarIdCase{"canvas", ToolbarButton::canvas, 19, false},
+        ToolbarIdCase{"snip_button", ToolbarButton::snip, 20, false},
+        ToolbarIdCase{"display", ToolbarButton::display, 21, false},
+        ToolbarIdCase{"close", ToolbarButton::close, 22, false}),
+    test::CaseName{});
+
+struct DragCase {
+    const char* name;
+    std::function<void(OverlayState&)> start;
+    DragKind drag;
+};
+
+class ActiveDrag : public ::testing::TestWithParam<DragCase> {};
+
+TEST_P(ActiveDrag, NamesTheDragThatHoldsThePointer) {
+    OverlayState s;
+    GetParam().start(s);
+    EXPECT_EQ(active_drag(s), GetParam().drag);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Drags, ActiveDrag,
+    ::testing::Values(
+        // Waiting gestures hold no pointer.
+        DragCase{"none",
+                 [](OverlayState& s) {
+                     s.curve_pending = true;
+                     s.text_active = true;
+                     s.snip_rect_valid = true;
+                 },
+                 DragKind::none},
+        DragCase{"shape", [](OverlayState& s) { s.drawing = true; }, DragKind::shape},
+        DragCase{"snip", [](OverlayState& s) { s.snip_dragging = true; }, DragKind::snip},
+        DragCase{"toolbar", [](OverlayState& s) { s.toolbar_dragging = true; }, DragKind::toolbar},
+        DragCase{"hue", [](OverlayState& s) { s.hue_dragging = true; }, DragKind::hue},
+        DragCase{"shade", [](OverlayState& s) { s.shade_dragging = true; }, DragKind::shade}),
+    test::CaseName{});
+
+struct ByteOptionalCase {
+    const char* name;
+    ByteOptional<ToolKind> held;
+    uint8_t byte;
+};
+
+class OneByteOptional : public ::testing::TestWithParam<ByteOptionalCase> {};
+
+TEST_P(OneByteOptional, HoldsTheValueOr255) {
+    const ByteOptionalCase& c = GetParam();
+    EXPECT_EQ(c.held.byte(), c.byte);
+    EXPECT_EQ(c.held.has_value(), c.byte != 255);
+    EXPECT_EQ(static_cast<bool>(c.held), c.byte != 255);
+    if (c.held) {
+        EXPECT_EQ(static_cast<uint8_t>(*c.held), c.byte);
+        EXPECT_EQ(c.held, *c.held);
+        EXPECT_NE(c.held, std::nullopt);
+    } else {
+        EXPECT_EQ(c.held, std::nullopt);
+    }
+    EXPECT_EQ(c.held == ToolKind::freehand, c.byte == 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, OneByteOptional,
+    ::testing::Values(ByteOptionalCase{"none", std::nullopt, 255},
+                      ByteOptionalCase{"empty_optional", std::optional<ToolKind>(), 255},
+                      ByteOptionalCase{"first_tool", ToolKind::freehand, 0},
+                      ByteOptionalCase{"last_tool", ToolKind::pipette, 11},
+                      ByteOptionalCase{"from_optional", std::optional(ToolKind::blur), 9}),
+    test::CaseName{});
+
+static_assert(sizeof(ByteOptional<ToolKind>) == 1, "the state keeps these fields one byte each");
 
 } // namespace
 } // namespace zeplar

@@ -60,8 +60,9 @@ TEST_P(Layout, PlacesEveryItemAndDivider) {
     ASSERT_EQ(c.items.size(), layout.items.size());
     for (size_t i = 0; i < c.items.size(); ++i) {
         const ToolbarItem& item = layout.items[i];
-        SCOPED_TRACE(testing::Message() << "item " << i << " id " << int(item.id));
-        EXPECT_EQ(item.id, c.items[i].id);
+        const int id = static_cast<uint8_t>(item.id);
+        SCOPED_TRACE(testing::Message() << "item " << i << " id " << id);
+        EXPECT_EQ(id, c.items[i].id);
         EXPECT_FLOAT_EQ(item.left, x + c.items[i].left);
         EXPECT_FLOAT_EQ(item.right, x + c.items[i].right);
         EXPECT_FLOAT_EQ(item.top, 36.0f);
@@ -113,10 +114,10 @@ TEST(Layout, WidensEachToolToHoldItsLabel) {
     for (const auto& [tool, width] : widths) {
         const ToolbarLayout layout = build_toolbar_layout(toolbar_at(0, 0, tool));
         for (const ToolbarItem& item : layout.items) {
-            if (item.id < 10) {
-                const float expected = item.id == static_cast<uint8_t>(tool) ? width : 36.0f;
+            if (is_tool(item.id)) {
+                const float expected = item.id == tool_button(tool) ? width : 36.0f;
                 EXPECT_FLOAT_EQ(item.right - item.left, expected)
-                    << "tool " << int(tool) << " button " << int(item.id);
+                    << "tool " << int(tool) << " button " << int(static_cast<uint8_t>(item.id));
             }
         }
         // The toolbar grows by exactly what the current button gains.
@@ -198,7 +199,7 @@ TEST_P(SelectedTool, WidenedButtonIsHighlightedAndLabelled) {
     UiState ui = toolbar_at(0, 30, c.tool);
     ui.language = c.language;
     // Snip is not a tool button: the snip button shows it.
-    const uint8_t id = c.tool == ToolKind::snip ? 20 : static_cast<uint8_t>(c.tool);
+    const ToolbarButton id = c.tool == ToolKind::snip ? ToolbarButton::snip : tool_button(c.tool);
     const auto found = find_toolbar_item(build_toolbar_layout(ui), id);
     ASSERT_TRUE(found.has_value());
     const ToolbarItem button = *found;
@@ -263,12 +264,12 @@ TEST(DrawToolbar, UndoAndRedoShowWhetherTheyCanRun) {
     const ColourF enabled{0.85f, 0.88f, 0.92f, 0.95f};
     UiState ui = toolbar_at(0, 30);
     const ToolbarLayout layout = build_toolbar_layout(ui);
-    const Rect undo = item_rect(*find_toolbar_item(layout, 16));
-    const Rect redo = item_rect(*find_toolbar_item(layout, 17));
+    const Rect undo = item_rect(*find_toolbar_item(layout, ToolbarButton::undo));
+    const Rect redo = item_rect(*find_toolbar_item(layout, ToolbarButton::redo));
 
     ui.can_undo = false;
     ui.can_redo = true;
-    ui.hovered_button = 16; // hovering a disabled button shows nothing
+    ui.hovered_button = ToolbarButton::undo; // hovering a disabled button shows nothing
     std::vector<DrawCall> calls = drawn(ui);
     ASSERT_FALSE(ink_inside(calls, undo).empty());
     for (const ColourF c : ink_inside(calls, undo)) {
@@ -297,8 +298,8 @@ TEST(DrawToolbar, RedoIsUndoMirrored) {
     UiState ui = toolbar_at(0, 30);
     ui.can_undo = ui.can_redo = true;
     const ToolbarLayout layout = build_toolbar_layout(ui);
-    const ToolbarItem undo = *find_toolbar_item(layout, 16);
-    const ToolbarItem redo = *find_toolbar_item(layout, 17);
+    const ToolbarItem undo = *find_toolbar_item(layout, ToolbarButton::undo);
+    const ToolbarItem redo = *find_toolbar_item(layout, ToolbarButton::redo);
     const float ucx = (undo.left + undo.right) / 2;
     const float rcx = (redo.left + redo.right) / 2;
     const std::vector<DrawCall> calls = drawn(ui);
@@ -338,7 +339,7 @@ TEST_P(ColourButton, ShowsTheColourAtItsOpacityAndTheWidth) {
     ui.colour = Rgb{255, 59, 48};
     ui.stroke_width = c.width;
     ui.opacity = c.opacity;
-    const ToolbarItem button = *find_toolbar_item(build_toolbar_layout(ui), 15);
+    const ToolbarItem button = *find_toolbar_item(build_toolbar_layout(ui), ToolbarButton::colour);
     const std::vector<DrawCall> calls = drawn(ui);
     const Point dot{button.left + 14, 54};
     const auto fill = std::find_if(calls.begin(), calls.end(), [&](const DrawCall& call) {
@@ -389,8 +390,9 @@ TEST(DrawToolbar, ButtonLabelsInBothLanguages) {
 
 TEST(DrawToolbar, CloseButtonTurnsRedWhenHovered) {
     UiState ui = toolbar_at(0, 30);
-    const Rect close = item_rect(*find_toolbar_item(build_toolbar_layout(ui), 22));
-    ui.hovered_button = 22;
+    const Rect close =
+        item_rect(*find_toolbar_item(build_toolbar_layout(ui), ToolbarButton::close));
+    ui.hovered_button = ToolbarButton::close;
     const std::vector<DrawCall> calls = drawn(ui);
     const auto red = std::find_if(calls.begin(), calls.end(), [&](const DrawCall& call) {
         return call.kind == CallKind::fill_rounded_rectangle && call.rect == close;
@@ -405,14 +407,16 @@ TEST(DrawToolbar, CloseButtonTurnsRedWhenHovered) {
 TEST(DrawToolbar, AnOpenMenuLitsItsButtonAndIsDrawnLast) {
     UiState ui = toolbar_at(0, 30);
     ui.open_menu = MenuKind::canvas;
-    const Rect canvas = item_rect(*find_toolbar_item(build_toolbar_layout(ui), 19));
+    const Rect canvas =
+        item_rect(*find_toolbar_item(build_toolbar_layout(ui), ToolbarButton::canvas));
     const std::vector<DrawCall> calls = drawn(ui);
     EXPECT_TRUE(std::any_of(calls.begin(), calls.end(), [&](const DrawCall& call) {
         return call.kind == CallKind::fill_rounded_rectangle && call.rect == canvas;
     }));
     // The menu panel's shadow comes after every toolbar item, the close button's cross too.
     const Rect panel = *open_menu_panel(ui);
-    const Rect close = item_rect(*find_toolbar_item(build_toolbar_layout(ui), 22));
+    const Rect close =
+        item_rect(*find_toolbar_item(build_toolbar_layout(ui), ToolbarButton::close));
     const auto shadow = std::find_if(calls.begin(), calls.end(), [&](const DrawCall& call) {
         return call.kind == CallKind::fill_rounded_rectangle &&
                call.rect == Rect{panel.left - 2, panel.top + 2, panel.right + 2, panel.bottom + 6};
@@ -431,7 +435,7 @@ struct HitCase {
     const char* name;
     Point point;
     UiHitKind kind;
-    uint8_t button;
+    ToolbarButton button; // only for a button
 };
 
 class HitNoMenu : public ::testing::TestWithParam<HitCase> {};
@@ -450,22 +454,24 @@ TEST_P(HitNoMenu, AnswersForTheToolbarOrTheCanvas) {
 
 INSTANTIATE_TEST_SUITE_P(
     Points, HitNoMenu,
-    ::testing::Values(HitCase{"pen_middle", {223, 54}, UiHitKind::button, 0},
-                      HitCase{"pen_top_left_edge", {181, 36}, UiHitKind::button, 0},
-                      HitCase{"pen_bottom_right_edge", {265, 72}, UiHitKind::button, 0},
-                      HitCase{"between_pen_and_line", {267, 54}, UiHitKind::ui_background, 0},
-                      HitCase{"above_the_buttons", {223, 33}, UiHitKind::ui_background, 0},
-                      HitCase{"toolbar_corner", {100, 30}, UiHitKind::ui_background, 0},
-                      HitCase{"handle", {115, 54}, UiHitKind::button, 12},
-                      HitCase{"logo", {150, 54}, UiHitKind::button, 13},
-                      HitCase{"colour", {677, 54}, UiHitKind::button, 15},
-                      HitCase{"display", {1100, 40}, UiHitKind::button, 21},
-                      HitCase{"close", {1229, 54}, UiHitKind::button, 22},
-                      HitCase{"past_the_close_button", {1252, 54}, UiHitKind::ui_background, 0},
-                      HitCase{"right_end", {1257, 78}, UiHitKind::ui_background, 0},
-                      HitCase{"just_past_the_end", {1257.5f, 54}, UiHitKind::canvas, 0},
-                      HitCase{"below", {223, 79}, UiHitKind::canvas, 0},
-                      HitCase{"left_of_it", {99, 54}, UiHitKind::canvas, 0}),
+    ::testing::Values(
+        HitCase{"pen_middle", {223, 54}, UiHitKind::button, tool_button(ToolKind::freehand)},
+        HitCase{"pen_top_left_edge", {181, 36}, UiHitKind::button, tool_button(ToolKind::freehand)},
+        HitCase{
+            "pen_bottom_right_edge", {265, 72}, UiHitKind::button, tool_button(ToolKind::freehand)},
+        HitCase{"between_pen_and_line", {267, 54}, UiHitKind::ui_background, {}},
+        HitCase{"above_the_buttons", {223, 33}, UiHitKind::ui_background, {}},
+        HitCase{"toolbar_corner", {100, 30}, UiHitKind::ui_background, {}},
+        HitCase{"handle", {115, 54}, UiHitKind::button, ToolbarButton::drag_handle},
+        HitCase{"logo", {150, 54}, UiHitKind::button, ToolbarButton::main_menu},
+        HitCase{"colour", {677, 54}, UiHitKind::button, ToolbarButton::colour},
+        HitCase{"display", {1100, 40}, UiHitKind::button, ToolbarButton::display},
+        HitCase{"close", {1229, 54}, UiHitKind::button, ToolbarButton::close},
+        HitCase{"past_the_close_button", {1252, 54}, UiHitKind::ui_background, {}},
+        HitCase{"right_end", {1257, 78}, UiHitKind::ui_background, {}},
+        HitCase{"just_past_the_end", {1257.5f, 54}, UiHitKind::canvas, {}},
+        HitCase{"below", {223, 79}, UiHitKind::canvas, {}},
+        HitCase{"left_of_it", {99, 54}, UiHitKind::canvas, {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(HitTest, ANewToolWidensTheToolbarAtTheNextPaint) {
@@ -477,7 +483,7 @@ TEST(HitTest, ANewToolWidensTheToolbarAtTheNextPaint) {
     drawn(ui);
     const UiHit hit = hit_test_ui(ui, past_old_end);
     EXPECT_EQ(hit.kind, UiHitKind::button);
-    EXPECT_EQ(hit.button, 22);
+    EXPECT_EQ(hit.button, ToolbarButton::close);
 }
 
 TEST(HitTest, AnOpenMenuLetsToolbarButtonsThroughAndClosesOnAnythingElse) {
@@ -491,12 +497,12 @@ TEST(HitTest, AnOpenMenuLetsToolbarButtonsThroughAndClosesOnAnythingElse) {
     open_colour_menu();
     UiHit hit = hit_test_ui(ui, Point{677, 54});
     EXPECT_EQ(hit.kind, UiHitKind::button);
-    EXPECT_EQ(hit.button, 15);
+    EXPECT_EQ(hit.button, ToolbarButton::colour);
     EXPECT_EQ(ui.open_menu, MenuKind::colour); // the button's own action toggles it
 
     hit = hit_test_ui(ui, Point{223, 54}); // another button also passes
     EXPECT_EQ(hit.kind, UiHitKind::button);
-    EXPECT_EQ(hit.button, 0);
+    EXPECT_EQ(hit.button, tool_button(ToolKind::freehand));
 
     for (const Point p : {Point{900, 700}, Point{267, 54}}) { // the canvas, the bar between
         open_colour_menu();
@@ -551,28 +557,28 @@ TEST(Hover, ButtonsWithoutAMenuItemsInsideTheMenu) {
     UiState ui = toolbar_at(100, 30);
     drawn(ui);
     update_hover(ui, Point{223, 54});
-    EXPECT_EQ(ui.hovered_button, 0);
+    EXPECT_EQ(ui.hovered_button, tool_button(ToolKind::freehand));
     EXPECT_FALSE(ui.hovered_menu_item.has_value());
     update_hover(ui, Point{267, 54});
-    EXPECT_EQ(ui.hovered_button, NONE_BYTE);
+    EXPECT_EQ(ui.hovered_button, std::nullopt);
 
     ui.open_menu = MenuKind::main;
     const MenuLayout menu = *build_menu_layout(ui);
     const MenuItem& about = menu.items[3];
-    ui.hovered_button = 13;
+    ui.hovered_button = ToolbarButton::main_menu;
     update_hover(ui, Point{about.rect.left + 1, about.rect.top + 1});
-    EXPECT_EQ(ui.hovered_button, NONE_BYTE);
+    EXPECT_EQ(ui.hovered_button, std::nullopt);
     ASSERT_TRUE(ui.hovered_menu_item.has_value());
     EXPECT_EQ(ui.hovered_menu_item->kind, MenuItemKind::about);
 
     update_hover(ui, Point{menu.panel.left + 2, menu.panel.top + 2}); // panel, no item
     EXPECT_FALSE(ui.hovered_menu_item.has_value());
-    EXPECT_EQ(ui.hovered_button, NONE_BYTE);
+    EXPECT_EQ(ui.hovered_button, std::nullopt);
 
     ui.hovered_menu_item = about.id;
     update_hover(ui, Point{150, 54}); // back on the logo, the menu still open
     EXPECT_FALSE(ui.hovered_menu_item.has_value());
-    EXPECT_EQ(ui.hovered_button, 13);
+    EXPECT_EQ(ui.hovered_button, ToolbarButton::main_menu);
 }
 
 TEST(PointerOverUi, TheToolbarRectangleAndTheOpenPanel) {

@@ -448,7 +448,7 @@ TEST_F(Zoom, TheSnipRectangleAndItsBarFollowTheZoom) {
     // A click on the bar's first button is taken there, on the screen.
     const Rect first = bar->buttons[0].rect;
     on_pointer_move(s, Point{(first.left + first.right) / 2, (first.top + first.bottom) / 2});
-    EXPECT_EQ(s.snip_bar_hover, 0);
+    EXPECT_EQ(s.snip_bar_hover, SnipBarButton::copy);
 
     fake::canvas().calls.clear();
     render_frame(s);
