@@ -85,6 +85,13 @@ std::vector<Point> merged_pointer_moves(const OverlayState& state, PointerSample
     return merged_moves(history, now, state.pointer_sample, state.origin_x, state.origin_y);
 }
 
+// The one place a handler's frame is drawn.
+void draw_if_due(OverlayState& state, bool due) {
+    if (due) {
+        render_frame(state);
+    }
+}
+
 } // namespace
 
 LRESULT CALLBACK overlay_window_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
@@ -95,7 +102,7 @@ LRESULT CALLBACK overlay_window_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM 
     switch (msg) {
     case WM_LBUTTONDOWN:
         state->pointer_sample = message_sample(hwnd, lparam);
-        on_left_button_down(*state, message_point(lparam));
+        draw_if_due(*state, on_left_button_down(*state, message_point(lparam)));
         return 0;
     case WM_MOUSEMOVE: {
         const PointerSample sample = message_sample(hwnd, lparam);
@@ -104,17 +111,18 @@ LRESULT CALLBACK overlay_window_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM 
             merged = merged_pointer_moves(*state, sample);
         }
         state->pointer_sample = sample;
-        on_pointer_move(*state, message_point(lparam), merged);
+        draw_if_due(*state, on_pointer_move(*state, message_point(lparam), merged));
         return 0;
     }
     case WM_LBUTTONUP:
-        on_left_button_up(*state, message_point(lparam), modifiers_now());
+        draw_if_due(*state, on_left_button_up(*state, message_point(lparam), modifiers_now()));
         return 0;
     case WM_RBUTTONDOWN:
-        on_right_button_down(*state);
+        draw_if_due(*state, on_right_button_down(*state));
         return 0;
     case WM_MOUSEWHEEL:
-        on_wheel(*state, static_cast<int16_t>(GET_WHEEL_DELTA_WPARAM(wparam)), modifiers_now());
+        draw_if_due(*state, on_wheel(*state, static_cast<int16_t>(GET_WHEEL_DELTA_WPARAM(wparam)),
+                                     modifiers_now()));
         return 0;
     case WM_SETCURSOR:
         if (LOWORD(lparam) != HTCLIENT) {
@@ -123,33 +131,34 @@ LRESULT CALLBACK overlay_window_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM 
         SetCursor(reinterpret_cast<HCURSOR>(choose_cursor(*state)));
         return TRUE;
     case WM_KEYDOWN:
-        on_key_down(*state, static_cast<uint32_t>(wparam), is_repeat(lparam), modifiers_now(),
-                    message_moment());
+        draw_if_due(*state, on_key_down(*state, static_cast<uint32_t>(wparam), is_repeat(lparam),
+                                        modifiers_now(), message_moment()));
         return 0;
     case WM_KEYUP:
     case WM_SYSKEYUP: // a key released while Alt is down
-        on_key_up(*state, static_cast<uint32_t>(wparam), modifiers_now(), message_moment());
+        draw_if_due(*state, on_key_up(*state, static_cast<uint32_t>(wparam), modifiers_now(),
+                                      message_moment()));
         if (msg == WM_SYSKEYUP) {
             return DefWindowProcW(hwnd, msg, wparam, lparam);
         }
         return 0;
     case WM_CHAR:
-        on_char(*state, static_cast<uint32_t>(wparam), is_repeat(lparam));
+        draw_if_due(*state, on_char(*state, static_cast<uint32_t>(wparam), is_repeat(lparam)));
         return 0;
     case WM_KILLFOCUS:
-        on_focus_lost(*state);
+        draw_if_due(*state, on_focus_lost(*state));
         return 0;
     case WM_CAPTURECHANGED:
         if (reinterpret_cast<HWND>(lparam) != hwnd) {
-            on_capture_lost(*state);
+            draw_if_due(*state, on_capture_lost(*state));
         }
         return 0;
     case WM_CANCELMODE:
-        on_capture_lost(*state);
+        draw_if_due(*state, on_capture_lost(*state));
         return DefWindowProcW(hwnd, msg, wparam, lparam);
     case WM_HOTKEY:
         if (wparam == ESCAPE_HOTKEY_ID) {
-            on_escape_hotkey(*state);
+            draw_if_due(*state, on_escape_hotkey(*state));
         }
         return 0;
     case WM_PAINT:
@@ -168,7 +177,7 @@ LRESULT CALLBACK overlay_window_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM 
         return 1;
     case WM_TIMER:
         if (wparam == TOAST_TIMER_ID) {
-            on_toast_timer(*state);
+            draw_if_due(*state, on_toast_timer(*state));
         } else if (wparam == ESCAPE_WATCH_TIMER_ID) {
             watch_escape(*state);
         }

@@ -8,7 +8,6 @@
 #include "overlay/keyboard.h"
 #include "overlay/messages.h"
 #include "overlay/window.h"
-#include "render/frame.h"
 #include "ui/colour_mixer.h"
 #include "ui/menus.h"
 #include "updater/release_check.h"
@@ -63,7 +62,6 @@ void set_stroke_width(OverlayState& state, float width) {
 void save(OverlayState& state, uint64_t display, ExportKind kind) {
     close_menu(state.ui);
     save_display(state, display, kind);
-    render_frame(state);
 }
 
 void follow_slider(OverlayState& state, MenuItemKind slider, float fraction) {
@@ -82,7 +80,6 @@ void start_slider_drag(OverlayState& state, MenuItemKind slider, float fraction)
     }
     follow_slider(state, slider, fraction);
     capture_pointer(state.hwnd);
-    render_frame(state);
 }
 
 // The held slider, if it is still in the open menu, follows the pointer.
@@ -92,7 +89,6 @@ bool drag(OverlayState& state, MenuItemKind slider, float x) {
         return false;
     }
     follow_slider(state, slider, slider_fraction(*rect, x));
-    render_frame(state);
     return true;
 }
 
@@ -114,7 +110,7 @@ void undo_with_message(OverlayState& state) {
     show_toast(state, message_text(message, state.ui.language));
 }
 
-void run_button_action(OverlayState& state, ToolbarButton button, Point click) {
+bool run_button_action(OverlayState& state, ToolbarButton button, Point click) {
     UiState& ui = state.ui;
     if (is_tool(button)) {
         ToolKind tool = button_tool(button);
@@ -122,10 +118,8 @@ void run_button_action(OverlayState& state, ToolbarButton button, Point click) {
         choose_tool(state, tool);
         if (message) {
             show_toast(state, message_text(*message, ui.language));
-        } else {
-            render_frame(state);
         }
-        return;
+        return true;
     }
     switch (button) {
     case ToolbarButton::drag_handle:
@@ -133,7 +127,7 @@ void run_button_action(OverlayState& state, ToolbarButton button, Point click) {
         state.toolbar_drag_mouse = click;
         state.toolbar_drag_origin = Point{ui.toolbar_x, ui.toolbar_y};
         capture_pointer(state.hwnd);
-        return;
+        return false;
     case ToolbarButton::main_menu:
         toggle_menu(ui, MenuKind::main);
         break;
@@ -143,20 +137,20 @@ void run_button_action(OverlayState& state, ToolbarButton button, Point click) {
     case ToolbarButton::undo:
         // Nothing to undo: no message and no frame.
         if (!can_undo(state.history)) {
-            return;
+            return false;
         }
         undo_with_message(state);
-        return;
+        return true;
     case ToolbarButton::redo:
         if (state.history.redo.empty()) {
-            return;
+            return false;
         }
         redo(state.history);
         show_toast(state, message_text(Message::redo, ui.language));
-        return;
+        return true;
     case ToolbarButton::clear:
         clear_all_drawings(state);
-        return;
+        return true;
     case ToolbarButton::canvas:
         toggle_menu(ui, MenuKind::canvas);
         break;
@@ -168,14 +162,14 @@ void run_button_action(OverlayState& state, ToolbarButton button, Point click) {
         break;
     case ToolbarButton::close:
         hide_overlay(state);
-        return;
+        return false;
     default:
-        return;
+        return false;
     }
-    render_frame(state);
+    return true;
 }
 
-void run_menu_action(OverlayState& state, const MenuItemId& item, float value) {
+bool run_menu_action(OverlayState& state, const MenuItemId& item, float value) {
     UiState& ui = state.ui;
     switch (item.kind) {
     case MenuItemKind::guide:
@@ -196,48 +190,48 @@ void run_menu_action(OverlayState& state, const MenuItemId& item, float value) {
         break;
     case MenuItemKind::hide:
         hide_overlay(state);
-        return;
+        return false;
     case MenuItemKind::colour_swatch:
         set_colour(ui, item.colour);
         show_toast(state, message_text(Message::colour_selected, ui.language));
-        return;
+        return true;
     case MenuItemKind::pipette:
         // From the menu, a pipette already running hands back to the pen afterwards.
         start_pipette(state,
                       state.ui.tool == ToolKind::pipette ? ToolKind::freehand : state.ui.tool);
-        return;
+        return true;
     case MenuItemKind::hue_slider:
     case MenuItemKind::shade_slider:
         start_slider_drag(state, item.kind, value);
-        return;
+        return true;
     case MenuItemKind::opacity_preset:
         ui.opacity = item.value;
         show_toast(state, opacity_message(ui.opacity, ui.language));
-        return;
+        return true;
     case MenuItemKind::width_preset:
         // A preset is taken as it is; only the steps keep to the range.
         set_stroke_width(state, item.value);
-        return;
+        return true;
     case MenuItemKind::width_step:
         set_stroke_width(
             state, std::clamp(ui.stroke_width + item.value, MIN_STROKE_WIDTH, MAX_STROKE_WIDTH));
-        return;
+        return true;
     case MenuItemKind::canvas_mode:
         ui.canvas_mode = item.canvas;
         close_menu(ui);
         show_toast(state, canvas_mode_name(item.canvas, ui.language));
-        return;
+        return true;
     case MenuItemKind::display_png:
         save(state, item.display, ExportKind::png);
-        return;
+        return true;
     case MenuItemKind::display_pdf:
         save(state, item.display, ExportKind::pdf);
-        return;
+        return true;
     case MenuItemKind::display_clipboard:
         save(state, item.display, ExportKind::clipboard);
-        return;
+        return true;
     }
-    render_frame(state);
+    return true;
 }
 
 bool drag_slider(OverlayState& state, float x) {

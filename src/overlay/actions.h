@@ -9,10 +9,12 @@ namespace zeplar {
 // Closes the open menu and forgets its hovered item.
 void close_menu(UiState& ui);
 
-void run_button_action(OverlayState& state, ToolbarButton button, Point click);
+// Answers whether a frame is due.
+bool run_button_action(OverlayState& state, ToolbarButton button, Point click);
 
-// value: for the sliders, the pointer's fraction along the slider.
-void run_menu_action(OverlayState& state, const MenuItemId& item, float value);
+// value: for the sliders, the pointer's fraction along the slider. Answers whether a frame
+// is due.
+bool run_menu_action(OverlayState& state, const MenuItemId& item, float value);
 
 // The clear button and the Delete key: every shape and the redo line go (the shapes are kept
 // for one undo), text entry ends without a shape, a waiting curve or snip selection is
@@ -22,8 +24,8 @@ void clear_all_drawings(OverlayState& state);
 // Undoes, with its message: "Undo", or that the drawing of the earlier show is back.
 void undo_with_message(OverlayState& state);
 
-// Follows the pointer with the held hue or shade slider. False when no held slider is in the
-// open menu, so the move is an ordinary one.
+// Follows the pointer with the held hue or shade slider, and a frame is due. False when no
+// held slider is in the open menu, so the move is an ordinary one.
 bool drag_slider(OverlayState& state, float x);
 
 } // namespace zeplar

@@ -4,7 +4,6 @@
 #include "overlay/keyboard.h"
 #include "overlay/messages.h"
 #include "render/dialogs.h"
-#include "render/frame.h"
 #include "render/toasts.h"
 
 namespace zeplar {
@@ -20,14 +19,12 @@ bool settings_click(OverlayState& state, const Rect& panel, Point point) {
     if (contains(layout.general_tab, point) || contains(layout.keys_tab, point)) {
         state.settings_page = contains(layout.general_tab, point) ? 0 : 1;
         state.capture_slot = std::nullopt;
-        render_frame(state);
         return true;
     }
     if (state.settings_page != 0) {
         for (const KeyRow& row : layout.keys) {
             if (contains(row.rect, point)) {
                 state.capture_slot = row.tool;
-                render_frame(state);
                 return true;
             }
         }
@@ -42,25 +39,21 @@ bool settings_click(OverlayState& state, const Rect& panel, Point point) {
     for (size_t i = 0; i < layout.languages.size(); ++i) {
         if (contains(layout.languages[i], point)) {
             pending.language = static_cast<Language>(i);
-            render_frame(state);
             return true;
         }
     }
     for (size_t i = 0; i < layout.hotkeys.size(); ++i) {
         if (contains(layout.hotkeys[i], point)) {
             pending.global_hotkey = std::string(HOTKEY_LABELS[i]);
-            render_frame(state);
             return true;
         }
     }
     if (contains(layout.autostart_row, point)) {
         pending.autostart = !pending.autostart;
-        render_frame(state);
         return true;
     }
     if (contains(layout.update_row, point)) {
         pending.check_updates = !pending.check_updates;
-        render_frame(state);
         return true;
     }
     return false;
@@ -90,60 +83,61 @@ void close_dialog(OverlayState& state) {
     state.capture_slot = std::nullopt;
 }
 
-void dialog_pointer_move(OverlayState& state, Point point) {
+bool dialog_pointer_move(OverlayState& state, Point point) {
     const auto layout = dialog_layout(state);
     if (!layout) {
-        return;
+        return false;
     }
     const DialogHover hover = contains(layout->close, point)    ? DialogHover::close
                               : contains(layout->button, point) ? DialogHover::button
                                                                 : DialogHover::none;
-    if (hover != state.dialog_hover) {
-        state.dialog_hover = hover;
-        render_frame(state);
+    if (hover == state.dialog_hover) {
+        return false;
     }
+    state.dialog_hover = hover;
+    return true;
 }
 
-void dialog_click(OverlayState& state, Point point) {
+bool dialog_click(OverlayState& state, Point point) {
     const auto layout = dialog_layout(state);
     if (!layout) {
-        return;
+        return false;
     }
     if (contains(layout->close, point)) {
         close_dialog(state);
-        render_frame(state);
-        return;
+        return true;
     }
     if (contains(layout->button, point)) {
         if (state.dialog == DialogKind::settings) {
             save_dialog_settings(state);
-            return;
+            return true;
         }
         close_dialog(state);
-        render_frame(state);
-        return;
+        return true;
     }
     if (state.dialog == DialogKind::settings && settings_click(state, layout->panel, point)) {
-        return;
+        return true;
     }
-    if (!contains(layout->panel, point)) {
-        close_dialog(state);
-        render_frame(state);
+    if (contains(layout->panel, point)) {
+        return false;
     }
+    close_dialog(state);
+    return true;
 }
 
-void dialog_key_down(OverlayState& state, uint32_t key) {
+bool dialog_key_down(OverlayState& state, uint32_t key) {
     if (state.dialog != DialogKind::settings) {
-        return;
+        return false;
     }
     if (!state.capture_slot) {
-        if (key == KEY_ENTER) {
-            save_dialog_settings(state);
+        if (key != KEY_ENTER) {
+            return false;
         }
-        return;
+        save_dialog_settings(state);
+        return true;
     }
     if (!is_letter_or_digit(key)) {
-        return;
+        return false;
     }
     const ToolKind tool = *state.capture_slot;
     SettingsRecord& pending = state.pending_settings;
@@ -151,6 +145,7 @@ void dialog_key_down(OverlayState& state, uint32_t key) {
     assign_key(pending.keybindings, tool, character);
     state.capture_slot = std::nullopt;
     show_toast(state, key_assigned_message(character, tool, pending.language));
+    return true;
 }
 
 void save_dialog_settings(OverlayState& state) {

@@ -16,17 +16,19 @@ void open_dialog(OverlayState& state, DialogKind dialog);
 // Every way a dialog closes: nothing hovered, and a key capture of the Settings dialog ends.
 void close_dialog(OverlayState& state);
 
-// Updates dialog_hover; repaints when it changed.
-void dialog_pointer_move(OverlayState& state, Point point);
+// The handlers below answer whether a frame is due.
+
+// Updates dialog_hover; a frame is due when it changed.
+bool dialog_pointer_move(OverlayState& state, Point point);
 
 // The close button, the bottom button, the Settings controls, or outside the panel.
-void dialog_click(OverlayState& state, Point point);
+bool dialog_click(OverlayState& state, Point point);
 
 // Keys that reach the open dialog: Enter and key capture in the Settings dialog.
-void dialog_key_down(OverlayState& state, uint32_t key);
+bool dialog_key_down(OverlayState& state, uint32_t key);
 
 // Stores the working copy (process-wide record, start with Windows, file), switches the
-// overlay to its language, says so and closes the dialog.
+// overlay to its language, says so and closes the dialog; a frame is due.
 void save_dialog_settings(OverlayState& state);
 
 } // namespace zeplar

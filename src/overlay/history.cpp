@@ -1,7 +1,6 @@
 #include "overlay/history.h"
 
 #include "overlay/window.h"
-#include "render/frame.h"
 
 #include <string>
 
@@ -84,20 +83,19 @@ void show_toast(OverlayState& state, std::string_view text) {
     state.toast_expiry =
         monotonic_now() + std::chrono::duration_cast<Clock::duration>(TOAST_LIFETIME);
     set_window_timer(state.hwnd, TOAST_TIMER_ID, TOAST_PERIOD_MS);
-    render_frame(state);
 }
 
 bool toast_showing(const OverlayState& state, TimePoint now) {
     return state.toast_text.has_value() && now < state.toast_expiry;
 }
 
-void on_toast_timer(OverlayState& state) {
+bool on_toast_timer(OverlayState& state) {
     if (monotonic_now() < state.toast_expiry) {
-        return;
+        return false;
     }
     state.toast_text.reset();
     kill_window_timer(state.hwnd, TOAST_TIMER_ID);
-    render_frame(state);
+    return true;
 }
 
 } // namespace zeplar

@@ -32,14 +32,15 @@ void keep_drawing(ShapeHistory& history, bool earlier_show);
 // Whether an undo would change anything.
 bool can_undo(const ShapeHistory& history);
 
-// Shows the text for 2.2 seconds, replacing any earlier message, and repaints.
+// Shows the text for 2.2 seconds, replacing any earlier message; its caller asks for the frame.
 void show_toast(OverlayState& state, std::string_view text);
 
 // Whether the status message is to be drawn now: it is there and has not expired, even when
 // its timer has not ticked yet.
 bool toast_showing(const OverlayState& state, TimePoint now);
 
-// The status-message timer's tick: drops the message once it has expired.
-void on_toast_timer(OverlayState& state);
+// The status-message timer's tick: drops the message once it has expired, and then a frame
+// is due.
+bool on_toast_timer(OverlayState& state);
 
 } // namespace zeplar

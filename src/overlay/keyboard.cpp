@@ -11,7 +11,6 @@
 #include "overlay/mouse.h"
 #include "overlay/window.h"
 #include "overlay/zoom.h"
-#include "render/frame.h"
 #include "settings/settings.h"
 
 #include <chrono>
@@ -43,13 +42,14 @@ void end_text_entry(OverlayState& state) {
 }
 
 // Takes a spring-loaded tool; selected_tool stays, so the tool comes back when it ends.
-void take_spring_tool(OverlayState& state, ToolKind tool) {
+// False when that spring is in effect already.
+bool take_spring_tool(OverlayState& state, ToolKind tool) {
     if (state.temporary_tool == tool) {
-        return;
+        return false;
     }
     state.temporary_tool = tool;
     switch_tool(state, tool);
-    render_frame(state);
+    return true;
 }
 
 bool spring_is(const OverlayState& state, ToolKind tool) {
@@ -63,27 +63,21 @@ void end_ctrl_spring(OverlayState& state) {
     }
 }
 
-void zoom_key(OverlayState& state, uint32_t key) {
+bool zoom_key(OverlayState& state, uint32_t key) {
     if (key == '0' || key == KEY_PAD_ZERO) {
-        reset_zoom(state);
-    } else {
-        change_zoom(state, key == KEY_PLUS || key == KEY_PAD_PLUS ? 1 : -1);
+        return reset_zoom(state);
     }
+    return change_zoom(state, key == KEY_PLUS || key == KEY_PAD_PLUS ? 1 : -1);
 }
 
-void ctrl_shortcut(OverlayState& state, uint32_t key, bool repeat, Modifiers modifiers) {
+bool ctrl_shortcut(OverlayState& state, uint32_t key, bool repeat, Modifiers modifiers) {
     const Language language = state.ui.language;
     switch (key) {
     case KEY_SHIFT:
-        if (!repeat) {
-            take_spring_tool(state, ToolKind::badge);
-        }
-        return;
+        return !repeat && take_spring_tool(state, ToolKind::badge);
     case KEY_CONTROL:
-        if (!repeat) {
-            take_spring_tool(state, modifiers.shift ? ToolKind::badge : ToolKind::arrow);
-        }
-        return;
+        return !repeat &&
+               take_spring_tool(state, modifiers.shift ? ToolKind::badge : ToolKind::arrow);
     case 'C':
         if (state.snip_rect_valid) {
             copy_snip_selection(state);
@@ -107,43 +101,40 @@ void ctrl_shortcut(OverlayState& state, uint32_t key, bool repeat, Modifiers mod
     case KEY_PAD_MINUS:
     case '0':
     case KEY_PAD_ZERO:
-        if (!repeat) {
-            zoom_key(state, key);
-        }
-        return;
+        return !repeat && zoom_key(state, key);
     default:
-        return; // tool keys do not work while Ctrl is held
+        return false; // tool keys do not work while Ctrl is held
     }
     end_ctrl_spring(state);
-    render_frame(state);
+    return true;
 }
 
-void tool_key_down(OverlayState& state, uint32_t key, bool repeat, TimePoint now) {
+bool tool_key_down(OverlayState& state, uint32_t key, bool repeat, TimePoint now) {
     const std::optional<ToolKind> tool =
         tool_for_key(current_settings().keybindings, static_cast<char32_t>(key));
     if (!tool || repeat) {
-        return;
+        return false;
     }
     if (*tool == ToolKind::pipette) {
         start_pipette(state,
                       state.ui.tool == ToolKind::pipette ? state.selected_tool : state.ui.tool);
-        return;
+        return true;
     }
     state.held_key = key;
     state.held_since = now;
     state.temporary_tool = *tool;
     switch_tool(state, *tool);
-    render_frame(state);
+    return true;
 }
 
 // The held tool key went up: a tap chooses its tool for good, a hold gives the tool back.
-void tool_key_up(OverlayState& state, uint32_t key, TimePoint now) {
+bool tool_key_up(OverlayState& state, uint32_t key, TimePoint now) {
     const TimePoint since = *state.held_since;
     state.held_since.reset();
     const std::optional<ToolKind> tool =
         tool_for_key(current_settings().keybindings, static_cast<char32_t>(key & 0xFF));
     if (!tool || state.drawing) {
-        return; // a drag in progress gives the tool back at its own release
+        return false; // a drag in progress gives the tool back at its own release
     }
     const int64_t held_ms =
         std::chrono::duration_cast<std::chrono::milliseconds>(now - since).count();
@@ -155,13 +146,13 @@ void tool_key_up(OverlayState& state, uint32_t key, TimePoint now) {
         switch_tool(state, *tool);
         show_toast(state, tool_name(*tool, state.ui.language));
     }
-    render_frame(state);
+    return true;
 }
 
 // Shift or Ctrl went up: the spring follows the modifiers still held.
-void modifier_up(OverlayState& state, Modifiers modifiers) {
+bool modifier_up(OverlayState& state, Modifiers modifiers) {
     if (state.drawing) {
-        return;
+        return false;
     }
     bool changed = false;
     if (modifiers.ctrl && !modifiers.shift) {
@@ -183,9 +174,7 @@ void modifier_up(OverlayState& state, Modifiers modifiers) {
             changed = true;
         }
     }
-    if (changed) {
-        render_frame(state);
-    }
+    return changed;
 }
 
 // Removes the last code point of a UTF-8 text.
@@ -264,13 +253,13 @@ void end_snip_selection(OverlayState& state) {
     }
 }
 
-void on_escape_hotkey(OverlayState& state) {
+bool on_escape_hotkey(OverlayState& state) {
     if (state.escape_held) {
-        return;
+        return false;
     }
     state.escape_held = true;
     set_window_timer(state.hwnd, ESCAPE_WATCH_TIMER_ID, ESCAPE_WATCH_PERIOD_MS);
-    handle_escape(state);
+    return handle_escape(state);
 }
 
 void on_escape_released(OverlayState& state) {
@@ -278,12 +267,10 @@ void on_escape_released(OverlayState& state) {
     kill_window_timer(state.hwnd, ESCAPE_WATCH_TIMER_ID);
 }
 
-void on_focus_lost(OverlayState& state) {
+bool on_focus_lost(OverlayState& state) {
     const bool spring = state.held_since || state.temporary_tool;
     end_springs(state);
-    if (spring) {
-        render_frame(state);
-    }
+    return spring;
 }
 
 void start_pipette(OverlayState& state, ToolKind return_to) {
@@ -298,91 +285,76 @@ void start_pipette(OverlayState& state, ToolKind return_to) {
     state.pipette_pixels = capture_overlay(state);
     state.ui.tool = ToolKind::pipette;
     show_toast(state, message_text(Message::picker_prompt, state.ui.language));
-    render_frame(state);
 }
 
-void on_key_down(OverlayState& state, uint32_t key, bool repeat, Modifiers modifiers,
+bool on_key_down(OverlayState& state, uint32_t key, bool repeat, Modifiers modifiers,
                  TimePoint now) {
     if (input_paused(state)) {
-        return;
+        return false;
     }
     // One press, one level: a held Esc or F1 does not walk on by its auto-repeat.
     if (key == KEY_ESCAPE) {
-        if (!repeat) {
-            handle_escape(state);
-        }
-        return;
+        return !repeat && handle_escape(state);
     }
     if (key == KEY_F1) {
         if (repeat) {
-            return;
+            return false;
         }
         const bool guide_open = state.dialog == DialogKind::guide;
         close_dialog(state);
         if (!guide_open) {
             open_dialog(state, DialogKind::guide);
         }
-        render_frame(state);
-        return;
+        return true;
     }
     if (state.dialog != DialogKind::none) {
-        dialog_key_down(state, key);
-        return;
+        return dialog_key_down(state, key);
     }
     if (state.text_active) {
-        return; // the characters arrive as WM_CHAR
+        return false; // the characters arrive as WM_CHAR
     }
     if (key == KEY_DELETE) {
         clear_all_drawings(state);
-        render_frame(state);
-        return;
+        return true;
     }
     if (modifiers.ctrl) {
-        ctrl_shortcut(state, key, repeat, modifiers);
-        return;
+        return ctrl_shortcut(state, key, repeat, modifiers);
     }
     if (key == KEY_SHIFT) {
-        if (!repeat) {
-            take_spring_tool(state, ToolKind::line);
-        }
-        return;
+        return !repeat && take_spring_tool(state, ToolKind::line);
     }
     if (modifiers.alt || !is_letter_or_digit(key)) {
-        return;
+        return false;
     }
-    tool_key_down(state, key, repeat, now);
+    return tool_key_down(state, key, repeat, now);
 }
 
-void on_key_up(OverlayState& state, uint32_t key, Modifiers modifiers, TimePoint now) {
+bool on_key_up(OverlayState& state, uint32_t key, Modifiers modifiers, TimePoint now) {
     if (input_paused(state)) {
-        return;
+        return false;
     }
     // The held tool key's release counts also while text is typed, so its spring ends.
     if (state.held_since && key == state.held_key) {
-        tool_key_up(state, key, now);
-        return;
+        return tool_key_up(state, key, now);
     }
     if (state.text_active) {
-        return;
+        return false;
     }
-    if (key == KEY_SHIFT || key == KEY_CONTROL) {
-        modifier_up(state, modifiers);
-    }
+    return (key == KEY_SHIFT || key == KEY_CONTROL) && modifier_up(state, modifiers);
 }
 
-void on_char(OverlayState& state, uint32_t unit, bool repeat) {
+bool on_char(OverlayState& state, uint32_t unit, bool repeat) {
     // While a dialog is open its keys are all it gets.
     if (!state.text_active || state.dialog != DialogKind::none || input_paused(state)) {
         state.pending_high_surrogate = 0;
-        return;
+        return false;
     }
     if (held_key_repeat(state, unit, repeat)) {
-        return;
+        return false;
     }
     const std::optional<char32_t> whole = whole_character(state, unit);
     if (!whole) {
-        render_frame(state);
-        return;
+        return true;
     }
     const char32_t code = *whole;
     switch (code) {
@@ -401,7 +373,7 @@ void on_char(OverlayState& state, uint32_t unit, bool repeat) {
         }
         break;
     }
-    render_frame(state);
+    return true;
 }
 
 void commit_text(OverlayState& state) {
@@ -419,9 +391,9 @@ void commit_text(OverlayState& state) {
     state.text_buffer.clear();
 }
 
-void handle_escape(OverlayState& state) {
+bool handle_escape(OverlayState& state) {
     if (input_paused(state)) {
-        return;
+        return false;
     }
     if (cancel_drag(state, true)) {
         // a drag under way is the innermost level
@@ -443,9 +415,9 @@ void handle_escape(OverlayState& state) {
         state.curve_pending = false;
     } else {
         hide_overlay(state);
-        return;
+        return false;
     }
-    render_frame(state);
+    return true;
 }
 
 } // namespace zeplar

@@ -17,27 +17,30 @@ constexpr bool is_letter_or_digit(uint32_t key) {
 // Ends text entry; non-blank text becomes a text shape. Does not repaint.
 void commit_text(OverlayState& state);
 
-// Cancels the innermost modal state, or hides the overlay when nothing is left to cancel.
-void handle_escape(OverlayState& state);
+// The handlers below change the state and answer whether a frame is due.
+
+// Cancels the innermost modal state, or hides the overlay when nothing is left to cancel
+// (then no frame is due).
+bool handle_escape(OverlayState& state);
 
 // The pipette takes over: a picture of the overlay without its chrome is what it samples,
-// and return_to is the tool a sample or Esc gives back. Closes the open menu and repaints.
+// and return_to is the tool a sample or Esc gives back. Closes the open menu; a frame is due.
 void start_pipette(OverlayState& state, ToolKind return_to);
 
 // key: a virtual-key code; repeat: the key was already down.
-void on_key_down(OverlayState& state, uint32_t key, bool repeat, Modifiers modifiers,
+bool on_key_down(OverlayState& state, uint32_t key, bool repeat, Modifiers modifiers,
                  TimePoint now);
-void on_key_up(OverlayState& state, uint32_t key, Modifiers modifiers, TimePoint now);
+bool on_key_up(OverlayState& state, uint32_t key, Modifiers modifiers, TimePoint now);
 // unit: one UTF-16 unit as WM_CHAR carries it; repeat: it comes from a key's auto-repeat.
-void on_char(OverlayState& state, uint32_t unit, bool repeat = false);
+bool on_char(OverlayState& state, uint32_t unit, bool repeat = false);
 // The Esc hotkey: one level per press. Its auto-repeat comes as further hotkeys, so the key
 // counts as held until on_escape_released; the window looks for the release at every frame,
 // and a timer does while no frames are drawn.
-void on_escape_hotkey(OverlayState& state);
+bool on_escape_hotkey(OverlayState& state);
 void on_escape_released(OverlayState& state);
 
 // The keyboard focus went to another window, which gets the key-ups: every spring ends.
-void on_focus_lost(OverlayState& state);
+bool on_focus_lost(OverlayState& state);
 
 // The tool in effect becomes another. Leaving the snip tool ends its selection; while the
 // pipette is in effect it stays, and only the tool it gives back changes.

@@ -9,7 +9,6 @@
 #include "overlay/messages.h"
 #include "overlay/window.h"
 #include "overlay/zoom.h"
-#include "render/frame.h"
 #include "render/toasts.h"
 #include "ui/toolbar.h"
 
@@ -69,7 +68,7 @@ void place_curve(OverlayState& state, Point point) {
 
 // point: on the screen; the gesture keeps the desktop point under it, but the pointer stays
 // a screen point.
-void start_canvas_gesture(OverlayState& state, Point screen) {
+bool start_canvas_gesture(OverlayState& state, Point screen) {
     const Point point = desktop_point(state, screen);
     switch (state.ui.tool) {
     case ToolKind::text:
@@ -77,17 +76,15 @@ void start_canvas_gesture(OverlayState& state, Point screen) {
         state.text_active = true;
         state.text_anchor = point;
         state.text_buffer.clear();
-        render_frame(state);
-        return;
+        return true;
     case ToolKind::snip:
         state.snip_dragging = true;
         state.snip_drag_start = point;
         state.snip_rect_valid = false;
         capture_pointer(state.hwnd);
-        render_frame(state);
-        return;
+        return true;
     case ToolKind::pipette:
-        return;
+        return false;
     default:
         state.drawing = true;
         state.drag_start = point;
@@ -95,7 +92,7 @@ void start_canvas_gesture(OverlayState& state, Point screen) {
         state.stroke_points.clear();
         state.stroke_points.push_back(point);
         capture_pointer(state.hwnd);
-        return;
+        return false;
     }
 }
 
@@ -107,7 +104,6 @@ void finish_snip_drag(OverlayState& state, Point end) {
         state.snip_rect = r;
         state.snip_rect_valid = true;
     }
-    render_frame(state);
 }
 
 // The shape a finished drag makes with the tool in effect at release, if any.
@@ -190,71 +186,61 @@ bool cancel_drag(OverlayState& state, bool give_back) {
     return true;
 }
 
-void on_capture_lost(OverlayState& state) {
-    if (cancel_drag(state, false)) {
-        render_frame(state);
-    }
+bool on_capture_lost(OverlayState& state) {
+    return cancel_drag(state, false);
 }
 
-void on_left_button_down(OverlayState& state, Point point) {
+bool on_left_button_down(OverlayState& state, Point point) {
     if (input_paused(state)) {
-        return;
+        return false;
     }
     focus_window(state.hwnd);
     if (state.dialog != DialogKind::none) {
-        dialog_click(state, point);
-        return;
+        return dialog_click(state, point);
     }
     UiState& ui = state.ui;
     if (ui.tool == ToolKind::snip && run_snip_action(state, point)) {
-        render_frame(state);
-        return;
+        return true;
     }
     if (ui.tool == ToolKind::pipette) {
         pick_colour(state, desktop_point(state, point));
-        render_frame(state);
-        return;
+        return true;
     }
     if (state.curve_pending) {
         place_curve(state, desktop_point(state, point));
-        render_frame(state);
-        return;
+        return true;
     }
     const UiHit hit = hit_test_ui(ui, point);
     switch (hit.kind) {
     case UiHitKind::button:
-        run_button_action(state, hit.button, point);
-        return;
+        return run_button_action(state, hit.button, point);
     case UiHitKind::menu_item:
-        run_menu_action(state, hit.item, hit.fraction);
-        return;
+        return run_menu_action(state, hit.item, hit.fraction);
     case UiHitKind::menu_dismissed:
-        render_frame(state);
-        return;
+        return true;
     case UiHitKind::ui_background:
-        return;
+        return false;
     case UiHitKind::canvas:
         break;
     }
-    start_canvas_gesture(state, point);
+    return start_canvas_gesture(state, point);
 }
 
 bool keeps_merged_moves(const OverlayState& state) {
     return state.drawing && state.ui.tool == ToolKind::freehand;
 }
 
-void on_pointer_move(OverlayState& state, Point point, std::span<const Point> merged) {
+bool on_pointer_move(OverlayState& state, Point point, std::span<const Point> merged) {
     if (input_paused(state)) {
-        return;
+        return false;
     }
     const Point old = state.mouse;
     state.mouse = point;
     if (state.dialog != DialogKind::none) {
-        dialog_pointer_move(state, point);
-        return;
+        return dialog_pointer_move(state, point);
     }
     if ((state.hue_dragging || state.shade_dragging) && drag_slider(state, point.x)) {
-        return;
+        return true;
     }
     // A zoomed view follows the pointer, so every part of its display can be reached; not
     // over the snip bar, which would run away from the pointer with the selection.
@@ -263,8 +249,7 @@ void on_pointer_move(OverlayState& state, Point point, std::span<const Point> me
     UiState& ui = state.ui;
     if (ui.tool == ToolKind::pipette) {
         set_cursor(nullptr);
-        render_frame(state);
-        return;
+        return true;
     }
     const ByteOptional<SnipBarButton> bar_hover = snip_button_at(state, point);
     repaint = repaint || bar_hover != state.snip_bar_hover;
@@ -272,8 +257,7 @@ void on_pointer_move(OverlayState& state, Point point, std::span<const Point> me
     if (state.toolbar_dragging) {
         ui.toolbar_x = point.x - state.toolbar_drag_mouse.x + state.toolbar_drag_origin.x;
         ui.toolbar_y = point.y - state.toolbar_drag_mouse.y + state.toolbar_drag_origin.y;
-        render_frame(state);
-        return;
+        return true;
     }
     const ByteOptional<ToolbarButton> old_button = ui.hovered_button;
     const std::optional<MenuItemId> old_item = ui.hovered_menu_item;
@@ -290,81 +274,71 @@ void on_pointer_move(OverlayState& state, Point point, std::span<const Point> me
             }
             state.stroke_points.push_back(desktop_point(state, point));
         }
-        render_frame(state);
-        return;
+        return true;
     }
     if (state.snip_dragging || state.curve_pending) {
-        render_frame(state);
-        return;
-    }
-    if (repaint) {
-        render_frame(state);
+        return true;
     }
     if (uses_brush_cursor(ui.tool)) {
         if (on_canvas(state, point)) {
-            if (!(point == old) && !repaint) {
-                render_frame(state);
-            }
             set_cursor(nullptr);
-            return;
+            return repaint || !(point == old);
         }
-        if (on_canvas(state, old) && !repaint) {
-            // The brush cursor was drawn at the old place; one frame takes it away.
-            render_frame(state);
-        }
+        // The brush cursor was drawn at the old place; one frame takes it away.
+        repaint = repaint || on_canvas(state, old);
     }
     set_cursor(choose_cursor(state));
+    return repaint;
 }
 
-void on_left_button_up(OverlayState& state, Point point, Modifiers modifiers) {
+bool on_left_button_up(OverlayState& state, Point point, Modifiers modifiers) {
     if (input_paused(state)) {
-        return;
+        return false;
     }
     const DragKind drag = active_drag(state);
     if (drag == DragKind::hue || drag == DragKind::shade) {
         state.hue_dragging = false;
         state.shade_dragging = false;
         release_pointer_capture();
-        render_frame(state);
-        return;
+        return true;
     }
     if (drag == DragKind::toolbar) {
         state.toolbar_dragging = false;
         release_pointer_capture();
-        return;
+        return false;
     }
     if (drag == DragKind::snip) {
         finish_snip_drag(state, desktop_point(state, point));
-        return;
+        return true;
     }
-    if (drag == DragKind::shape) {
-        state.drawing = false;
-        release_pointer_capture();
-        finish_shape_drag(state, desktop_point(state, point));
-        end_temporary_tool_after_drag(state, modifiers);
-        render_frame(state);
+    if (drag != DragKind::shape) {
+        return false;
     }
+    state.drawing = false;
+    release_pointer_capture();
+    finish_shape_drag(state, desktop_point(state, point));
+    end_temporary_tool_after_drag(state, modifiers);
+    return true;
 }
 
 // A running drag is the innermost level, which handle_escape cancels first.
-void on_right_button_down(OverlayState& state) {
+bool on_right_button_down(OverlayState& state) {
     if (input_paused(state)) {
-        return;
+        return false;
     }
     focus_window(state.hwnd);
-    handle_escape(state);
+    return handle_escape(state);
 }
 
-void on_wheel(OverlayState& state, int16_t delta, Modifiers modifiers) {
+bool on_wheel(OverlayState& state, int16_t delta, Modifiers modifiers) {
     if (input_paused(state)) {
-        return;
+        return false;
     }
     UiState& ui = state.ui;
     const int steps = std::max(1, std::abs(static_cast<int>(delta)) / WHEEL_NOTCH);
     const int change = delta > 0 ? steps : -steps;
     if (modifiers.ctrl && state.dialog == DialogKind::none) {
-        change_zoom(state, change);
-        return;
+        return change_zoom(state, change);
     }
     ui.stroke_width = std::clamp(ui.stroke_width + static_cast<float>(change), MIN_STROKE_WIDTH,
                                  MAX_STROKE_WIDTH);
@@ -373,7 +347,7 @@ void on_wheel(OverlayState& state, int16_t delta, Modifiers modifiers) {
     } else {
         show_toast(state, stroke_width_message(ui.stroke_width, ui.language));
     }
-    render_frame(state);
+    return true;
 }
 
 CursorHandle choose_cursor(const OverlayState& state) {

@@ -10,20 +10,21 @@
 
 namespace zeplar {
 
-void on_left_button_down(OverlayState& state, Point point);
+// Each handler changes the state and answers whether a frame is due; the window draws it.
+bool on_left_button_down(OverlayState& state, Point point);
 // merged: positions the system merged into this move, oldest first; a freehand stroke keeps
 // them before the point.
-void on_pointer_move(OverlayState& state, Point point, std::span<const Point> merged = {});
+bool on_pointer_move(OverlayState& state, Point point, std::span<const Point> merged = {});
 // Whether a move keeps the positions merged into it: only a freehand stroke does, so the
 // system's record of them is read only then.
 bool keeps_merged_moves(const OverlayState& state);
-void on_left_button_up(OverlayState& state, Point point, Modifiers modifiers);
-void on_right_button_down(OverlayState& state);
+bool on_left_button_up(OverlayState& state, Point point, Modifiers modifiers);
+bool on_right_button_down(OverlayState& state);
 // delta: the signed wheel delta, 120 a notch. With Ctrl the wheel zooms instead.
-void on_wheel(OverlayState& state, int16_t delta, Modifiers modifiers = {});
+bool on_wheel(OverlayState& state, int16_t delta, Modifiers modifiers = {});
 // The mouse capture went to another window (a dialog, a system box): a drag can no longer
 // see its release, so it ends without a result.
-void on_capture_lost(OverlayState& state);
+bool on_capture_lost(OverlayState& state);
 
 // A shape, snip, toolbar or slider drag holds the pointer.
 bool drag_running(const OverlayState& state);

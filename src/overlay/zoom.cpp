@@ -5,7 +5,6 @@
 #include "overlay/mouse.h"
 #include "overlay/state.h"
 #include "overlay/view.h"
-#include "render/frame.h"
 #include "render/toasts.h"
 
 #include <string>
@@ -31,23 +30,23 @@ void show_factor(OverlayState& state) {
 
 } // namespace
 
-void change_zoom(OverlayState& state, int steps) {
+bool change_zoom(OverlayState& state, int steps) {
     // The view keeps still during a drag, and so does its factor.
     if (drag_running(state)) {
-        return;
+        return false;
     }
     step_zoom(state.view, display_under(state, state.mouse), state.mouse, steps);
     show_factor(state);
-    render_frame(state);
+    return true;
 }
 
-void reset_zoom(OverlayState& state) {
+bool reset_zoom(OverlayState& state) {
     if (drag_running(state)) {
-        return;
+        return false;
     }
     state.view = ViewZoom{};
     show_factor(state);
-    render_frame(state);
+    return true;
 }
 
 Point desktop_point(const OverlayState& state, Point screen) {

@@ -6,10 +6,11 @@ namespace zeplar {
 
 struct OverlayState;
 
-// Steps the zoom of the display under the pointer and shows the factor.
-void change_zoom(OverlayState& state, int steps);
+// Steps the zoom of the display under the pointer and shows the factor. Both answer whether
+// a frame is due: not during a drag, which keeps the view still.
+bool change_zoom(OverlayState& state, int steps);
 // Back to 1x everywhere, with the factor shown.
-void reset_zoom(OverlayState& state);
+bool reset_zoom(OverlayState& state);
 
 // The desktop point shown at a screen point.
 Point desktop_point(const OverlayState& state, Point screen);

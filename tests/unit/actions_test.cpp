@@ -62,12 +62,6 @@ protected:
         state.ui.language = Language::English;
     }
 
-    size_t frames() const {
-        return static_cast<size_t>(
-            std::count_if(fake::canvas().calls.begin(), fake::canvas().calls.end(),
-                          [](const fake::DrawCall& c) { return c.kind == CallKind::begin_draw; }));
-    }
-
     std::string toast() const { return state.toast_text.value_or("<none>"); }
 
     bool logged(const std::string& call) const {
@@ -145,7 +139,7 @@ TEST_F(Actions, AToolChoiceIsForGoodAndEndsWhatWasWaiting) {
         state.history = {};
         fake::reset_canvas();
 
-        run_button_action(state, button, {});
+        const bool frame = run_button_action(state, button, {});
         const ToolKind expected = button == id(ToolKind::arrow) ? ToolKind::arrow : ToolKind::snip;
         EXPECT_EQ(state.ui.tool, expected);
         EXPECT_EQ(state.selected_tool, expected);
@@ -158,27 +152,25 @@ TEST_F(Actions, AToolChoiceIsForGoodAndEndsWhatWasWaiting) {
         ASSERT_EQ(state.history.shapes.size(), 1u);
         EXPECT_EQ(std::get<TextShape>(state.history.shapes[0].data).text, "typed");
         EXPECT_FALSE(state.text_active);
-        EXPECT_EQ(frames(), 1u);
+        EXPECT_TRUE(frame);
     }
 }
 
 // --- toolbar buttons --------------------------------------------------------------------
 
 TEST_F(Actions, UndoWithNothingToUndoDoesNothingAtAll) {
-    run_button_action(state, id(ToolbarButton::undo), {});
-    run_button_action(state, id(ToolbarButton::redo), {});
-    EXPECT_EQ(frames(), 0u);
+    EXPECT_FALSE(run_button_action(state, id(ToolbarButton::undo), {}));
+    EXPECT_FALSE(run_button_action(state, id(ToolbarButton::redo), {}));
     EXPECT_FALSE(state.toast_text.has_value());
     EXPECT_TRUE(fake::canvas().calls.empty());
 }
 
 TEST_F(Actions, UndoAndRedoMoveTheLastShapeWithTheirMessages) {
     push_shape(state.history, a_line());
-    run_button_action(state, id(ToolbarButton::undo), {});
+    EXPECT_TRUE(run_button_action(state, id(ToolbarButton::undo), {}));
     EXPECT_TRUE(state.history.shapes.empty());
     EXPECT_EQ(state.history.redo.size(), 1u);
     EXPECT_EQ(toast(), "Undo");
-    EXPECT_GE(frames(), 1u);
     state.ui.language = Language::Hungarian;
     run_button_action(state, id(ToolbarButton::redo), {});
     EXPECT_EQ(state.history.shapes.size(), 1u);
@@ -236,12 +228,11 @@ TEST_F(Actions, MenuButtonsToggleTheirMenuAndReplaceAnother) {
 TEST_F(Actions, TheHandleStartsADragWithoutAFrame) {
     state.ui.toolbar_x = 250;
     state.ui.toolbar_y = 40;
-    run_button_action(state, id(ToolbarButton::drag_handle), Point{265, 60});
+    EXPECT_FALSE(run_button_action(state, id(ToolbarButton::drag_handle), Point{265, 60}));
     EXPECT_TRUE(state.toolbar_dragging);
     EXPECT_EQ(state.toolbar_drag_mouse, (Point{265, 60}));
     EXPECT_EQ(state.toolbar_drag_origin, (Point{250, 40}));
     EXPECT_TRUE(logged("capture"));
-    EXPECT_EQ(frames(), 0u);
 }
 
 TEST_F(Actions, CloseHidesTheOverlayAndDropsTheDrawing) {
@@ -299,10 +290,9 @@ TEST_F(Actions, CheckForUpdatesClosesTheMenu) {
     fake::reset_updater();
     forget_pending_update();
     state.ui.open_menu = MenuKind::main;
-    run_menu_action(state, item(MenuItemKind::check_updates), 0);
+    EXPECT_TRUE(run_menu_action(state, item(MenuItemKind::check_updates), 0));
     EXPECT_EQ(state.ui.open_menu, MenuKind::none);
     EXPECT_EQ(state.dialog, DialogKind::none);
-    EXPECT_GE(frames(), 1u);
 
     // The flow was handed to a thread of its own, once, and nothing of it ran here.
     ASSERT_EQ(fake::updater().threads.size(), 1u);
@@ -426,10 +416,8 @@ TEST_F(Actions, SlidersFollowThePointerWhileHeld) {
     EXPECT_EQ(state.ui.colour, (Rgb{0, 255, 255}));
 
     const Rect hue = *find_menu_item_rect(state.ui, MenuItemKind::hue_slider);
-    const size_t before = frames();
-    EXPECT_TRUE(drag_slider(state, hue.left + (hue.right - hue.left) / 3));
+    EXPECT_TRUE(drag_slider(state, hue.left + (hue.right - hue.left) / 3)); // and a frame is due
     EXPECT_FLOAT_EQ(state.ui.hue, 120.0f);
-    EXPECT_GT(frames(), before);
     EXPECT_TRUE(drag_slider(state, hue.right + 500)); // past the end: the end
     EXPECT_FLOAT_EQ(state.ui.hue, 360.0f);
     EXPECT_EQ(state.ui.colour, (Rgb{255, 0, 0}));
@@ -450,8 +438,7 @@ TEST_F(Actions, ASliderDragWithoutTheMenuIsAnOrdinaryMove) {
     EXPECT_FALSE(drag_slider(state, 100));
     state.hue_dragging = false;
     state.ui.open_menu = MenuKind::colour;
-    EXPECT_FALSE(drag_slider(state, 100)); // nothing held
-    EXPECT_EQ(frames(), 0u);
+    EXPECT_FALSE(drag_slider(state, 100)); // nothing held, no frame
 }
 
 TEST_F(Actions, DisplayItemsCloseTheMenuFirst) {

@@ -36,13 +36,6 @@ constexpr Modifiers CTRL_DOWN{true, false, false};
 constexpr Modifiers BOTH_DOWN{true, true, false};
 constexpr Modifiers ALT_DOWN{false, false, true};
 
-size_t frames() {
-    const auto& calls = fake::canvas().calls;
-    return static_cast<size_t>(std::count_if(calls.begin(), calls.end(), [](const auto& c) {
-        return c.kind == fake::CallKind::begin_draw;
-    }));
-}
-
 std::string toast(const OverlayState& s) {
     return s.toast_text.value_or("<none>");
 }
@@ -63,14 +56,19 @@ protected:
     }
     void TearDown() override { forget_cached_settings(); }
 
-    void down(uint32_t key, Modifiers m = NONE, TimePoint at = T0, bool repeat = false) {
-        on_key_down(s, key, repeat, m, at);
+    // Each answers whether a frame is due; type counts the units that asked for one.
+    bool down(uint32_t key, Modifiers m = NONE, TimePoint at = T0, bool repeat = false) {
+        return on_key_down(s, key, repeat, m, at);
     }
-    void up(uint32_t key, Modifiers m = NONE, TimePoint at = T0) { on_key_up(s, key, m, at); }
-    void type(std::u16string_view units) {
+    bool up(uint32_t key, Modifiers m = NONE, TimePoint at = T0) {
+        return on_key_up(s, key, m, at);
+    }
+    size_t type(std::u16string_view units) {
+        size_t frames = 0;
         for (char16_t u : units) {
-            on_char(s, u);
+            frames += on_char(s, u) ? 1 : 0;
         }
+        return frames;
     }
 
     OverlayState s;
@@ -186,11 +184,10 @@ class IgnoredKeys : public Keys, public ::testing::WithParamInterface<IgnoredKey
 TEST_P(IgnoredKeys, LeaveTheToolAndDrawNothing) {
     s.ui.tool = ToolKind::arrow;
     s.selected_tool = ToolKind::arrow;
-    down(GetParam().key, GetParam().modifiers);
+    EXPECT_FALSE(down(GetParam().key, GetParam().modifiers));
     EXPECT_EQ(s.ui.tool, ToolKind::arrow);
     EXPECT_EQ(s.temporary_tool, std::nullopt);
     EXPECT_FALSE(s.held_since.has_value());
-    EXPECT_EQ(frames(), 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, IgnoredKeys,
@@ -334,10 +331,8 @@ TEST_F(Keys, CtrlZEndsTheArrowSpringAndTheCtrlReleaseChangesNothing) {
     EXPECT_EQ(s.history.redo.size(), 1u);
     EXPECT_EQ(s.ui.tool, ToolKind::freehand);
     EXPECT_EQ(s.temporary_tool, std::nullopt);
-    const size_t before = frames();
-    up(CTRL, NONE);
+    EXPECT_FALSE(up(CTRL, NONE)); // nothing changed, nothing redrawn
     EXPECT_EQ(s.ui.tool, ToolKind::freehand);
-    EXPECT_EQ(frames(), before); // nothing changed, nothing redrawn
 }
 
 TEST_F(Keys, CtrlYRedoesAndCtrlShortcutsEndTheBadgeSpring) {
@@ -472,12 +467,10 @@ TEST_F(Keys, AccentedLettersAreStoredAsUtf8AndBackspaceRemovesOneCharacter) {
 TEST_F(Keys, ControlCharactersAndUnpairedSurrogateHalvesAreNotStoredButRepaint) {
     s.text_active = true;
     type(u"a");
-    const size_t before = frames();
     for (uint32_t code : {9u, 10u, 127u, 128u, 150u, 159u, 0xDE00u, 0x110000u}) {
-        on_char(s, code);
+        EXPECT_TRUE(on_char(s, code)) << code;
         EXPECT_EQ(s.text_buffer, "a") << code;
     }
-    EXPECT_EQ(frames(), before + 8);
     on_char(s, 160); // the first printable code after the C1 controls
     EXPECT_EQ(s.text_buffer, "a\u00a0");
 }
@@ -494,9 +487,8 @@ TEST_F(Keys, EscCharacterIsLeftToTheEscKeyWhichEndsEntryWithoutAShape) {
 }
 
 TEST_F(Keys, CharactersWithoutTextEntryAreIgnored) {
-    type(u"abc");
+    EXPECT_EQ(type(u"abc"), 0u);
     EXPECT_TRUE(s.text_buffer.empty());
-    EXPECT_EQ(frames(), 0u);
 }
 
 TEST_F(Keys, WhileTypingDeleteToolKeysAndShortcutsDoNothingButF1Works) {

@@ -29,13 +29,6 @@ using fake::near;
 constexpr Modifiers NONE{};
 const TimePoint T0 = TimePoint{} + 100s;
 
-size_t frames() {
-    const auto& calls = fake::canvas().calls;
-    return static_cast<size_t>(std::count_if(calls.begin(), calls.end(), [](const auto& c) {
-        return c.kind == fake::CallKind::begin_draw;
-    }));
-}
-
 size_t logged(const std::string& call) {
     const auto& calls = fake::window_log().calls;
     return static_cast<size_t>(std::count(calls.begin(), calls.end(), call));
@@ -488,8 +481,7 @@ TEST_F(Mouse, SamplingFallsBackFromAShortPictureToTheScreenThenToWhite) {
 
 TEST_F(Mouse, MovesWithThePipetteHideTheCursorAndRepaint) {
     s.ui.tool = ToolKind::pipette;
-    on_pointer_move(s, {30, 40});
-    EXPECT_EQ(frames(), 1u);
+    EXPECT_TRUE(on_pointer_move(s, {30, 40}));
     EXPECT_EQ(fake::window_log().calls.back(), "cursor none");
     EXPECT_EQ(s.mouse, (Point{30, 40}));
 }
@@ -507,11 +499,10 @@ class Wheel : public Mouse, public ::testing::WithParamInterface<WheelCase> {};
 
 TEST_P(Wheel, StepsByNotchesAtLeastOneAndClamps) {
     s.ui.stroke_width = GetParam().width;
-    on_wheel(s, GetParam().delta);
+    EXPECT_TRUE(on_wheel(s, GetParam().delta));
     EXPECT_FLOAT_EQ(s.ui.stroke_width, GetParam().expected);
     EXPECT_EQ(toast(s),
               "Stroke width: " + std::to_string(static_cast<int>(GetParam().expected)) + " px");
-    EXPECT_GE(frames(), 1u);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -621,10 +612,9 @@ TEST_F(Mouse, TheToolbarFollowsItsHandleOffTheScreen) {
 TEST_F(Mouse, ReleasingASliderEndsBothSliderDrags) {
     s.hue_dragging = true;
     s.shade_dragging = true;
-    on_left_button_up(s, {10, 10}, NONE);
+    EXPECT_TRUE(on_left_button_up(s, {10, 10}, NONE));
     EXPECT_FALSE(s.hue_dragging);
     EXPECT_FALSE(s.shade_dragging);
-    EXPECT_EQ(frames(), 1u);
 }
 
 // ---- cursors ------------------------------------------------------------------------------
@@ -709,40 +699,32 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(Mouse, MovesOnTheCanvasWithABrushToolRepaintAndHideTheCursor) {
     use(ToolKind::arrow);
     s.mouse = {150, 20};
-    on_pointer_move(s, {151, 20});
-    EXPECT_EQ(frames(), 1u);
+    EXPECT_TRUE(on_pointer_move(s, {151, 20}));
     EXPECT_EQ(fake::window_log().calls.back(), "cursor none");
-    on_pointer_move(s, {151, 20}); // no movement: no frame
-    EXPECT_EQ(frames(), 1u);
-    on_pointer_move(s, {60, 50}); // onto the toolbar: one frame takes the brush away
-    EXPECT_EQ(frames(), 2u);
+    EXPECT_FALSE(on_pointer_move(s, {151, 20})); // no movement: no frame
+    EXPECT_TRUE(on_pointer_move(s, {60, 50}));   // onto the toolbar: one frame takes the brush away
     ASSERT_NE(fake::window_log().cursor_shown, nullptr);
     EXPECT_EQ(fake::window_log().cursor_shown, choose_cursor(s));
-    on_pointer_move(s, {61, 50}); // along the toolbar: no frame
-    EXPECT_EQ(frames(), 2u);
+    EXPECT_FALSE(on_pointer_move(s, {61, 50})); // along the toolbar: no frame
 }
 
 TEST_F(Mouse, MovesWithTextOrSnipSetTheirCursorWithoutRepainting) {
     use(ToolKind::text);
-    on_pointer_move(s, {150, 20});
+    EXPECT_FALSE(on_pointer_move(s, {150, 20}));
     EXPECT_EQ(fake::window_log().cursor_shown, handle(3));
     use(ToolKind::snip);
-    on_pointer_move(s, {151, 20});
+    EXPECT_FALSE(on_pointer_move(s, {151, 20}));
     EXPECT_EQ(fake::window_log().cursor_shown, handle(1));
-    EXPECT_EQ(frames(), 0u);
 }
 
 TEST_F(Mouse, HoveringASnipBarButtonRepaintsOnceAndShowsTheHand) {
     selected_snip(s);
-    on_pointer_move(s, {60, 60}); // copy button: x 26 to 114, y 52 to 84
+    EXPECT_TRUE(on_pointer_move(s, {60, 60})); // copy button: x 26 to 114, y 52 to 84
     EXPECT_EQ(s.snip_bar_hover, SnipBarButton::copy);
-    EXPECT_EQ(frames(), 1u);
     EXPECT_EQ(fake::window_log().cursor_shown, handle(4));
-    on_pointer_move(s, {61, 60});
-    EXPECT_EQ(frames(), 1u);
-    on_pointer_move(s, {116, 60}); // the gap between copy and PNG
+    EXPECT_FALSE(on_pointer_move(s, {61, 60}));
+    EXPECT_TRUE(on_pointer_move(s, {116, 60})); // the gap between copy and PNG
     EXPECT_EQ(s.snip_bar_hover, std::nullopt);
-    EXPECT_EQ(frames(), 2u);
     EXPECT_EQ(fake::window_log().cursor_shown, handle(2));
 }
 
