@@ -3,6 +3,7 @@
 #include "overlay/zoom.h"
 
 #include "overlay/state.h"
+#include "base/utf8.h"
 #include "render/canvas.h"
 
 #include <algorithm>
@@ -66,6 +67,25 @@ ColourF current_colour(const OverlayState& state) {
 
 float badge_radius(float width) {
     return std::clamp(0.75f * width + 7.5f, 9.0f, 18.0f);
+}
+
+Rect text_layout_box(const TextShape& text) {
+    return Rect{text.anchor.x, text.anchor.y, text.anchor.x + 1200.0f,
+                text.anchor.y + text.font_size + 10.0f};
+}
+
+Rect text_ink_box(const TextShape& text) {
+    // 9.5 pixels a character at the pill's 13.5-pixel font.
+    constexpr float ADVANCE_PER_SIZE = 9.5f / 13.5f;
+    size_t count = 0;
+    for (size_t i = 0; i < text.text.size();) {
+        next_code_point(text.text, i);
+        ++count;
+    }
+    Rect box = text_layout_box(text);
+    box.right = std::min(box.right, box.left + static_cast<float>(count) * text.font_size *
+                                                   ADVANCE_PER_SIZE);
+    return box;
 }
 
 void draw_polyline(RenderContext& context, const std::vector<Point>& points, ColourF colour,
@@ -168,9 +188,9 @@ void draw_shape(RenderContext& context, const Shape& shape) {
     case ShapeKind::text: {
         // Text is always opaque and bold, whatever the opacity setting was.
         const auto& s = std::get<TextShape>(shape.data);
-        draw_text(context, s.text, s.anchor.x, s.anchor.y, s.anchor.x + 1200.0f,
-                  s.anchor.y + s.font_size + 10.0f, s.font_size, to_colour_f(rgb, 1.0f), true,
-                  false);
+        const Rect box = text_layout_box(s);
+        draw_text(context, s.text, box.left, box.top, box.right, box.bottom, s.font_size,
+                  to_colour_f(rgb, 1.0f), true, false);
         break;
     }
     case ShapeKind::blur: {
