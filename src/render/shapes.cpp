@@ -1,9 +1,9 @@
 #include "render/shapes.h"
 
-#include "overlay/zoom.h"
-
-#include "overlay/state.h"
 #include "base/utf8.h"
+#include "overlay/selection.h"
+#include "overlay/state.h"
+#include "overlay/zoom.h"
 #include "render/canvas.h"
 
 #include <algorithm>
@@ -83,8 +83,8 @@ Rect text_ink_box(const TextShape& text) {
         ++count;
     }
     Rect box = text_layout_box(text);
-    box.right = std::min(box.right, box.left + static_cast<float>(count) * text.font_size *
-                                                   ADVANCE_PER_SIZE);
+    box.right = std::min(box.right,
+                         box.left + static_cast<float>(count) * text.font_size * ADVANCE_PER_SIZE);
     return box;
 }
 
@@ -262,11 +262,18 @@ void draw_pending_curve(RenderContext& context, const OverlayState& state) {
 }
 
 void draw_typed_text(RenderContext& context, const OverlayState& state) {
-    const float size = state.ui.stroke_width * 3.5f + 14.0f;
+    float size = state.ui.stroke_width * 3.5f + 14.0f;
+    Rgb colour = state.ui.colour;
+    // A text opened again is typed in its own size and colour, which it keeps.
+    if (const std::optional<size_t> edited = hidden_shape(state)) {
+        const Shape& shape = state.history.shapes[*edited];
+        size = std::get<TextShape>(shape.data).font_size;
+        colour = shape.colour;
+    }
     const Point at = state.text_anchor;
     // The caret is a plain bar after the text; it does not blink.
     draw_text(context, state.text_buffer + "|", at.x, at.y, at.x + 800.0f, at.y + size + 10.0f,
-              size, to_colour_f(state.ui.colour, 1.0f), true, false);
+              size, to_colour_f(colour, 1.0f), true, false);
 }
 
 void draw_brush_cursor(RenderContext& context, const OverlayState& state) {
