@@ -7,14 +7,17 @@
 #include "overlay/window.h"
 #include "overlay/zoom.h"
 
+#include <cmath>
 #include <string>
 
 namespace zeplar {
 
 namespace {
 
-Rect handle_square(Point centre) {
+// Centred on the pixel that holds the point, so that its edges cover whole pixels.
+Rect handle_square(Point point) {
     const float half = SELECTION_HANDLE_SIZE / 2.0f;
+    const Point centre{std::floor(point.x) + 0.5f, std::floor(point.y) + 0.5f};
     return Rect{centre.x - half, centre.y - half, centre.x + half, centre.y + half};
 }
 
@@ -104,8 +107,11 @@ SelectionLayout shape_selection_layout(const Shape& shape, const ViewZoom& view)
                        extent.bottom + reach};
     SelectionLayout layout;
     const Rect on_screen = desktop_to_screen(view, painted);
-    layout.box = Rect{on_screen.left - SELECTION_PADDING, on_screen.top - SELECTION_PADDING,
-                      on_screen.right + SELECTION_PADDING, on_screen.bottom + SELECTION_PADDING};
+    // On pixel centres, so that the thin outline covers whole pixels.
+    layout.box = Rect{std::floor(on_screen.left - SELECTION_PADDING) + 0.5f,
+                      std::floor(on_screen.top - SELECTION_PADDING) + 0.5f,
+                      std::ceil(on_screen.right + SELECTION_PADDING) - 0.5f,
+                      std::ceil(on_screen.bottom + SELECTION_PADDING) - 0.5f};
     if (has_point_handles(shape)) {
         add_point_handles(layout, shape, view);
     } else {

@@ -19,8 +19,9 @@ struct SelectionHandleBox {
     Rect rect;
 };
 
-// In screen coordinates. The eight box handles go clockwise from the top-left corner; a
-// line or an arrow has its start and end instead, a curve its start, control and end.
+// In screen coordinates; the box's sides and the handles' edges lie on pixel centres. The eight box
+// handles go clockwise from the top-left corner; a line or an arrow has its start and end instead,
+// a curve its start, control and end.
 struct SelectionLayout {
     Rect box;
     std::array<SelectionHandleBox, SELECTION_HANDLE_LIMIT> handles;

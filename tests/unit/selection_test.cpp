@@ -149,11 +149,11 @@ TEST_F(Selection, ABoxShapeHasEightHandlesOnItsPaddedBoxClockwise) {
     place({outline({100, 100}, {300, 200})}, 0);
     const std::optional<SelectionLayout> layout = selection_layout(state);
     ASSERT_TRUE(layout.has_value());
-    // Half the stroke of 4 and the padding of 4 off the corners.
-    EXPECT_EQ(layout->box, (Rect{94, 94, 306, 206}));
+    // Half the stroke of 4 and the padding of 4 off the corners, on the pixel centres inside.
+    EXPECT_EQ(layout->box, (Rect{94.5f, 94.5f, 305.5f, 205.5f}));
     ASSERT_EQ(layout->handle_count, 8u);
-    const Point centres[8] = {{94, 94},   {200, 94},  {306, 94}, {306, 150},
-                              {306, 206}, {200, 206}, {94, 206}, {94, 150}};
+    const Point centres[8] = {{94.5f, 94.5f},   {200.5f, 94.5f},  {305.5f, 94.5f}, {305.5f, 150.5f},
+                              {305.5f, 205.5f}, {200.5f, 205.5f}, {94.5f, 205.5f}, {94.5f, 150.5f}};
     for (size_t i = 0; i < 8; ++i) {
         EXPECT_EQ(layout->handles[i].handle, static_cast<SelectionHandle>(i));
         EXPECT_EQ(centre_of(layout->handles[i].rect), centres[i]) << i;
@@ -190,16 +190,16 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(HandleKindCase{"line",
                                      {RED, LineShape{4, 1, {10, 20}, {200, 80}}},
                                      {SelectionHandle::start, SelectionHandle::end},
-                                     {{10, 20}, {200, 80}}},
+                                     {{10.5f, 20.5f}, {200.5f, 80.5f}}},
                       HandleKindCase{"arrow",
                                      {RED, ArrowShape{4, 1, {300, 20}, {200, 80}}},
                                      {SelectionHandle::start, SelectionHandle::end},
-                                     {{300, 20}, {200, 80}}},
+                                     {{300.5f, 20.5f}, {200.5f, 80.5f}}},
                       HandleKindCase{
                           "curve",
                           {RED, CurveShape{4, 1, {0, 0}, {50, 90}, {100, 0}}},
                           {SelectionHandle::start, SelectionHandle::control, SelectionHandle::end},
-                          {{0, 0}, {50, 90}, {100, 0}}}),
+                          {{0.5f, 0.5f}, {50.5f, 90.5f}, {100.5f, 0.5f}}}),
     test::CaseName{});
 
 class HandleHits : public Selection, public ::testing::WithParamInterface<int> {};
@@ -229,7 +229,7 @@ TEST_F(Selection, AZoomedViewShowsTheBoxMagnifiedAndTheHandlesAtTheirOwnSize) {
     state.view.origin = Point{50, 50};
     const SelectionLayout layout = *selection_layout(state);
     // (98, 98) to (202, 152) on the desktop is (96, 96) to (304, 204) on the screen.
-    EXPECT_EQ(layout.box, (Rect{92, 92, 308, 208}));
+    EXPECT_EQ(layout.box, (Rect{92.5f, 92.5f, 307.5f, 207.5f}));
     EXPECT_FLOAT_EQ(layout.handles[0].rect.right - layout.handles[0].rect.left,
                     SELECTION_HANDLE_SIZE);
 }
