@@ -195,8 +195,6 @@ struct UiState {
     Rgb colour = {255, 59, 48};
 };
 
-// A whole drawing taken off the canvas that one undo brings back: what a clear removed, or
-// the drawing of an earlier show.
 // One change to a placed shape, undone and redone in place: the shape at index was replaced
 // by another, or taken out of the list. shape is the one the step puts back (the shape as it
 // was, on the undo side; as it became, on the redo side). mark is the length of the list it
@@ -210,6 +208,8 @@ struct ShapeEdit {
     size_t mark = 0;
 };
 
+// A whole drawing taken off the canvas that one undo brings back: what a clear removed, or
+// the drawing of an earlier show.
 struct KeptDrawing {
     std::vector<Shape> shapes;
     uint64_t next_badge = 1;

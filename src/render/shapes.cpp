@@ -77,14 +77,9 @@ Rect text_layout_box(const TextShape& text) {
 Rect text_ink_box(const TextShape& text) {
     // 9.5 pixels a character at the pill's 13.5-pixel font.
     constexpr float ADVANCE_PER_SIZE = 9.5f / 13.5f;
-    size_t count = 0;
-    for (size_t i = 0; i < text.text.size();) {
-        next_code_point(text.text, i);
-        ++count;
-    }
+    const auto count = static_cast<float>(count_code_points(text.text));
     Rect box = text_layout_box(text);
-    box.right = std::min(box.right,
-                         box.left + static_cast<float>(count) * text.font_size * ADVANCE_PER_SIZE);
+    box.right = std::min(box.right, box.left + count * text.font_size * ADVANCE_PER_SIZE);
     return box;
 }
 

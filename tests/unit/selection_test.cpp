@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 
 namespace zeplar {
 namespace {
@@ -41,6 +42,10 @@ struct PickCase {
     Point point;
     std::optional<size_t> picked;
 };
+
+std::ostream& operator<<(std::ostream& os, const PickCase& c) {
+    return os << c.name;
+}
 
 class Picking : public ::testing::TestWithParam<PickCase> {};
 
@@ -168,6 +173,10 @@ struct HandleKindCase {
     std::vector<SelectionHandle> handles;
     std::vector<Point> centres;
 };
+
+std::ostream& operator<<(std::ostream& os, const HandleKindCase& c) {
+    return os << c.name;
+}
 
 class HandleKinds : public Selection, public ::testing::WithParamInterface<HandleKindCase> {};
 
@@ -327,6 +336,10 @@ struct EditCase {
     Shape shape;
     std::function<bool(OverlayState&)> edit;
 };
+
+std::ostream& operator<<(std::ostream& os, const EditCase& c) {
+    return os << c.name;
+}
 
 class EditSteps : public Selection, public ::testing::WithParamInterface<EditCase> {};
 

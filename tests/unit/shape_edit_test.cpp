@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 
 namespace zeplar {
 namespace {
@@ -46,6 +47,10 @@ struct ResizeCase {
     bool shift;
     Rect expected;
 };
+
+std::ostream& operator<<(std::ostream& os, const ResizeCase& c) {
+    return os << c.name;
+}
 
 class BoxResize : public ::testing::TestWithParam<ResizeCase> {};
 
@@ -127,6 +132,10 @@ struct PointCase {
     bool shift;
     Shape expected;
 };
+
+std::ostream& operator<<(std::ostream& os, const PointCase& c) {
+    return os << c.name;
+}
 
 class PointHandles : public ::testing::TestWithParam<PointCase> {};
 
@@ -217,6 +226,10 @@ struct RestyleCase {
     Shape expected;
 };
 
+std::ostream& operator<<(std::ostream& os, const RestyleCase& c) {
+    return os << c.name;
+}
+
 class Restyle : public ::testing::TestWithParam<RestyleCase> {};
 
 TEST_P(Restyle, ChangesTheOnePropertyOrSaysItDidNot) {
@@ -289,6 +302,17 @@ TEST(Width, OfATextIsTheWidthThatGivesItsFont) {
     EXPECT_FLOAT_EQ(*shape_width({RED, TextShape{28, {0, 0}, "a"}}), 4.0f);
     EXPECT_FLOAT_EQ(*shape_width({RED, LineShape{7, 1, {0, 0}, {1, 1}}}), 7.0f);
     EXPECT_FALSE(shape_width({Rgb{}, BlurShape{}}).has_value());
+}
+
+TEST(TextBox, IsAsWideAsItsCharactersNotItsBytesAndNeverWiderThanItsLayout) {
+    // "Ő" is two bytes of UTF-8 and one character: 27 * 9.5 / 13.5 = 19 pixels.
+    const TextShape one{27, {10, 20}, "\xc5\x90"};
+    EXPECT_EQ(text_ink_box(one), (Rect{10, 20, 29, 57}));
+    EXPECT_EQ(text_layout_box(one), (Rect{10, 20, 1210, 57}));
+    const TextShape long_line{27, {10, 20}, std::string(300, 'x')};
+    EXPECT_EQ(text_ink_box(long_line), text_layout_box(long_line));
+    // The shape's extent is that box.
+    EXPECT_EQ(shape_extent({RED, one}), text_ink_box(one));
 }
 
 } // namespace
