@@ -165,6 +165,25 @@ bool drop_selection(OverlayState& state) {
     return true;
 }
 
+bool press_for_selection(OverlayState& state, Point screen, bool alt) {
+    const std::optional<SelectionLayout> layout = selection_layout(state);
+    const bool on_handle = layout && selection_handle_at(*layout, screen);
+    if (!alt || on_handle) {
+        if (begin_selection_drag(state, screen)) {
+            return true;
+        }
+        if (!alt) {
+            (void)drop_selection(state);
+            return false;
+        }
+    }
+    (void)select_shape_at(state, screen);
+    if (state.selection.index) {
+        (void)begin_selection_drag(state, screen);
+    }
+    return true;
+}
+
 bool begin_selection_drag(OverlayState& state, Point screen) {
     const Shape* shape = selected_shape(state);
     const std::optional<SelectionLayout> layout = selection_layout(state);
@@ -255,6 +274,8 @@ bool reopen_text(OverlayState& state, size_t index) {
         shape_kind(state.history.shapes[index]) != ShapeKind::text) {
         return false;
     }
+    // The typing takes the selection's place: its box goes, and Esc ends the typing first.
+    (void)drop_selection(state);
     const auto& text = std::get<TextShape>(state.history.shapes[index].data);
     state.text_active = true;
     state.text_anchor = text.anchor;
@@ -278,9 +299,6 @@ bool commit_text_edit(OverlayState& state) {
     const std::string typed(trim_unicode_space(state.text_buffer));
     end_typing(state);
     if (typed.empty()) {
-        if (state.selection.index == index) {
-            state.selection.index.reset();
-        }
         (void)remove_shape(state.history, index);
         return true;
     }

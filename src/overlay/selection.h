@@ -46,6 +46,13 @@ bool select_shape_at(OverlayState& state, Point screen);
 // one.
 bool drop_selection(OverlayState& state);
 
+// A left press on the canvas as the selection sees it, true when it took the press. With
+// Alt, the topmost shape under the point is picked (a handle of the picked shape wins) and
+// its drag starts; over empty canvas the selection is dropped and the press taken all the
+// same. Without Alt, a press on the picked shape or its handles drags it; anywhere else the
+// selection is dropped and the press is left to the tool.
+bool press_for_selection(OverlayState& state, Point screen, bool alt);
+
 // Starts dragging the picked shape: by the handle under the screen point, else by its body
 // when the point picks it; the mouse is captured. False when the point is on neither.
 bool begin_selection_drag(OverlayState& state, Point screen);
@@ -66,8 +73,8 @@ bool set_selection_width(OverlayState& state, float width);
 bool set_selection_opacity(OverlayState& state, float opacity);
 
 // Opens a text shape for typing again: its text in the buffer, the caret after it, at its
-// place. The shape stays in the list, as it was, until the typing ends. False when the
-// shape is no text.
+// place. The shape stays in the list, as it was, until the typing ends; the selection is
+// dropped. False when the shape is no text.
 bool reopen_text(OverlayState& state, size_t index);
 // The shape a frame leaves out: the text open for typing, drawn as it is typed instead.
 std::optional<size_t> hidden_shape(const OverlayState& state);

@@ -254,6 +254,107 @@ TEST_F(Selection, PickingAtAPointSelectsOrDropsAndSaysWhenItChanged) {
     EXPECT_FALSE(drop_selection(state));
 }
 
+// A press on the canvas
+
+struct PressCase {
+    const char* name;
+    std::optional<size_t> picked_before;
+    Point point;
+    bool alt;
+    bool taken;
+    std::optional<size_t> picked_after;
+    std::optional<SelectionHandle> dragging; // none: a body drag, when a drag runs
+    bool drag_runs;
+};
+
+std::ostream& operator<<(std::ostream& os, const PressCase& c) {
+    return os << c.name;
+}
+
+class Presses : public Selection, public ::testing::WithParamInterface<PressCase> {};
+
+TEST_P(Presses, PickDragOrLeaveThePressToTheTool) {
+    const PressCase& c = GetParam();
+    // A mask under a smaller mask, both wholly inside the first.
+    place({mask({100, 100}, {300, 300}), mask({150, 150}, {200, 200})}, 0);
+    state.selection.index = c.picked_before;
+    EXPECT_EQ(press_for_selection(state, c.point, c.alt), c.taken);
+    EXPECT_EQ(state.selection.index, c.picked_after);
+    ASSERT_EQ(state.selection.drag.has_value(), c.drag_runs);
+    if (c.drag_runs) {
+        EXPECT_EQ(state.selection.drag->handle, c.dragging);
+        EXPECT_EQ(fake::window_log().calls.back(), "capture");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Presses,
+                         ::testing::Values(PressCase{"alt_picks_the_topmost_and_drags_it",
+                                                     std::nullopt,
+                                                     {175, 175},
+                                                     true,
+                                                     true,
+                                                     1,
+                                                     std::nullopt,
+                                                     true},
+                                           PressCase{"alt_picks_the_topmost_over_the_picked_one",
+                                                     0,
+                                                     {175, 175},
+                                                     true,
+                                                     true,
+                                                     1,
+                                                     std::nullopt,
+                                                     true},
+                                           PressCase{"alt_on_a_handle_of_the_picked_one_resizes",
+                                                     0,
+                                                     {94.5f, 94.5f},
+                                                     true,
+                                                     true,
+                                                     0,
+                                                     SelectionHandle::top_left,
+                                                     true},
+                                           PressCase{
+                                               "alt_on_empty_canvas_drops_and_takes_the_press",
+                                               0,
+                                               {500, 500},
+                                               true,
+                                               true,
+                                               std::nullopt,
+                                               std::nullopt,
+                                               false},
+                                           PressCase{"on_the_picked_shape_drags_it_without_alt",
+                                                     0,
+                                                     {175, 175},
+                                                     false,
+                                                     true,
+                                                     0,
+                                                     std::nullopt,
+                                                     true},
+                                           PressCase{"on_a_handle_without_alt",
+                                                     1,
+                                                     {205.5f, 205.5f},
+                                                     false,
+                                                     true,
+                                                     1,
+                                                     SelectionHandle::bottom_right,
+                                                     true},
+                                           PressCase{"elsewhere_without_alt_drops_and_leaves_it",
+                                                     1,
+                                                     {120, 120},
+                                                     false,
+                                                     false,
+                                                     std::nullopt,
+                                                     std::nullopt,
+                                                     false},
+                                           PressCase{"without_alt_or_a_selection_nothing",
+                                                     std::nullopt,
+                                                     {175, 175},
+                                                     false,
+                                                     false,
+                                                     std::nullopt,
+                                                     std::nullopt,
+                                                     false}),
+                         test::CaseName{});
+
 // Drags
 
 TEST_F(Selection, DraggingTheBodyMovesTheShapeExactlyAsFarAsOneStep) {
@@ -445,7 +546,8 @@ TEST_F(Selection, AReopenedTextHoldsItsTextAndIsLeftOutOfTheDrawing) {
     EXPECT_EQ(state.text_buffer, "note");
     EXPECT_EQ(state.text_anchor, (Point{30, 40}));
     EXPECT_EQ(hidden_shape(state), 1u);
-    // No box around a text being typed.
+    // No box around a text being typed: the selection made way for the typing.
+    EXPECT_FALSE(state.selection.index.has_value());
     EXPECT_FALSE(selection_layout(state).has_value());
 }
 
