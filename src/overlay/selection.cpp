@@ -218,12 +218,17 @@ bool follow_selection_drag(OverlayState& state, Point screen, bool keep_proporti
 }
 
 bool finish_selection_drag(OverlayState& state, Point screen, bool keep_proportions) {
-    if (!follow_selection_drag(state, screen, keep_proportions)) {
+    if (!state.selection.drag) {
         return false;
     }
+    const bool shape_there = follow_selection_drag(state, screen, keep_proportions);
     SelectionDrag drag = std::move(*state.selection.drag);
     state.selection.drag.reset();
     release_pointer_capture();
+    // The list changed under the drag (an undo took the shape): the drag ends with nothing.
+    if (!shape_there) {
+        return true;
+    }
     const size_t index = *state.selection.index;
     // A drag that ends where it began leaves the shape as it was and no step behind.
     if (desktop_point(state, screen) == drag.start) {

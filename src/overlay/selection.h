@@ -60,7 +60,8 @@ bool begin_selection_drag(OverlayState& state, Point screen);
 // False when no drag runs.
 bool follow_selection_drag(OverlayState& state, Point screen, bool keep_proportions);
 // The drag ends at the release point and becomes one undo step, unless the shape ended where
-// it began. The mouse is given back. False when no drag ran.
+// it began. The mouse is given back. False when no drag ran; a drag whose shape has left
+// the list meanwhile ends without a step.
 bool finish_selection_drag(OverlayState& state, Point screen, bool keep_proportions);
 // The drag ends with the shape back as it was. False when no drag ran.
 bool cancel_selection_drag(OverlayState& state);

@@ -430,6 +430,18 @@ TEST_F(Selection, ACancelledOrDroppedDragPutsTheShapeBackWithoutAStep) {
     EXPECT_EQ(fake::window_log().calls.back(), "release_capture");
 }
 
+TEST_F(Selection, ADragWhoseShapeWasUndoneMeanwhileStillEnds) {
+    place({line(4), mask({100, 100}, {200, 150})}, 1);
+    ASSERT_TRUE(begin_selection_drag(state, {150, 120}));
+    undo(state.history); // the dragged mask goes
+    EXPECT_FALSE(follow_selection_drag(state, {170, 130}, false));
+    EXPECT_TRUE(finish_selection_drag(state, {170, 130}, false));
+    EXPECT_FALSE(state.selection.drag.has_value());
+    EXPECT_EQ(fake::window_log().calls.back(), "release_capture");
+    EXPECT_EQ(shapes_text(state.history.shapes), shapes_text({line(4)}));
+    EXPECT_TRUE(state.history.edits.empty());
+}
+
 // Every edit kind is one undo step and one redo step, and ends the redo line.
 
 struct EditCase {
