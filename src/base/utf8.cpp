@@ -40,6 +40,15 @@ char32_t next_code_point(std::string_view text, size_t& i) {
     return c;
 }
 
+size_t count_code_points(std::string_view text) {
+    size_t count = 0;
+    for (size_t i = 0; i < text.size();) {
+        next_code_point(text, i);
+        ++count;
+    }
+    return count;
+}
+
 void append_utf8(std::string& out, char32_t c) {
     if (c < 0x80) {
         out += static_cast<char>(c);

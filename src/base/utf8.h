@@ -8,6 +8,9 @@ namespace zeplar {
 // Decodes one code point at i and advances i; malformed bytes decode as U+FFFD, one byte each.
 char32_t next_code_point(std::string_view text, size_t& i);
 
+// How many code points the text holds, a malformed byte counting as one.
+size_t count_code_points(std::string_view text);
+
 void append_utf8(std::string& out, char32_t code_point);
 // The code point as one UTF-16 unit, or two (a surrogate pair) beyond the Basic Multilingual
 // Plane.

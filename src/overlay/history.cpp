@@ -10,6 +10,45 @@ namespace {
 bool is_badge(const Shape& s) {
     return shape_kind(s) == ShapeKind::badge;
 }
+
+void forget_redo(ShapeHistory& history) {
+    history.redo.clear();
+    history.redo.shrink_to_fit();
+    history.redo_edits.clear();
+    history.redo_edits.shrink_to_fit();
+}
+
+// An edit whose mark is the length of its list is that side's latest step.
+bool latest_is_edit(const std::vector<ShapeEdit>& edits, size_t list_size) {
+    return !edits.empty() && edits.back().mark == list_size;
+}
+
+// Undoing and redoing an edit are the same move: a changed shape swaps with the one it
+// replaced, a removed one goes back to its place, one put back is taken out again. The edit
+// then holds what the opposite move puts back.
+void apply_edit(std::vector<Shape>& shapes, ShapeEdit& edit, bool forward) {
+    if (edit.kind == ShapeEdit::Kind::changed) {
+        std::swap(shapes[edit.index], edit.shape);
+    } else if (forward) {
+        edit.shape = std::move(shapes[edit.index]);
+        shapes.erase(shapes.begin() + static_cast<std::ptrdiff_t>(edit.index));
+    } else {
+        shapes.insert(shapes.begin() + static_cast<std::ptrdiff_t>(edit.index),
+                      std::move(edit.shape));
+        edit.shape = Shape{};
+    }
+}
+
+// Moves the latest edit of one side to the other, doing or undoing it on the way.
+void move_edit(ShapeHistory& history, std::vector<ShapeEdit>& from, std::vector<ShapeEdit>& to,
+               bool forward) {
+    ShapeEdit edit = std::move(from.back());
+    from.pop_back();
+    apply_edit(history.shapes, edit, forward);
+    edit.mark = forward ? history.shapes.size() : history.redo.size();
+    to.push_back(std::move(edit));
+}
+
 } // namespace
 
 void push_shape(ShapeHistory& history, Shape shape) {
@@ -18,12 +57,15 @@ void push_shape(ShapeHistory& history, Shape shape) {
     }
     history.shapes.push_back(std::move(shape));
     // A new shape ends the redo line; its memory goes at once.
-    history.redo.clear();
-    history.redo.shrink_to_fit();
+    forget_redo(history);
     history.kept.reset();
 }
 
 Undone undo(ShapeHistory& history) {
+    if (latest_is_edit(history.edits, history.shapes.size())) {
+        move_edit(history, history.edits, history.redo_edits, false);
+        return Undone::edit;
+    }
     if (history.shapes.empty()) {
         if (!history.kept) {
             return Undone::nothing;
@@ -32,6 +74,7 @@ Undone undo(ShapeHistory& history) {
             history.kept->earlier_show ? Undone::earlier_drawing : Undone::cleared_drawing;
         history.shapes = std::move(history.kept->shapes);
         history.next_badge = history.kept->next_badge;
+        history.edits = std::move(history.kept->edits);
         history.kept.reset();
         return done;
     }
@@ -45,6 +88,10 @@ Undone undo(ShapeHistory& history) {
 }
 
 void redo(ShapeHistory& history) {
+    if (latest_is_edit(history.redo_edits, history.redo.size())) {
+        move_edit(history, history.redo_edits, history.edits, true);
+        return;
+    }
     if (history.redo.empty()) {
         return;
     }
@@ -61,21 +108,54 @@ void clear_shapes(ShapeHistory& history) {
     history.redo = {};
     history.next_badge = 1;
     history.kept.reset();
+    history.edits = {};
+    history.redo_edits = {};
 }
 
 void keep_drawing(ShapeHistory& history, bool earlier_show) {
     if (!history.shapes.empty()) {
-        history.kept = KeptDrawing{std::move(history.shapes), history.next_badge, earlier_show};
+        history.kept = KeptDrawing{std::move(history.shapes), history.next_badge, earlier_show,
+                                   std::move(history.edits)};
     } else if (history.kept && earlier_show) {
         history.kept->earlier_show = true;
     }
     history.shapes = {};
     history.redo = {};
     history.next_badge = 1;
+    // An emptied list may still hold the removal of its last shape: it goes with the drawing.
+    history.edits = {};
+    history.redo_edits = {};
 }
 
 bool can_undo(const ShapeHistory& history) {
-    return !history.shapes.empty() || history.kept.has_value();
+    return !history.shapes.empty() || !history.edits.empty() || history.kept.has_value();
+}
+
+bool can_redo(const ShapeHistory& history) {
+    return !history.redo.empty() || !history.redo_edits.empty();
+}
+
+bool replace_shape(ShapeHistory& history, size_t index, Shape shape) {
+    if (index >= history.shapes.size()) {
+        return false;
+    }
+    std::swap(history.shapes[index], shape);
+    history.edits.push_back(
+        ShapeEdit{ShapeEdit::Kind::changed, index, std::move(shape), history.shapes.size()});
+    forget_redo(history);
+    return true;
+}
+
+bool remove_shape(ShapeHistory& history, size_t index) {
+    if (index >= history.shapes.size()) {
+        return false;
+    }
+    ShapeEdit edit{ShapeEdit::Kind::removed, index, {}, 0};
+    apply_edit(history.shapes, edit, true);
+    edit.mark = history.shapes.size();
+    history.edits.push_back(std::move(edit));
+    forget_redo(history);
+    return true;
 }
 
 void show_toast(OverlayState& state, std::string_view text) {

@@ -18,10 +18,12 @@ inline constexpr uint32_t ESCAPE_WATCH_PERIOD_MS = 30;
 void push_shape(ShapeHistory& history, Shape shape);
 
 // What an undo did.
-enum class Undone : uint8_t { nothing, shape, cleared_drawing, earlier_drawing };
+enum class Undone : uint8_t { nothing, shape, cleared_drawing, earlier_drawing, edit };
 
-// Moves the last shape to the redo list; with no shape left, brings a kept drawing back.
+// Takes back the latest step: an edit of a placed shape, or the last shape, which moves to
+// the redo list; with neither left, brings a kept drawing back.
 Undone undo(ShapeHistory& history);
+// Does the latest undone step again.
 void redo(ShapeHistory& history);
 // Everything goes, a kept drawing too.
 void clear_shapes(ShapeHistory& history);
@@ -29,8 +31,15 @@ void clear_shapes(ShapeHistory& history);
 // leaves an earlier kept drawing as it is; earlier_show marks it as the drawing of a show
 // that has ended.
 void keep_drawing(ShapeHistory& history, bool earlier_show);
-// Whether an undo would change anything.
+// Whether an undo or a redo would change anything.
 bool can_undo(const ShapeHistory& history);
+bool can_redo(const ShapeHistory& history);
+
+// Edits of a placed shape, each one undo step. Like a new shape, an edit empties the redo
+// side; the shapes keep their places and the badge counter stays, so badges keep their
+// numbers. False, with nothing changed, when index is not in the list.
+bool replace_shape(ShapeHistory& history, size_t index, Shape shape);
+bool remove_shape(ShapeHistory& history, size_t index);
 
 // Shows the text for 2.2 seconds, replacing any earlier message; its caller asks for the frame.
 void show_toast(OverlayState& state, std::string_view text);

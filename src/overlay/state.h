@@ -214,12 +214,26 @@ struct UiState {
     Rgb colour = {255, 59, 48};
 };
 
+// One change to a placed shape, undone and redone in place: the shape at index was replaced
+// by another, or taken out of the list. shape is the one the step puts back (the shape as it
+// was, on the undo side; as it became, on the redo side). mark is the length of the list it
+// belongs to (shapes, or redo) when it was recorded: the step is the latest on its side while
+// that list still has that length, since every other step adds or takes one shape there.
+struct ShapeEdit {
+    enum class Kind : uint8_t { changed, removed };
+    Kind kind = Kind::changed;
+    size_t index = 0;
+    Shape shape;
+    size_t mark = 0;
+};
+
 // A whole drawing taken off the canvas that one undo brings back: what a clear removed, or
 // the drawing of an earlier show.
 struct KeptDrawing {
     std::vector<Shape> shapes;
     uint64_t next_badge = 1;
     bool earlier_show = false;
+    std::vector<ShapeEdit> edits; // the kept shapes' edits, undone after the drawing is back
 };
 
 struct ShapeHistory {
@@ -228,6 +242,40 @@ struct ShapeHistory {
     uint64_t next_badge = 1;
     // Only while shapes and redo are empty: the first new shape forgets it.
     std::optional<KeptDrawing> kept;
+    // Edits of placed shapes, each side latest last; they never move the badge counter.
+    std::vector<ShapeEdit> edits;
+    std::vector<ShapeEdit> redo_edits;
+};
+
+// What a handle of the selection moves: a side or corner of the box, or one of the points
+// of a line, an arrow or a curve.
+enum class SelectionHandle : uint8_t {
+    top_left,
+    top,
+    top_right,
+    right,
+    bottom_right,
+    bottom,
+    bottom_left,
+    left,
+    start,
+    control,
+    end,
+};
+
+// A picked shape being dragged: by its body (no handle) or by a handle, from a desktop point,
+// with the shape as it was when the drag began.
+struct SelectionDrag {
+    std::optional<SelectionHandle> handle;
+    Point start;
+    Shape before;
+};
+
+// The picked shape, by its place in the shapes list; a text shape opened again for typing.
+struct ShapeSelection {
+    std::optional<size_t> index;
+    std::optional<SelectionDrag> drag;
+    std::optional<size_t> text_edit;
 };
 
 struct Cursors {
@@ -310,6 +358,9 @@ struct OverlayState {
     WindowHandle hwnd = nullptr;
     RenderContext render; // with the two capture bitmaps
     Cursors cursors;
+
+    // A placed shape picked up again for editing.
+    ShapeSelection selection;
 };
 
 // The drag that holds the pointer, if any.

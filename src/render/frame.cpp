@@ -6,6 +6,7 @@
 #include "render/background.h"
 #include "render/canvas.h"
 #include "render/dialogs.h"
+#include "render/selection_box.h"
 #include "render/shapes.h"
 #include "render/toasts.h"
 #include "ui/toolbar.h"
@@ -26,11 +27,14 @@ bool pointer_on_controls(const OverlayState& state) {
 
 void draw_chrome(RenderContext& context, OverlayState& state) {
     UiState& ui = state.ui;
+    if (state.selection.index) {
+        draw_selection(context, state);
+    }
     if (ui.tool == ToolKind::snip) {
         draw_snip_overlay(context, state);
     }
     ui.can_undo = can_undo(state.history);
-    ui.can_redo = !state.history.redo.empty();
+    ui.can_redo = can_redo(state.history);
     draw_toolbar(ui, context);
     if (toast_showing(state, monotonic_now())) {
         draw_toast(context, state);

@@ -1,8 +1,9 @@
 #include "render/shapes.h"
 
-#include "overlay/zoom.h"
-
+#include "base/utf8.h"
+#include "overlay/selection.h"
 #include "overlay/state.h"
+#include "overlay/zoom.h"
 #include "render/canvas.h"
 
 #include <algorithm>
@@ -66,6 +67,20 @@ ColourF current_colour(const OverlayState& state) {
 
 float badge_radius(float width) {
     return std::clamp(0.75f * width + 7.5f, 9.0f, 18.0f);
+}
+
+Rect text_layout_box(const TextShape& text) {
+    return Rect{text.anchor.x, text.anchor.y, text.anchor.x + 1200.0f,
+                text.anchor.y + text.font_size + 10.0f};
+}
+
+Rect text_ink_box(const TextShape& text) {
+    // 9.5 pixels a character at the pill's 13.5-pixel font.
+    constexpr float ADVANCE_PER_SIZE = 9.5f / 13.5f;
+    const auto count = static_cast<float>(count_code_points(text.text));
+    Rect box = text_layout_box(text);
+    box.right = std::min(box.right, box.left + count * text.font_size * ADVANCE_PER_SIZE);
+    return box;
 }
 
 void draw_polyline(RenderContext& context, const std::vector<Point>& points, ColourF colour,
@@ -168,9 +183,9 @@ void draw_shape(RenderContext& context, const Shape& shape) {
     case ShapeKind::text: {
         // Text is always opaque and bold, whatever the opacity setting was.
         const auto& s = std::get<TextShape>(shape.data);
-        draw_text(context, s.text, s.anchor.x, s.anchor.y, s.anchor.x + 1200.0f,
-                  s.anchor.y + s.font_size + 10.0f, s.font_size, to_colour_f(rgb, 1.0f), true,
-                  false);
+        const Rect box = text_layout_box(s);
+        draw_text(context, s.text, box.left, box.top, box.right, box.bottom, s.font_size,
+                  to_colour_f(rgb, 1.0f), true, false);
         break;
     }
     case ShapeKind::blur: {
@@ -242,11 +257,18 @@ void draw_pending_curve(RenderContext& context, const OverlayState& state) {
 }
 
 void draw_typed_text(RenderContext& context, const OverlayState& state) {
-    const float size = state.ui.stroke_width * 3.5f + 14.0f;
+    float size = state.ui.stroke_width * 3.5f + 14.0f;
+    Rgb colour = state.ui.colour;
+    // A text opened again is typed in its own size and colour, which it keeps.
+    if (const std::optional<size_t> edited = hidden_shape(state)) {
+        const Shape& shape = state.history.shapes[*edited];
+        size = std::get<TextShape>(shape.data).font_size;
+        colour = shape.colour;
+    }
     const Point at = state.text_anchor;
     // The caret is a plain bar after the text; it does not blink.
     draw_text(context, state.text_buffer + "|", at.x, at.y, at.x + 800.0f, at.y + size + 10.0f,
-              size, to_colour_f(state.ui.colour, 1.0f), true, false);
+              size, to_colour_f(colour, 1.0f), true, false);
 }
 
 void draw_brush_cursor(RenderContext& context, const OverlayState& state) {

@@ -13,8 +13,16 @@ struct RenderContext;
 struct OverlayState;
 struct Shape;
 
+struct TextShape;
+
 // The badge disc's radius for a stroke width.
 float badge_radius(float width);
+
+// The rectangle a text shape is laid out in, and the part of it its letters take: as wide as
+// its characters at about seven tenths of the font size each (the allowance the status
+// message's pill makes too), never wider than the layout.
+Rect text_layout_box(const TextShape& text);
+Rect text_ink_box(const TextShape& text);
 
 // Straight segments through the points as recorded; one point is a dot as wide as the stroke.
 void draw_polyline(RenderContext& context, const std::vector<Point>& points, ColourF colour,

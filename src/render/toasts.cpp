@@ -190,12 +190,8 @@ void draw_toast(RenderContext& context, const OverlayState& state) {
 }
 
 float toast_width(std::string_view text) {
-    size_t count = 0;
-    for (size_t i = 0; i < text.size();) {
-        next_code_point(text, i);
-        ++count;
-    }
-    return std::clamp(static_cast<float>(count) * 9.5f + 44.0f, 180.0f, 580.0f);
+    const auto count = static_cast<float>(count_code_points(text));
+    return std::clamp(count * 9.5f + 44.0f, 180.0f, 580.0f);
 }
 
 void draw_snip_overlay(RenderContext& context, const OverlayState& state) {

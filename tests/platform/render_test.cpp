@@ -383,6 +383,48 @@ TEST_F(Canvas, GlyphsAndProgramMarkShowInTheirColours) {
     }
 }
 
+// The picked outline's dashed box and handles on the blackboard, and none of it in a frame
+// drawn for a capture.
+TEST_F(Canvas, APickedShapeShowsItsDashedBoxAndHandlesButNoCaptureHoldsThem) {
+    // The outline from (160, 40) to (260, 100), 6 wide: the box runs on pixels 153 to 266 and
+    // rows 33 to 106.
+    state->selection.index = 1;
+    const PixelBuffer shot = frame(CanvasMode::blackboard, "selection");
+    state->capture_in_progress = true;
+    const PixelBuffer capture = frame(CanvasMode::blackboard, "selection_capture");
+    state->capture_in_progress = false;
+    state->selection.index.reset();
+
+    const Rgb8 blue{10, 133, 255};
+    const Rgb8 board{20, 23, 28};
+    // The top side: a dash on 178 to 181, a gap on 183 and 184, the next dash from 186.
+    for (int x : {178, 181, 186}) {
+        EXPECT_TRUE(close_to(at(shot, x, 33), blue, 3))
+            << "dash at " << x << ": " << show(at(shot, x, 33));
+    }
+    for (int x : {183, 184}) {
+        EXPECT_TRUE(close_to(at(shot, x, 33), board, 3))
+            << "gap at " << x << ": " << show(at(shot, x, 33));
+    }
+    // One pixel thin: the rows beside it show the board.
+    EXPECT_TRUE(close_to(at(shot, 179, 32), board, 3)) << show(at(shot, 179, 32));
+    EXPECT_TRUE(close_to(at(shot, 179, 34), board, 3)) << show(at(shot, 179, 34));
+    // Handles: white squares with a blue edge at the corners and the sides' middles.
+    for (const auto& p :
+         {POINT{153, 33}, POINT{210, 33}, POINT{266, 70}, POINT{266, 106}, POINT{153, 70}}) {
+        EXPECT_TRUE(close_to(at(shot, p.x + 1, p.y + 1), Rgb8{255, 255, 255}, 3))
+            << "handle at " << p.x << ", " << p.y << ": " << show(at(shot, p.x + 1, p.y + 1));
+        EXPECT_TRUE(close_to(at(shot, p.x - 5, p.y), blue, 3))
+            << "handle edge at " << p.x - 5 << ", " << p.y << ": " << show(at(shot, p.x - 5, p.y));
+    }
+    // The capture frame holds the outline but no box and no handle.
+    EXPECT_TRUE(close_to(at(capture, 160, 70), rgb8(OUTLINE), 3)) << show(at(capture, 160, 70));
+    for (const auto& p : {POINT{178, 33}, POINT{154, 34}, POINT{267, 71}}) {
+        EXPECT_TRUE(close_to(at(capture, p.x, p.y), board, 3))
+            << "capture at " << p.x << ", " << p.y << ": " << show(at(capture, p.x, p.y));
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Backgrounds, Canvas,
                          ::testing::Values(CanvasMode::screen, CanvasMode::blurred_screen,
                                            CanvasMode::whiteboard, CanvasMode::blackboard),
