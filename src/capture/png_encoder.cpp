@@ -5,6 +5,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -1027,6 +1028,15 @@ void filter_band(const Picture& p, size_t index, size_t band_count, Worker& work
     }
 }
 
+// Marks a band's rows as filtered, for the band after it, when it goes out of scope.
+struct FilteredRowsTold {
+    std::atomic<bool>& filtered;
+    ~FilteredRowsTold() {
+        filtered.store(true, std::memory_order_release);
+        filtered.notify_all();
+    }
+};
+
 void compress_band(const Picture& p, size_t index, size_t band_count, Worker& worker, Band& band) {
     const size_t first = index * p.rows_per_band;
     const size_t end = std::min<size_t>(p.height, first + p.rows_per_band);
@@ -1063,14 +1073,25 @@ std::optional<Bytes> encode_png(const uint8_t* rgba, size_t size, uint32_t width
                               rows_per_band, zeros.data(), filtered.get(),  efforts.data()};
         std::vector<Band> bands(band_count);
         std::vector<Worker> workers(worker_count(band_count, threads));
-        // Every band filtered first: a band's matcher reaches back into the band before.
-        if (!run_parallel(band_count, threads, [&](size_t i, unsigned w) {
-                filter_band(picture, i, band_count, workers[w], bands[i]);
-            })) {
-            return std::nullopt;
+        // One pass: a band's matcher reaches back into the band before, so a band compressed
+        // after its filters were chosen waits until the band before is filtered. Bands are
+        // handed out in order, so that band is being filtered or is done: the wait is short
+        // and always ends.
+        const std::unique_ptr<std::atomic<bool>[]> filtered_rows(new std::atomic<bool>[band_count]);
+        for (size_t i = 0; i < band_count; ++i) {
+            filtered_rows[i].store(false, std::memory_order_relaxed);
         }
         if (!run_parallel(band_count, threads, [&](size_t i, unsigned w) {
+                {
+                    // Told even when filtering throws, so that the next band does not wait
+                    // for ever; the file is then given up.
+                    const FilteredRowsTold told{filtered_rows[i]};
+                    filter_band(picture, i, band_count, workers[w], bands[i]);
+                }
                 if (!bands[i].done) {
+                    if (i > 0) {
+                        filtered_rows[i - 1].wait(false, std::memory_order_acquire);
+                    }
                     compress_band(picture, i, band_count, workers[w], bands[i]);
                 }
             })) {
