@@ -540,28 +540,73 @@ private:
 // A parsed symbol: a literal byte, or a match with its length and distance.
 constexpr uint32_t MATCH_FLAG = 1u << 31;
 
-uint32_t literal_symbol(uint8_t byte) {
-    return byte;
+// log2(x) for x >= 1 to within about 0.005, from the float's exponent and a curve through its
+// mantissa: plenty for guessing sizes, and far quicker than std::log2.
+float rough_log2(float x) {
+    uint32_t bits;
+    std::memcpy(&bits, &x, 4);
+    const float exponent = float(int(bits >> 23) - 128);
+    const uint32_t mantissa_bits = (bits & 0x007FFFFFu) | 0x3F800000u;
+    float m; // in [1, 2)
+    std::memcpy(&m, &mantissa_bits, 4);
+    return exponent + (-0.34484843f * m + 2.02466578f) * m - 0.67487759f;
 }
 
-uint32_t match_symbol(uint32_t length, uint32_t distance) {
-    return MATCH_FLAG | (distance << 9) | length;
-}
-
-// One dynamic-Huffman block of the parsed symbols.
-void write_block(BitWriter& bits, const uint32_t* symbols, size_t count, bool final) {
-    const CodeTables& t = code_tables();
+// The parsed symbols of the block being gathered, counted as they come: the counts make the
+// block's codes, and tell at any point about how many bits the block will take.
+struct BlockSymbols {
+    uint32_t* symbols;
+    size_t count = 0;
     uint32_t lit_freq[286] = {};
     uint32_t dist_freq[30] = {};
-    for (size_t i = 0; i < count; ++i) {
-        const uint32_t s = symbols[i];
-        if (s & MATCH_FLAG) {
-            ++lit_freq[257 + t.length_symbol[s & 511]];
-            ++dist_freq[t.distance_symbol((s >> 9) & 0xFFFF)];
-        } else {
-            ++lit_freq[s];
-        }
+    uint32_t extra_bits = 0;
+
+    void literal(uint8_t byte) {
+        symbols[count++] = byte;
+        ++lit_freq[byte];
     }
+
+    void match(uint32_t length, uint32_t distance, const CodeTables& t) {
+        symbols[count++] = MATCH_FLAG | (distance << 9) | length;
+        const uint32_t ls = t.length_symbol[length];
+        const uint32_t ds = t.distance_symbol(distance);
+        ++lit_freq[257 + ls];
+        ++dist_freq[ds];
+        extra_bits += t.length_extra[ls] + t.distance_extra[ds];
+    }
+
+    void clear() {
+        count = 0;
+        std::fill(std::begin(lit_freq), std::end(lit_freq), 0);
+        std::fill(std::begin(dist_freq), std::end(dist_freq), 0);
+        extra_bits = 0;
+    }
+
+    // The symbols' size under codes fitted to them, without the block's header.
+    double estimated_bits() const {
+        auto entropy = [](const uint32_t* f, int n) {
+            // n log2 n less the sum of f log2 f, the same as the sum of f log2(n / f).
+            uint64_t total = 0;
+            float sum = 0.0f;
+            for (int s = 0; s < n; ++s) {
+                total += f[s];
+                if (f[s] > 1) {
+                    sum += float(f[s]) * rough_log2(float(f[s]));
+                }
+            }
+            return total > 1 ? double(total) * rough_log2(float(total)) - sum : 0.0;
+        };
+        return entropy(lit_freq, 286) + entropy(dist_freq, 30) + extra_bits;
+    }
+};
+
+// One dynamic-Huffman block of the parsed symbols.
+void write_block(BitWriter& bits, BlockSymbols& block, bool final) {
+    const CodeTables& t = code_tables();
+    const uint32_t* symbols = block.symbols;
+    const size_t count = block.count;
+    uint32_t* lit_freq = block.lit_freq;
+    uint32_t* dist_freq = block.dist_freq;
     lit_freq[END_OF_BLOCK] = 1;
     uint8_t lengths[286 + 30] = {};
     uint8_t* lit_len = lengths;
@@ -701,14 +746,27 @@ struct MatchTables {
     std::vector<uint32_t> symbols;
 };
 
+// How a compression's output grew: about how many bits it had made after each eighth of its
+// input. Two ways of filtering the same rows are compared along the way by it, so that the
+// one that falls well behind stops early.
+constexpr size_t PACE_STEPS = 8;
+struct Pace {
+    double bits[PACE_STEPS - 1] = {};
+};
+// From this step on, a compression more than PACE_MARGIN times its rival's size gives up.
+constexpr size_t PACE_FIRST_CHECK = 1;
+constexpr double PACE_MARGIN = 1.10;
+
 // Compresses data[start, end) as raw deflate blocks, with data[0, start) as the window it
 // may refer back to (at most WINDOW bytes). The last band ends the stream; every other one
 // ends on a byte boundary with an empty stored block, so the bands can be joined as they are.
-// Returns the bytes written to out, or GAVE_UP once more than give_up_after are written.
+// Returns the bytes written to out, or GAVE_UP once more than give_up_after are written or
+// once it falls behind the rival's pace. Its own pace goes to `record`.
 constexpr size_t GAVE_UP = SIZE_MAX;
 
 size_t deflate_band(const uint8_t* data, size_t start, size_t end, bool last, Effort effort,
-                    MatchTables& tables, Bytes& out, size_t give_up_after = GAVE_UP) {
+                    MatchTables& tables, Bytes& out, size_t give_up_after = GAVE_UP,
+                    const Pace* rival = nullptr, Pace* record = nullptr) {
     if (tables.prev.size() != WINDOW) {
         tables.prev.assign(WINDOW, 0);
         tables.offset.base = 0;
@@ -718,7 +776,8 @@ size_t deflate_band(const uint8_t* data, size_t start, size_t end, bool last, Ef
     uint32_t* head = tables.head.data();
     uint32_t* prev = tables.prev.data();
     auto stored = [&](size_t pos) { return static_cast<uint32_t>(static_cast<int64_t>(pos) + base); };
-    uint32_t* symbols = tables.symbols.data();
+    const CodeTables& codes = code_tables();
+    BlockSymbols block{tables.symbols.data()};
     BitWriter bits(out);
 
     // Positions are hashed over the shortest match's bytes, reading `reach` bytes.
@@ -767,23 +826,39 @@ size_t deflate_band(const uint8_t* data, size_t start, size_t end, bool last, Ef
     for (; next_index < start && next_index + reach <= end; ++next_index) {
         insert(next_index);
     }
-    size_t count = 0;
     auto flush_block = [&](bool final) {
-        write_block(bits, symbols, count, final);
-        count = 0;
+        write_block(bits, block, final);
+        block.clear();
     };
+    // Where the input's next eighth ends, for the pace.
+    size_t step = 0;
+    auto step_end = [&](size_t k) {
+        return rival || record ? start + (end - start) * (k + 1) / PACE_STEPS : SIZE_MAX;
+    };
+    size_t next_step = step_end(0);
     size_t pos = start;
     while (pos < end) {
         if (bits.size() > give_up_after) {
             return GAVE_UP;
         }
+        if (pos >= next_step) {
+            const double made = 8.0 * double(bits.size()) + block.estimated_bits();
+            if (record) {
+                record->bits[step] = made;
+            }
+            if (rival && step >= PACE_FIRST_CHECK && made > rival->bits[step] * PACE_MARGIN) {
+                return GAVE_UP;
+            }
+            ++step;
+            next_step = step + 1 < PACE_STEPS ? step_end(step) : SIZE_MAX;
+        }
         if (end - pos < reach) {
-            symbols[count++] = literal_symbol(data[pos++]);
+            block.literal(data[pos++]);
         } else {
             uint32_t distance = 0;
             uint32_t length = find(pos, effort.chain, distance);
             if (length == 0) {
-                symbols[count++] = literal_symbol(data[pos++]);
+                block.literal(data[pos++]);
             } else {
                 // One position further may start a longer match; then this byte goes alone.
                 while (length < effort.lazy && end - (pos + 1) >= reach) {
@@ -792,15 +867,15 @@ size_t deflate_band(const uint8_t* data, size_t start, size_t end, bool last, Ef
                     if (next <= length) {
                         break;
                     }
-                    symbols[count++] = literal_symbol(data[pos]);
+                    block.literal(data[pos]);
                     ++pos;
                     length = next;
                     distance = next_distance;
-                    if (count >= BLOCK_SYMBOLS) {
+                    if (block.count >= BLOCK_SYMBOLS) {
                         flush_block(false);
                     }
                 }
-                symbols[count++] = match_symbol(length, distance);
+                block.match(length, distance, codes);
                 const size_t match_end = pos + length;
                 const size_t index_end = std::min(match_end, end - (reach - 1));
                 size_t p = std::max(next_index, length < INDEX_LIMIT ? pos + 1 : match_end - 3);
@@ -811,11 +886,11 @@ size_t deflate_band(const uint8_t* data, size_t start, size_t end, bool last, Ef
                 pos = match_end;
             }
         }
-        if (count >= BLOCK_SYMBOLS) {
+        if (block.count >= BLOCK_SYMBOLS) {
             flush_block(false);
         }
     }
-    if (count > 0 || last) {
+    if (block.count > 0 || last) {
         flush_block(last);
     }
     if (!last) {
@@ -1006,16 +1081,17 @@ void filter_band(const Picture& p, size_t index, size_t band_count, Worker& work
         filter_rows(p, first, end, RowFilters::none, worker.trial.data(), worker);
         // The likelier winner first: the other gives up once it is larger.
         size_t adaptive_size = GAVE_UP, none_size = GAVE_UP;
+        Pace pace;
         if (none < adaptive) {
             none_size = deflate_band(worker.trial.data(), 0, bytes, last, UNFILTERED_EFFORT,
-                                     worker.tables, worker.trial_compressed);
+                                     worker.tables, worker.trial_compressed, GAVE_UP, nullptr, &pace);
             adaptive_size = deflate_band(place, 0, bytes, last, UNFILTERED_EFFORT, worker.tables,
-                                         worker.compressed, none_size);
+                                         worker.compressed, none_size, &pace);
         } else {
             adaptive_size = deflate_band(place, 0, bytes, last, UNFILTERED_EFFORT, worker.tables,
-                                         worker.compressed);
+                                         worker.compressed, GAVE_UP, nullptr, &pace);
             none_size = deflate_band(worker.trial.data(), 0, bytes, last, UNFILTERED_EFFORT,
-                                     worker.tables, worker.trial_compressed, adaptive_size);
+                                     worker.tables, worker.trial_compressed, adaptive_size, &pace);
         }
         if (none_size < adaptive_size) {
             std::memcpy(place, worker.trial.data(), bytes); // the next band's window
