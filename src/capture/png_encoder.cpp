@@ -106,28 +106,28 @@ __m128i average_residue(__m128i x, __m128i a, __m128i b) {
     return _mm_sub_epi8(x, floor);
 }
 
-// The Paeth predictor of eight bytes widened to 16 bits.
-__m128i paeth_16(__m128i a, __m128i b, __m128i c) {
-    const __m128i zero = _mm_setzero_si128();
-    auto abs16 = [&](__m128i v) { return _mm_max_epi16(v, _mm_sub_epi16(zero, v)); };
-    const __m128i pa = abs16(_mm_sub_epi16(b, c));
-    const __m128i pb = abs16(_mm_sub_epi16(a, c));
-    const __m128i pc = abs16(_mm_sub_epi16(_mm_add_epi16(a, b), _mm_add_epi16(c, c)));
-    // a where pa <= pb and pa <= pc, else b where pb <= pc, else c.
-    const __m128i take_a = _mm_andnot_si128(
-        _mm_or_si128(_mm_cmpgt_epi16(pa, pb), _mm_cmpgt_epi16(pa, pc)), _mm_set1_epi16(-1));
-    const __m128i take_b = _mm_andnot_si128(_mm_cmpgt_epi16(pb, pc), _mm_set1_epi16(-1));
+// The Paeth predictor of sixteen bytes, in bytes throughout. pa = |b - c| and pb = |a - c|
+// are exact; pc = |(b - c) + (a - c)| is pa + pb when both differences have the same sign
+// (saturated at 255, still no smaller than either, which is all the comparisons ask), else
+// the difference of pa and pb.
+__m128i paeth_predictor(__m128i a, __m128i b, __m128i c) {
+    auto distance = [](__m128i x, __m128i y) {
+        return _mm_or_si128(_mm_subs_epu8(x, y), _mm_subs_epu8(y, x));
+    };
+    auto at_most = [](__m128i x, __m128i y) { return _mm_cmpeq_epi8(_mm_min_epu8(x, y), x); };
+    const __m128i pa = distance(b, c);
+    const __m128i pb = distance(a, c);
+    const __m128i same_sign = _mm_cmpeq_epi8(at_most(c, b), at_most(c, a));
+    const __m128i pc = _mm_or_si128(_mm_and_si128(same_sign, _mm_adds_epu8(pa, pb)),
+                                    _mm_andnot_si128(same_sign, distance(pa, pb)));
+    const __m128i take_a = _mm_and_si128(at_most(pa, pb), at_most(pa, pc));
+    const __m128i take_b = at_most(pb, pc);
     const __m128i b_or_c = _mm_or_si128(_mm_and_si128(take_b, b), _mm_andnot_si128(take_b, c));
     return _mm_or_si128(_mm_and_si128(take_a, a), _mm_andnot_si128(take_a, b_or_c));
 }
 
 __m128i paeth_residue(__m128i x, __m128i a, __m128i b, __m128i c) {
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i lo = paeth_16(_mm_unpacklo_epi8(a, zero), _mm_unpacklo_epi8(b, zero),
-                                _mm_unpacklo_epi8(c, zero));
-    const __m128i hi = paeth_16(_mm_unpackhi_epi8(a, zero), _mm_unpackhi_epi8(b, zero),
-                                _mm_unpackhi_epi8(c, zero));
-    return _mm_sub_epi8(x, _mm_packus_epi16(lo, hi));
+    return _mm_sub_epi8(x, paeth_predictor(a, b, c));
 }
 
 // Sum of magnitudes as signed bytes: min(r, 256 - r) per byte, added up by _mm_sad_epu8.
@@ -1094,9 +1094,11 @@ void filter_band(const Picture& p, size_t index, size_t band_count, Worker& work
                                      worker.tables, worker.trial_compressed, adaptive_size, &pace);
         }
         if (none_size < adaptive_size) {
-            std::memcpy(place, worker.trial.data(), bytes); // the next band's window
-            frame_band(index, band_count, worker.trial_compressed.data(), none_size, place, bytes,
-                       band);
+            // The next band's window is all of these rows that is read again.
+            const size_t tail = std::min<size_t>(bytes, WINDOW);
+            std::memcpy(place + bytes - tail, worker.trial.data() + bytes - tail, tail);
+            frame_band(index, band_count, worker.trial_compressed.data(), none_size,
+                       worker.trial.data(), bytes, band);
         } else {
             frame_band(index, band_count, worker.compressed.data(), adaptive_size, place, bytes,
                        band);
