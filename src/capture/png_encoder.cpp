@@ -1053,7 +1053,8 @@ void frame_band(size_t index, size_t band_count, const uint8_t* deflated, size_t
 // to pack smallest, and sets the band's effort. A quick estimate tells photograph-like rows,
 // where Up sometimes beats adaptive filters, from the rest, where unfiltered rows may beat
 // them. When these come close, the band is compressed both ways, on its own (without the
-// rows before it, a loss of about a hundredth), and the smaller is kept.
+// rows before it, a loss of about a hundredth), and the smaller is kept; the second way
+// stops as soon as it falls clearly behind the first.
 void filter_band(const Picture& p, size_t index, size_t band_count, Worker& worker, Band& band) {
     const size_t line = p.row_bytes + 1;
     const size_t first = index * p.rows_per_band;
