@@ -1026,6 +1026,13 @@ void filter_rows(const Picture& p, size_t first, size_t end, RowFilters mode, ui
     }
 }
 
+// The CRC of a chunk laid out whole in `chunk`, into its last four bytes.
+void put_chunk_crc(Bytes& chunk) {
+    const size_t crc_at = chunk.size() - 4;
+    put_u32(chunk.data() + crc_at,
+            static_cast<uint32_t>(crc32(0, chunk.data() + 4, static_cast<uInt>(crc_at - 4))));
+}
+
 // Band `index`'s IDAT chunk around its deflated rows, and the rows' checksum.
 void frame_band(size_t index, size_t band_count, const uint8_t* deflated, size_t written,
                 const uint8_t* input, size_t input_bytes, Band& band) {
@@ -1045,8 +1052,11 @@ void frame_band(size_t index, size_t band_count, const uint8_t* deflated, size_t
     band.adler = adler32_update(1, input, input_bytes);
     band.filtered_bytes = input_bytes;
     band.done = true;
-    // The last band's trailer (the adler32 of all bands) and every band's CRC are filled in
-    // once all bands are done.
+    // The last band's trailer (the adler32 of all bands) and its CRC are filled in once all
+    // bands are done; every other band's CRC here, on the band's own thread.
+    if (!last_band) {
+        put_chunk_crc(band.chunk);
+    }
 }
 
 // Filters band `index` into its place in p.filtered, whichever way the matcher is likely
@@ -1183,12 +1193,9 @@ std::optional<Bytes> encode_png(const uint8_t* rgba, size_t size, uint32_t width
         }
         Band& last = bands.back();
         put_u32(last.chunk.data() + last.chunk.size() - 8, static_cast<uint32_t>(adler));
+        put_chunk_crc(last.chunk);
         size_t total = 8 + 25 + 12;
-        for (Band& b : bands) {
-            const size_t crc_at = b.chunk.size() - 4;
-            put_u32(
-                b.chunk.data() + crc_at,
-                static_cast<uint32_t>(crc32(0, b.chunk.data() + 4, static_cast<uInt>(crc_at - 4))));
+        for (const Band& b : bands) {
             total += b.chunk.size();
         }
 
