@@ -5,6 +5,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -105,28 +106,28 @@ __m128i average_residue(__m128i x, __m128i a, __m128i b) {
     return _mm_sub_epi8(x, floor);
 }
 
-// The Paeth predictor of eight bytes widened to 16 bits.
-__m128i paeth_16(__m128i a, __m128i b, __m128i c) {
-    const __m128i zero = _mm_setzero_si128();
-    auto abs16 = [&](__m128i v) { return _mm_max_epi16(v, _mm_sub_epi16(zero, v)); };
-    const __m128i pa = abs16(_mm_sub_epi16(b, c));
-    const __m128i pb = abs16(_mm_sub_epi16(a, c));
-    const __m128i pc = abs16(_mm_sub_epi16(_mm_add_epi16(a, b), _mm_add_epi16(c, c)));
-    // a where pa <= pb and pa <= pc, else b where pb <= pc, else c.
-    const __m128i take_a = _mm_andnot_si128(
-        _mm_or_si128(_mm_cmpgt_epi16(pa, pb), _mm_cmpgt_epi16(pa, pc)), _mm_set1_epi16(-1));
-    const __m128i take_b = _mm_andnot_si128(_mm_cmpgt_epi16(pb, pc), _mm_set1_epi16(-1));
+// The Paeth predictor of sixteen bytes, in bytes throughout. pa = |b - c| and pb = |a - c|
+// are exact; pc = |(b - c) + (a - c)| is pa + pb when both differences have the same sign
+// (saturated at 255, still no smaller than either, which is all the comparisons ask), else
+// the difference of pa and pb.
+__m128i paeth_predictor(__m128i a, __m128i b, __m128i c) {
+    auto distance = [](__m128i x, __m128i y) {
+        return _mm_or_si128(_mm_subs_epu8(x, y), _mm_subs_epu8(y, x));
+    };
+    auto at_most = [](__m128i x, __m128i y) { return _mm_cmpeq_epi8(_mm_min_epu8(x, y), x); };
+    const __m128i pa = distance(b, c);
+    const __m128i pb = distance(a, c);
+    const __m128i same_sign = _mm_cmpeq_epi8(at_most(c, b), at_most(c, a));
+    const __m128i pc = _mm_or_si128(_mm_and_si128(same_sign, _mm_adds_epu8(pa, pb)),
+                                    _mm_andnot_si128(same_sign, distance(pa, pb)));
+    const __m128i take_a = _mm_and_si128(at_most(pa, pb), at_most(pa, pc));
+    const __m128i take_b = at_most(pb, pc);
     const __m128i b_or_c = _mm_or_si128(_mm_and_si128(take_b, b), _mm_andnot_si128(take_b, c));
     return _mm_or_si128(_mm_and_si128(take_a, a), _mm_andnot_si128(take_a, b_or_c));
 }
 
 __m128i paeth_residue(__m128i x, __m128i a, __m128i b, __m128i c) {
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i lo = paeth_16(_mm_unpacklo_epi8(a, zero), _mm_unpacklo_epi8(b, zero),
-                                _mm_unpacklo_epi8(c, zero));
-    const __m128i hi = paeth_16(_mm_unpackhi_epi8(a, zero), _mm_unpackhi_epi8(b, zero),
-                                _mm_unpackhi_epi8(c, zero));
-    return _mm_sub_epi8(x, _mm_packus_epi16(lo, hi));
+    return _mm_sub_epi8(x, paeth_predictor(a, b, c));
 }
 
 // Sum of magnitudes as signed bytes: min(r, 256 - r) per byte, added up by _mm_sad_epu8.
@@ -539,28 +540,73 @@ private:
 // A parsed symbol: a literal byte, or a match with its length and distance.
 constexpr uint32_t MATCH_FLAG = 1u << 31;
 
-uint32_t literal_symbol(uint8_t byte) {
-    return byte;
+// log2(x) for x >= 1 to within about 0.005, from the float's exponent and a curve through its
+// mantissa: plenty for guessing sizes, and far quicker than std::log2.
+float rough_log2(float x) {
+    uint32_t bits;
+    std::memcpy(&bits, &x, 4);
+    const float exponent = float(int(bits >> 23) - 128);
+    const uint32_t mantissa_bits = (bits & 0x007FFFFFu) | 0x3F800000u;
+    float m; // in [1, 2)
+    std::memcpy(&m, &mantissa_bits, 4);
+    return exponent + (-0.34484843f * m + 2.02466578f) * m - 0.67487759f;
 }
 
-uint32_t match_symbol(uint32_t length, uint32_t distance) {
-    return MATCH_FLAG | (distance << 9) | length;
-}
-
-// One dynamic-Huffman block of the parsed symbols.
-void write_block(BitWriter& bits, const uint32_t* symbols, size_t count, bool final) {
-    const CodeTables& t = code_tables();
+// The parsed symbols of the block being gathered, counted as they come: the counts make the
+// block's codes, and tell at any point about how many bits the block will take.
+struct BlockSymbols {
+    uint32_t* symbols;
+    size_t count = 0;
     uint32_t lit_freq[286] = {};
     uint32_t dist_freq[30] = {};
-    for (size_t i = 0; i < count; ++i) {
-        const uint32_t s = symbols[i];
-        if (s & MATCH_FLAG) {
-            ++lit_freq[257 + t.length_symbol[s & 511]];
-            ++dist_freq[t.distance_symbol((s >> 9) & 0xFFFF)];
-        } else {
-            ++lit_freq[s];
-        }
+    uint32_t extra_bits = 0;
+
+    void literal(uint8_t byte) {
+        symbols[count++] = byte;
+        ++lit_freq[byte];
     }
+
+    void match(uint32_t length, uint32_t distance, const CodeTables& t) {
+        symbols[count++] = MATCH_FLAG | (distance << 9) | length;
+        const uint32_t ls = t.length_symbol[length];
+        const uint32_t ds = t.distance_symbol(distance);
+        ++lit_freq[257 + ls];
+        ++dist_freq[ds];
+        extra_bits += t.length_extra[ls] + t.distance_extra[ds];
+    }
+
+    void clear() {
+        count = 0;
+        std::fill(std::begin(lit_freq), std::end(lit_freq), 0);
+        std::fill(std::begin(dist_freq), std::end(dist_freq), 0);
+        extra_bits = 0;
+    }
+
+    // The symbols' size under codes fitted to them, without the block's header.
+    double estimated_bits() const {
+        auto entropy = [](const uint32_t* f, int n) {
+            // n log2 n less the sum of f log2 f, the same as the sum of f log2(n / f).
+            uint64_t total = 0;
+            float sum = 0.0f;
+            for (int s = 0; s < n; ++s) {
+                total += f[s];
+                if (f[s] > 1) {
+                    sum += float(f[s]) * rough_log2(float(f[s]));
+                }
+            }
+            return total > 1 ? double(total) * rough_log2(float(total)) - sum : 0.0;
+        };
+        return entropy(lit_freq, 286) + entropy(dist_freq, 30) + extra_bits;
+    }
+};
+
+// One dynamic-Huffman block of the parsed symbols.
+void write_block(BitWriter& bits, BlockSymbols& block, bool final) {
+    const CodeTables& t = code_tables();
+    const uint32_t* symbols = block.symbols;
+    const size_t count = block.count;
+    uint32_t* lit_freq = block.lit_freq;
+    uint32_t* dist_freq = block.dist_freq;
     lit_freq[END_OF_BLOCK] = 1;
     uint8_t lengths[286 + 30] = {};
     uint8_t* lit_len = lengths;
@@ -700,14 +746,27 @@ struct MatchTables {
     std::vector<uint32_t> symbols;
 };
 
+// How a compression's output grew: about how many bits it had made after each eighth of its
+// input. Two ways of filtering the same rows are compared along the way by it, so that the
+// one that falls well behind stops early.
+constexpr size_t PACE_STEPS = 8;
+struct Pace {
+    double bits[PACE_STEPS - 1] = {};
+};
+// From this step on, a compression more than PACE_MARGIN times its rival's size gives up.
+constexpr size_t PACE_FIRST_CHECK = 1;
+constexpr double PACE_MARGIN = 1.10;
+
 // Compresses data[start, end) as raw deflate blocks, with data[0, start) as the window it
 // may refer back to (at most WINDOW bytes). The last band ends the stream; every other one
 // ends on a byte boundary with an empty stored block, so the bands can be joined as they are.
-// Returns the bytes written to out, or GAVE_UP once more than give_up_after are written.
+// Returns the bytes written to out, or GAVE_UP once more than give_up_after are written or
+// once it falls behind the rival's pace. Its own pace goes to `record`.
 constexpr size_t GAVE_UP = SIZE_MAX;
 
 size_t deflate_band(const uint8_t* data, size_t start, size_t end, bool last, Effort effort,
-                    MatchTables& tables, Bytes& out, size_t give_up_after = GAVE_UP) {
+                    MatchTables& tables, Bytes& out, size_t give_up_after = GAVE_UP,
+                    const Pace* rival = nullptr, Pace* record = nullptr) {
     if (tables.prev.size() != WINDOW) {
         tables.prev.assign(WINDOW, 0);
         tables.offset.base = 0;
@@ -717,7 +776,8 @@ size_t deflate_band(const uint8_t* data, size_t start, size_t end, bool last, Ef
     uint32_t* head = tables.head.data();
     uint32_t* prev = tables.prev.data();
     auto stored = [&](size_t pos) { return static_cast<uint32_t>(static_cast<int64_t>(pos) + base); };
-    uint32_t* symbols = tables.symbols.data();
+    const CodeTables& codes = code_tables();
+    BlockSymbols block{tables.symbols.data()};
     BitWriter bits(out);
 
     // Positions are hashed over the shortest match's bytes, reading `reach` bytes.
@@ -766,23 +826,39 @@ size_t deflate_band(const uint8_t* data, size_t start, size_t end, bool last, Ef
     for (; next_index < start && next_index + reach <= end; ++next_index) {
         insert(next_index);
     }
-    size_t count = 0;
     auto flush_block = [&](bool final) {
-        write_block(bits, symbols, count, final);
-        count = 0;
+        write_block(bits, block, final);
+        block.clear();
     };
+    // Where the input's next eighth ends, for the pace.
+    size_t step = 0;
+    auto step_end = [&](size_t k) {
+        return rival || record ? start + (end - start) * (k + 1) / PACE_STEPS : SIZE_MAX;
+    };
+    size_t next_step = step_end(0);
     size_t pos = start;
     while (pos < end) {
         if (bits.size() > give_up_after) {
             return GAVE_UP;
         }
+        if (pos >= next_step) {
+            const double made = 8.0 * double(bits.size()) + block.estimated_bits();
+            if (record) {
+                record->bits[step] = made;
+            }
+            if (rival && step >= PACE_FIRST_CHECK && made > rival->bits[step] * PACE_MARGIN) {
+                return GAVE_UP;
+            }
+            ++step;
+            next_step = step + 1 < PACE_STEPS ? step_end(step) : SIZE_MAX;
+        }
         if (end - pos < reach) {
-            symbols[count++] = literal_symbol(data[pos++]);
+            block.literal(data[pos++]);
         } else {
             uint32_t distance = 0;
             uint32_t length = find(pos, effort.chain, distance);
             if (length == 0) {
-                symbols[count++] = literal_symbol(data[pos++]);
+                block.literal(data[pos++]);
             } else {
                 // One position further may start a longer match; then this byte goes alone.
                 while (length < effort.lazy && end - (pos + 1) >= reach) {
@@ -791,15 +867,15 @@ size_t deflate_band(const uint8_t* data, size_t start, size_t end, bool last, Ef
                     if (next <= length) {
                         break;
                     }
-                    symbols[count++] = literal_symbol(data[pos]);
+                    block.literal(data[pos]);
                     ++pos;
                     length = next;
                     distance = next_distance;
-                    if (count >= BLOCK_SYMBOLS) {
+                    if (block.count >= BLOCK_SYMBOLS) {
                         flush_block(false);
                     }
                 }
-                symbols[count++] = match_symbol(length, distance);
+                block.match(length, distance, codes);
                 const size_t match_end = pos + length;
                 const size_t index_end = std::min(match_end, end - (reach - 1));
                 size_t p = std::max(next_index, length < INDEX_LIMIT ? pos + 1 : match_end - 3);
@@ -810,11 +886,11 @@ size_t deflate_band(const uint8_t* data, size_t start, size_t end, bool last, Ef
                 pos = match_end;
             }
         }
-        if (count >= BLOCK_SYMBOLS) {
+        if (block.count >= BLOCK_SYMBOLS) {
             flush_block(false);
         }
     }
-    if (count > 0 || last) {
+    if (block.count > 0 || last) {
         flush_block(last);
     }
     if (!last) {
@@ -950,6 +1026,13 @@ void filter_rows(const Picture& p, size_t first, size_t end, RowFilters mode, ui
     }
 }
 
+// The CRC of a chunk laid out whole in `chunk`, into its last four bytes.
+void put_chunk_crc(Bytes& chunk) {
+    const size_t crc_at = chunk.size() - 4;
+    put_u32(chunk.data() + crc_at,
+            static_cast<uint32_t>(crc32(0, chunk.data() + 4, static_cast<uInt>(crc_at - 4))));
+}
+
 // Band `index`'s IDAT chunk around its deflated rows, and the rows' checksum.
 void frame_band(size_t index, size_t band_count, const uint8_t* deflated, size_t written,
                 const uint8_t* input, size_t input_bytes, Band& band) {
@@ -969,15 +1052,19 @@ void frame_band(size_t index, size_t band_count, const uint8_t* deflated, size_t
     band.adler = adler32_update(1, input, input_bytes);
     band.filtered_bytes = input_bytes;
     band.done = true;
-    // The last band's trailer (the adler32 of all bands) and every band's CRC are filled in
-    // once all bands are done.
+    // The last band's trailer (the adler32 of all bands) and its CRC are filled in once all
+    // bands are done; every other band's CRC here, on the band's own thread.
+    if (!last_band) {
+        put_chunk_crc(band.chunk);
+    }
 }
 
 // Filters band `index` into its place in p.filtered, whichever way the matcher is likely
 // to pack smallest, and sets the band's effort. A quick estimate tells photograph-like rows,
 // where Up sometimes beats adaptive filters, from the rest, where unfiltered rows may beat
 // them. When these come close, the band is compressed both ways, on its own (without the
-// rows before it, a loss of about a hundredth), and the smaller is kept.
+// rows before it, a loss of about a hundredth), and the smaller is kept; the second way
+// stops as soon as it falls clearly behind the first.
 void filter_band(const Picture& p, size_t index, size_t band_count, Worker& worker, Band& band) {
     const size_t line = p.row_bytes + 1;
     const size_t first = index * p.rows_per_band;
@@ -1005,27 +1092,39 @@ void filter_band(const Picture& p, size_t index, size_t band_count, Worker& work
         filter_rows(p, first, end, RowFilters::none, worker.trial.data(), worker);
         // The likelier winner first: the other gives up once it is larger.
         size_t adaptive_size = GAVE_UP, none_size = GAVE_UP;
+        Pace pace;
         if (none < adaptive) {
             none_size = deflate_band(worker.trial.data(), 0, bytes, last, UNFILTERED_EFFORT,
-                                     worker.tables, worker.trial_compressed);
+                                     worker.tables, worker.trial_compressed, GAVE_UP, nullptr, &pace);
             adaptive_size = deflate_band(place, 0, bytes, last, UNFILTERED_EFFORT, worker.tables,
-                                         worker.compressed, none_size);
+                                         worker.compressed, none_size, &pace);
         } else {
             adaptive_size = deflate_band(place, 0, bytes, last, UNFILTERED_EFFORT, worker.tables,
-                                         worker.compressed);
+                                         worker.compressed, GAVE_UP, nullptr, &pace);
             none_size = deflate_band(worker.trial.data(), 0, bytes, last, UNFILTERED_EFFORT,
-                                     worker.tables, worker.trial_compressed, adaptive_size);
+                                     worker.tables, worker.trial_compressed, adaptive_size, &pace);
         }
         if (none_size < adaptive_size) {
-            std::memcpy(place, worker.trial.data(), bytes); // the next band's window
-            frame_band(index, band_count, worker.trial_compressed.data(), none_size, place, bytes,
-                       band);
+            // The next band's window is all of these rows that is read again.
+            const size_t tail = std::min<size_t>(bytes, WINDOW);
+            std::memcpy(place + bytes - tail, worker.trial.data() + bytes - tail, tail);
+            frame_band(index, band_count, worker.trial_compressed.data(), none_size,
+                       worker.trial.data(), bytes, band);
         } else {
             frame_band(index, band_count, worker.compressed.data(), adaptive_size, place, bytes,
                        band);
         }
     }
 }
+
+// Marks a band's rows as filtered, for the band after it, when it goes out of scope.
+struct FilteredRowsTold {
+    std::atomic<bool>& filtered;
+    ~FilteredRowsTold() {
+        filtered.store(true, std::memory_order_release);
+        filtered.notify_all();
+    }
+};
 
 void compress_band(const Picture& p, size_t index, size_t band_count, Worker& worker, Band& band) {
     const size_t first = index * p.rows_per_band;
@@ -1063,14 +1162,25 @@ std::optional<Bytes> encode_png(const uint8_t* rgba, size_t size, uint32_t width
                               rows_per_band, zeros.data(), filtered.get(),  efforts.data()};
         std::vector<Band> bands(band_count);
         std::vector<Worker> workers(worker_count(band_count, threads));
-        // Every band filtered first: a band's matcher reaches back into the band before.
-        if (!run_parallel(band_count, threads, [&](size_t i, unsigned w) {
-                filter_band(picture, i, band_count, workers[w], bands[i]);
-            })) {
-            return std::nullopt;
+        // One pass: a band's matcher reaches back into the band before, so a band compressed
+        // after its filters were chosen waits until the band before is filtered. Bands are
+        // handed out in order, so that band is being filtered or is done: the wait is short
+        // and always ends.
+        const std::unique_ptr<std::atomic<bool>[]> filtered_rows(new std::atomic<bool>[band_count]);
+        for (size_t i = 0; i < band_count; ++i) {
+            filtered_rows[i].store(false, std::memory_order_relaxed);
         }
         if (!run_parallel(band_count, threads, [&](size_t i, unsigned w) {
+                {
+                    // Told even when filtering throws, so that the next band does not wait
+                    // for ever; the file is then given up.
+                    const FilteredRowsTold told{filtered_rows[i]};
+                    filter_band(picture, i, band_count, workers[w], bands[i]);
+                }
                 if (!bands[i].done) {
+                    if (i > 0) {
+                        filtered_rows[i - 1].wait(false, std::memory_order_acquire);
+                    }
                     compress_band(picture, i, band_count, workers[w], bands[i]);
                 }
             })) {
@@ -1083,12 +1193,9 @@ std::optional<Bytes> encode_png(const uint8_t* rgba, size_t size, uint32_t width
         }
         Band& last = bands.back();
         put_u32(last.chunk.data() + last.chunk.size() - 8, static_cast<uint32_t>(adler));
+        put_chunk_crc(last.chunk);
         size_t total = 8 + 25 + 12;
-        for (Band& b : bands) {
-            const size_t crc_at = b.chunk.size() - 4;
-            put_u32(
-                b.chunk.data() + crc_at,
-                static_cast<uint32_t>(crc32(0, b.chunk.data() + 4, static_cast<uInt>(crc_at - 4))));
+        for (const Band& b : bands) {
             total += b.chunk.size();
         }
 
