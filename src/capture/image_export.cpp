@@ -2,8 +2,8 @@
 
 #include "base/files.h"
 #include "base/utf8.h"
+#include "capture/codec/png_encoder.h"
 #include "capture/export_seam.h"
-#include "capture/png_encoder.h"
 #include "capture/snip_save.h"
 #include "overlay/state.h"
 #include "overlay/window.h"

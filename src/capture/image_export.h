@@ -2,7 +2,7 @@
 // Taking a finished picture out of the overlay: the Save As dialog and the window that
 // places it, PNG files, and the clipboard.
 #include "base/handles.h"
-#include "capture/bytes.h"
+#include "capture/codec/bytes.h"
 #include "capture/export_texts.h"
 #include "capture/screen.h"
 

@@ -2,10 +2,10 @@
 
 #include "app/show_hide.h"
 #include "base/rounding.h"
+#include "capture/codec/pdf.h"
 #include "capture/export_seam.h"
 #include "capture/export_texts.h"
 #include "capture/image_export.h"
-#include "capture/pdf.h"
 #include "overlay/history.h"
 #include "overlay/state.h"
 #include "overlay/window.h"

@@ -2,9 +2,9 @@
 // "PNG" and as CF_BITMAP (the same pixels), and waits a moment for a program that holds it;
 // the Save As dialog leaves the current folder alone and refuses a path that is not Unicode;
 // the anchor window is where it was asked to be, and the wall clock counts from 1970.
+#include "capture/codec/png_encoder.h"
 #include "capture/export_seam.h"
 #include "capture/image_export.h"
-#include "capture/png_encoder.h"
 
 #include <windows.h>
 

@@ -1,4 +1,4 @@
-#include "capture/pdf.h"
+#include "capture/codec/pdf.h"
 
 #include "capture/export_texts.h"
 #include "export_fixtures.h"

@@ -1,4 +1,4 @@
-#include "capture/png_encoder.h"
+#include "capture/codec/png_encoder.h"
 
 #include "../../bench/screen_corpus.h"
 #include "case_name.h"

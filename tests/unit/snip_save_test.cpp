@@ -1,8 +1,8 @@
 #include "capture/snip_save.h"
 
 #include "app/show_hide.h"
-#include "capture/pdf.h"
-#include "capture/png_encoder.h"
+#include "capture/codec/pdf.h"
+#include "capture/codec/png_encoder.h"
 #include "case_name.h"
 #include "export_fixtures.h"
 #include "fakes/fake_export.h"

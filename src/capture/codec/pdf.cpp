@@ -1,7 +1,7 @@
-#include "capture/pdf.h"
+#include "capture/codec/pdf.h"
 
+#include "capture/codec/jpeg_encoder.h"
 #include "capture/image_export.h"
-#include "capture/jpeg_encoder.h"
 #include "settings/settings.h"
 
 #include <cstdio>

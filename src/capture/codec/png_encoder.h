@@ -1,6 +1,6 @@
 #pragma once
 // PNG files of 8-bit RGBA pictures, written to memory.
-#include "capture/bytes.h"
+#include "capture/codec/bytes.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,7 +1,7 @@
 #pragma once
 // One-page PDF files whose page is exactly the picture, embedded as a JPEG.
 #include "base/handles.h"
-#include "capture/bytes.h"
+#include "capture/codec/bytes.h"
 #include "capture/image_export.h"
 #include "capture/screen.h"
 

@@ -1,4 +1,4 @@
-#include "capture/jpeg_encoder.h"
+#include "capture/codec/jpeg_encoder.h"
 
 #include "capture/parallel.h"
 

@@ -1,4 +1,4 @@
-#include "capture/png_encoder.h"
+#include "capture/codec/png_encoder.h"
 
 #include "capture/parallel.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 // Baseline JPEG files of 8-bit RGB pictures, written to memory.
-#include "capture/bytes.h"
+#include "capture/codec/bytes.h"
 
 #include <cstddef>
 #include <cstdint>
