@@ -3,10 +3,10 @@
 // desktop-like scene, on one thread and on all; JPEG at quality 90 4:4:4 against
 // libjpeg-turbo (TurboJPEG) on the scene; and the whole PDF. Each iteration times the
 // reference and ours one after the other, so load on the machine hits both alike.
+#include "base/parallel.h"
 #include "capture/codec/jpeg_encoder.h"
 #include "capture/codec/pdf.h"
 #include "capture/codec/png_encoder.h"
-#include "capture/parallel.h"
 #include "desktop_scene.h"
 #include "screen_corpus.h"
 

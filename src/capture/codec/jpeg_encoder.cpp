@@ -1,6 +1,6 @@
 #include "capture/codec/jpeg_encoder.h"
 
-#include "capture/parallel.h"
+#include "base/parallel.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 #include "capture/codec/png_encoder.h"
 
-#include "capture/parallel.h"
+#include "base/parallel.h"
 
 #include <zlib.h>
 
