@@ -2,7 +2,6 @@
 
 #include "app/show_hide.h"
 #include "base/rounding.h"
-#include "capture/codec/pdf.h"
 #include "capture/export_seam.h"
 #include "capture/export_texts.h"
 #include "capture/image_export.h"
