@@ -5,7 +5,6 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
-#include <limits>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -33,29 +32,34 @@ struct Pool {
     unsigned width = 0; // the job's threads: the caller is 0, workers below this join in
     // The job's number in the high half and the next piece's index in the low half, claimed
     // together: a worker that wakes after its job has ended claims nothing, and never reads
-    // work that has gone.
+    // work that has gone. FAILED in the low half stops the claims.
     std::atomic<uint64_t> claim{0};
     std::atomic<size_t> finished{0};
-    std::atomic<bool> failed{false};
     unsigned workers = 0; // numbered 1 to workers
 };
 
-// Claims and runs pieces of job until none is left; once a piece has thrown, the pieces
-// claimed after it are counted without being run.
+// A piece threw: no piece is handed out after it. Being part of the claim, it tells every
+// piece apart as handed out before (it runs) or never handed out, so a piece that waits for
+// a lower one never waits for one that is skipped.
+constexpr uint64_t FAILED = uint64_t{1} << 31;
+
+uint32_t index_in_claim(uint64_t claim) {
+    return static_cast<uint32_t>(claim & (FAILED - 1));
+}
+
+// Claims and runs pieces of job until none is left or one has thrown.
 void take_pieces(Pool& pool, uint32_t job, const Work& work, size_t count, unsigned worker) {
     uint64_t c = pool.claim.load();
     for (;;) {
-        const uint32_t index = static_cast<uint32_t>(c);
-        if (static_cast<uint32_t>(c >> 32) != job || index >= count) {
+        if (static_cast<uint32_t>(c >> 32) != job || (c & FAILED) != 0 ||
+            index_in_claim(c) >= count) {
             return;
         }
         if (pool.claim.compare_exchange_weak(c, c + 1)) {
-            if (!pool.failed.load(std::memory_order_relaxed)) {
-                try {
-                    work(index, worker);
-                } catch (...) {
-                    pool.failed.store(true, std::memory_order_relaxed);
-                }
+            try {
+                work(index_in_claim(c), worker);
+            } catch (...) {
+                pool.claim.fetch_or(FAILED);
             }
             pool.finished.fetch_add(1, std::memory_order_release);
             c = pool.claim.load();
@@ -180,7 +184,7 @@ void get_ready_for_parallel_work(unsigned threads) {
 bool run_parallel(size_t count, unsigned threads, const Work& work) {
     const unsigned width = worker_count(count, threads);
     // A piece's index shares the claim with the job's number.
-    if (width <= 1 || count >= std::numeric_limits<uint32_t>::max()) {
+    if (width <= 1 || count >= FAILED) {
         return run_here(count, work);
     }
     Pool& p = pool();
@@ -193,16 +197,17 @@ bool run_parallel(size_t count, unsigned threads, const Work& work) {
         p.count = count;
         p.width = width;
         p.finished = 0;
-        p.failed = false;
         p.claim = uint64_t{job} << 32;
     }
     wake_next(p, 0, width);
     take_pieces(p, job, work, count, 0);
-    // The last pieces may still run on workers; they are short, so wait awake.
-    while (p.finished.load(std::memory_order_acquire) < count) {
+    // No piece is handed out any more: all were, or one threw. The last ones handed out may
+    // still run on workers; they are short, so wait awake.
+    const size_t handed_out = std::min<size_t>(count, index_in_claim(p.claim.load()));
+    while (p.finished.load(std::memory_order_acquire) < handed_out) {
         std::this_thread::yield();
     }
-    return !p.failed.load();
+    return (p.claim.load() & FAILED) == 0;
 }
 
 } // namespace zeplar

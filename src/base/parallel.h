@@ -30,8 +30,9 @@ void get_ready_for_parallel_work(unsigned threads);
 // worker_count and a worker runs one piece at a time, so what is kept per worker (scratch
 // buffers) needs no lock; pieces must otherwise touch only what is their own. Pieces start in
 // index order, so a piece may wait for a lower-numbered one to finish, never for a higher
-// one. False when a call threw (std::bad_alloc, say): the pieces not yet started are then
-// skipped. One job runs at a time; a piece must not start a job itself.
+// one. False when a call threw (std::bad_alloc, say): no piece starts after that, and those
+// started before finish first, so the pieces that ran are always the first ones. One job runs
+// at a time; a piece must not start a job itself.
 bool run_parallel(size_t count, unsigned threads,
                   const std::function<void(size_t piece, unsigned worker)>& work);
 

@@ -63,6 +63,34 @@ TEST(RunParallel, ATaskMayWaitForALowerOne) {
     }
 }
 
+TEST(RunParallel, APieceWaitingForTheOneBeforeEndsWhenALowerOneThrew) {
+    // Each piece tells it is done even when it throws; the pieces after the one that threw
+    // either run, and find the one before them done, or never start.
+    constexpr uint32_t COUNT = 64;
+    for (int job = 0; job < 300; ++job) {
+        auto done = std::make_unique<std::atomic<bool>[]>(COUNT);
+        for (uint32_t i = 0; i < COUNT; ++i) {
+            done[i] = false;
+        }
+        const size_t throwing = 1 + job % (COUNT - 1);
+        const bool whole = run_parallel(COUNT, 0, [&](size_t i, unsigned) {
+            struct Tell {
+                std::atomic<bool>& flag;
+                ~Tell() { flag = true; }
+            } tell{done[i]};
+            if (i > 0) {
+                while (!done[i - 1].load()) {
+                    std::this_thread::yield();
+                }
+            }
+            if (i == throwing) {
+                throw std::bad_alloc();
+            }
+        });
+        ASSERT_FALSE(whole) << job;
+    }
+}
+
 TEST(RunParallel, WorkersCalledReadyRunTheNextJobAndLaterOnesAlike) {
     // Ready with a job at once, ready with none for longer than the workers wait awake, and
     // ready twice in a row: every job still runs each task once.
@@ -138,7 +166,12 @@ TEST_P(WorkerNumbers, AThrowingPieceFailsTheJobAndSkipsThoseNotStarted) {
     const WidthCase& c = GetParam();
     std::atomic<int> runs{0};
     std::atomic<bool> thrown{false};
+    auto ran = std::make_unique<std::atomic<bool>[]>(c.count);
+    for (size_t i = 0; i < c.count; ++i) {
+        ran[i] = false;
+    }
     const bool done = run_parallel(c.count, c.threads, [&](size_t i, unsigned) {
+        ran[i] = true;
         runs.fetch_add(1);
         if (i == 0) {
             thrown = true;
@@ -153,6 +186,11 @@ TEST_P(WorkerNumbers, AThrowingPieceFailsTheJobAndSkipsThoseNotStarted) {
     // Piece 0 starts first; by the time it has thrown, every other thread has one piece going
     // at most, and none starts another.
     EXPECT_LE(runs.load(), static_cast<int>(worker_count(c.count, c.threads)));
+    // The pieces that ran are the first ones, so a piece waiting for the one before it never
+    // waits for one that was skipped.
+    for (size_t i = 0; i < c.count; ++i) {
+        EXPECT_EQ(ran[i].load(), i < static_cast<size_t>(runs.load())) << i;
+    }
     std::atomic<int> after{0};
     EXPECT_TRUE(run_parallel(c.count, c.threads, [&](size_t, unsigned) { after.fetch_add(1); }));
     EXPECT_EQ(after.load(), static_cast<int>(c.count));
