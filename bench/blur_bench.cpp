@@ -188,7 +188,7 @@ void BM_BlurIntoAgainstCopy(benchmark::State& state) {
     copy_then_blur(
         state,
         [&] {
-            get_ready_for_parallel_work();
+            get_ready_for_parallel_work(MEMORY_BOUND_THREADS);
             std::memcpy(copy.data(), src.data(), src.size());
             benchmark::DoNotOptimize(copy.data());
         },

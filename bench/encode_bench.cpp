@@ -3,10 +3,10 @@
 // desktop-like scene, on one thread and on all; JPEG at quality 90 4:4:4 against
 // libjpeg-turbo (TurboJPEG) on the scene; and the whole PDF. Each iteration times the
 // reference and ours one after the other, so load on the machine hits both alike.
-#include "capture/jpeg_encoder.h"
-#include "capture/parallel.h"
-#include "capture/pdf.h"
-#include "capture/png_encoder.h"
+#include "base/parallel.h"
+#include "capture/codec/jpeg_encoder.h"
+#include "capture/codec/pdf.h"
+#include "capture/codec/png_encoder.h"
 #include "desktop_scene.h"
 #include "screen_corpus.h"
 
@@ -100,20 +100,20 @@ void png_against_libpng(benchmark::State& state, const PixelBuffer& rgba, uint32
         const Bytes ref = bench::libpng_encode(rgba, w, h);
         reference += seconds_since(start);
         start = std::chrono::steady_clock::now();
-        const std::optional<Bytes> single = encode_png(rgba.data(), rgba.size(), w, h, 1);
+        const EncodedFile single = encode_png(picture_view(rgba, w, h), 1);
         one += seconds_since(start);
         start = std::chrono::steady_clock::now();
-        const std::optional<Bytes> threaded = encode_png(rgba.data(), rgba.size(), w, h, all);
+        const EncodedFile threaded = encode_png(picture_view(rgba, w, h), all);
         many += seconds_since(start);
-        if (!single || !threaded || *single != *threaded) {
+        if (!single || !threaded || single.bytes != threaded.bytes) {
             state.SkipWithError("the file differs between one thread and all");
             return;
         }
         reference_size = ref.size();
-        ours_size = single->size();
+        ours_size = single.bytes.size();
     }
-    const std::optional<Bytes> check = encode_png(rgba.data(), rgba.size(), w, h, all);
-    if (!check || !decodes_to(*check, rgba, w, h)) {
+    const EncodedFile check = encode_png(picture_view(rgba, w, h), all);
+    if (!check || !decodes_to(check.bytes, rgba, w, h)) {
         state.SkipWithError("libpng does not read back the input");
         return;
     }
@@ -173,7 +173,7 @@ void BM_JpegAgainstTurbojpeg(benchmark::State& state) {
         reference_file = turbojpeg_encode(handle, rgba, W, H);
         reference += seconds_since(start);
         start = std::chrono::steady_clock::now();
-        JpegResult jpeg = encode_jpeg(rgba.data(), rgba.size(), W, H, JpegInput::rgba, 90, threads);
+        EncodedFile jpeg = encode_jpeg(picture_view(rgba, W, H), 90, threads);
         ours += seconds_since(start);
         ours_file = std::move(jpeg.bytes);
     }
@@ -195,7 +195,7 @@ void BM_BuildPdf(benchmark::State& state) {
     const PixelBuffer& rgba = scene_rgba();
     size_t size = 0;
     for (auto _ : state) {
-        const PdfResult pdf = build_pdf(W, H, rgba);
+        const EncodedFile pdf = build_pdf(picture_view(rgba, W, H));
         size = pdf.bytes.size();
         benchmark::DoNotOptimize(pdf.bytes.data());
     }

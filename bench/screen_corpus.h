@@ -5,7 +5,7 @@
 // desktops of windows over a photo or a gradient wallpaper, at 1920 x 1080 and 3840 x 2160.
 // A desktop is its wallpaper with a layer of windows laid over it, so the photographs are
 // kept once, as JPEG. Also libpng at its defaults, the size and speed to beat.
-#include "capture/bytes.h"
+#include "capture/codec/bytes.h"
 #include "capture/screen.h"
 
 #include <png.h>

@@ -1,5 +1,7 @@
 #include "app/single_instance.h"
 
+#include "base/kernel_win32.h"
+
 #include <windows.h>
 
 #include <atomic>
@@ -16,22 +18,18 @@ std::atomic<HANDLE> SINGLE_INSTANCE_MUTEX{nullptr};
 } // namespace
 
 bool claim_single_instance() {
-    HANDLE mutex = CreateMutexW(nullptr, TRUE, MUTEX_NAME);
-    const bool taken = mutex && GetLastError() == ERROR_ALREADY_EXISTS;
-    if (taken) {
-        CloseHandle(mutex);
-        return false;
+    KernelHandle mutex(CreateMutexW(nullptr, TRUE, MUTEX_NAME));
+    if (mutex && GetLastError() == ERROR_ALREADY_EXISTS) {
+        return false; // our handle to the other copy's mutex goes with this call
     }
     // Without a mutex at all (the call failed) the program still runs.
-    SINGLE_INSTANCE_MUTEX.store(mutex);
+    SINGLE_INSTANCE_MUTEX.store(mutex.release());
     return true;
 }
 
 void release_single_instance() {
     // The object goes with its last handle, whichever thread owned it.
-    if (HANDLE mutex = SINGLE_INSTANCE_MUTEX.exchange(nullptr)) {
-        CloseHandle(mutex);
-    }
+    const KernelHandle mutex(SINGLE_INSTANCE_MUTEX.exchange(nullptr));
 }
 
 } // namespace zeplar

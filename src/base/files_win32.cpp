@@ -1,6 +1,6 @@
 #include "base/files.h"
 
-#include "base/handles.h"
+#include "base/kernel_win32.h"
 #include "base/text_win32.h"
 
 #include <windows.h>
@@ -10,15 +10,6 @@
 namespace zeplar {
 
 namespace {
-
-struct FileClose {
-    using Handle = HANDLE;
-    static HANDLE empty() { return INVALID_HANDLE_VALUE; }
-    static bool close(HANDLE file) { return CloseHandle(file) != 0; }
-};
-
-// Closes a file handle when it goes out of scope.
-using FileHandle = Owned<FileClose>;
 
 // A failed call's code; never 0, so a failure is never taken for success.
 SystemError last_error() {

@@ -1,5 +1,7 @@
 #include "capture/export_seam.h"
 
+#include "base/gdi_win32.h"
+#include "base/kernel_win32.h"
 #include "base/text_win32.h"
 
 #include <windows.h>
@@ -24,13 +26,13 @@ const wchar_t* wide(std::u16string_view text) {
 }
 
 // The clipboard's own bitmap: one compatible with the screen, filled from the top-down rows.
-HBITMAP screen_bitmap(uint32_t width, uint32_t height, const uint8_t* bgra) {
-    HDC screen = GetDC(nullptr);
+GdiObject<HBITMAP> screen_bitmap(uint32_t width, uint32_t height, const uint8_t* bgra) {
+    const ScreenDc screen(GetDC(nullptr));
     if (!screen) {
-        return nullptr;
+        return GdiObject<HBITMAP>();
     }
-    HBITMAP bitmap =
-        CreateCompatibleBitmap(screen, static_cast<int>(width), static_cast<int>(height));
+    GdiObject<HBITMAP> bitmap(
+        CreateCompatibleBitmap(screen.handle, static_cast<int>(width), static_cast<int>(height)));
     if (bitmap) {
         BITMAPINFO info{};
         info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
@@ -39,13 +41,10 @@ HBITMAP screen_bitmap(uint32_t width, uint32_t height, const uint8_t* bgra) {
         info.bmiHeader.biPlanes = 1;
         info.bmiHeader.biBitCount = 32;
         info.bmiHeader.biCompression = BI_RGB;
-        HDC memory = CreateCompatibleDC(screen);
-        SetDIBits(memory ? memory : screen, bitmap, 0, height, bgra, &info, DIB_RGB_COLORS);
-        if (memory) {
-            DeleteDC(memory);
-        }
+        const MemoryDc memory(CreateCompatibleDC(screen.handle));
+        SetDIBits(memory ? memory.handle : screen.handle, bitmap.handle, 0, height, bgra, &info,
+                  DIB_RGB_COLORS);
     }
-    ReleaseDC(nullptr, screen);
     return bitmap;
 }
 
@@ -54,21 +53,20 @@ bool place_memory(UINT format, const std::vector<uint8_t>& bytes) {
     if (bytes.empty()) {
         return false;
     }
-    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes.size());
+    GlobalMemory memory(GlobalAlloc(GMEM_MOVEABLE, bytes.size()));
     if (!memory) {
         return false;
     }
-    void* p = GlobalLock(memory);
+    void* p = GlobalLock(memory.handle);
     if (!p) {
-        GlobalFree(memory);
         return false;
     }
     std::memcpy(p, bytes.data(), bytes.size());
-    GlobalUnlock(memory);
-    if (!SetClipboardData(format, memory)) {
-        GlobalFree(memory);
+    GlobalUnlock(memory.handle);
+    if (!SetClipboardData(format, memory.handle)) {
         return false;
     }
+    memory.release(); // the clipboard's now
     return true;
 }
 
@@ -146,14 +144,11 @@ bool place_clipboard_png(const std::vector<uint8_t>& png) {
 
 bool place_clipboard_bitmap(uint32_t width, uint32_t height, const uint8_t* bgra) {
     static_assert(sizeof(BITMAPINFOHEADER) == DIB_HEADER_BYTES);
-    HBITMAP bitmap = screen_bitmap(width, height, bgra);
-    if (!bitmap) {
+    GdiObject<HBITMAP> bitmap = screen_bitmap(width, height, bgra);
+    if (!bitmap || !SetClipboardData(CF_BITMAP, bitmap.handle)) {
         return false;
     }
-    if (!SetClipboardData(CF_BITMAP, bitmap)) {
-        DeleteObject(bitmap);
-        return false;
-    }
+    bitmap.release(); // the clipboard's now
     return true;
 }
 

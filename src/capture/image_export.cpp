@@ -2,8 +2,10 @@
 
 #include "base/files.h"
 #include "base/utf8.h"
+#include "capture/codec/jpeg_encoder.h"
+#include "capture/codec/pdf.h"
+#include "capture/codec/png_encoder.h"
 #include "capture/export_seam.h"
-#include "capture/png_encoder.h"
 #include "capture/snip_save.h"
 #include "overlay/state.h"
 #include "overlay/window.h"
@@ -141,9 +143,31 @@ SaveResult save_png(WindowHandle owner, std::string_view default_name, uint32_t 
         offered = path;
     }
     try {
-        const std::optional<Bytes> png = encode_png(rgba.data(), rgba.size(), width, height);
+        const EncodedFile png = encode_png(picture_view(rgba, width, height));
         // The picture fits the format here, so the encoder can only have run out of memory.
-        return png ? write_saved_file(path, *png) : save_failed(SaveReason::not_enough_memory);
+        return png ? write_saved_file(path, png.bytes) : save_failed(SaveReason::not_enough_memory);
+    } catch (const std::bad_alloc&) {
+        return save_failed(SaveReason::not_enough_memory);
+    }
+}
+
+SaveResult save_pdf(WindowHandle owner, std::string_view default_name, uint32_t width,
+                    uint32_t height, const PixelBuffer& rgba) {
+    const Language language = current_settings().language;
+    const std::optional<std::string> path =
+        ask_save_path(owner, default_name, save_filter(SaveKind::pdf, language),
+                      default_extension(SaveKind::pdf));
+    if (!path) {
+        return SaveResult{};
+    }
+    if (width > JPEG_MAX_SIDE || height > JPEG_MAX_SIDE) {
+        return save_failed(SaveReason::picture_too_large);
+    }
+    try {
+        const EncodedFile pdf = build_pdf(picture_view(rgba, width, height));
+        // The picture fits the format here, so the encoder can only have run out of memory.
+        return pdf ? write_saved_file(*path, pdf.bytes)
+                   : save_failed(SaveReason::not_enough_memory);
     } catch (const std::bad_alloc&) {
         return save_failed(SaveReason::not_enough_memory);
     }
@@ -183,7 +207,7 @@ bool copy_image_to_clipboard(WindowHandle owner, uint32_t width, uint32_t height
         // cannot encode goes without.
         const Bytes png = [&] {
             const PixelBuffer rgba = red_first(bgra);
-            return encode_png(rgba.data(), rgba.size(), width, height).value_or(Bytes());
+            return encode_png(picture_view(rgba, width, height)).bytes;
         }();
         if (!open_clipboard(owner)) {
             return false;

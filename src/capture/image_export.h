@@ -1,8 +1,8 @@
 #pragma once
 // Taking a finished picture out of the overlay: the Save As dialog and the window that
-// places it, PNG files, and the clipboard.
+// places it, PNG and PDF files, and the clipboard.
 #include "base/handles.h"
-#include "capture/bytes.h"
+#include "capture/codec/bytes.h"
 #include "capture/export_texts.h"
 #include "capture/screen.h"
 
@@ -65,6 +65,13 @@ std::string save_failure_reason(const SaveResult& result, Language language);
 // appended name, the dialog asks again with that name, so only a confirmed file is replaced.
 // rgba: width x height x 4 bytes, red first.
 SaveResult save_png(WindowHandle owner, std::string_view default_name, uint32_t width,
+                    uint32_t height, const PixelBuffer& rgba);
+
+// Asks for a path (PDF filter in the language of the current settings) and writes the picture
+// there as a one-page PDF, replacing a file there whole or not at all. Fails when a side is
+// above what JPEG readers take (the picture is too large), when memory runs out or when the
+// file cannot be written. rgba as for save_png.
+SaveResult save_pdf(WindowHandle owner, std::string_view default_name, uint32_t width,
                     uint32_t height, const PixelBuffer& rgba);
 
 // The clipboard's device-independent bitmap of a picture: a 40-byte BITMAPINFOHEADER (32

@@ -72,7 +72,8 @@ void capture_desktop(DesktopCapture& capture) {
 
     PixelBuffer& pixels = capture.screen_pixels;
     fit(pixels, size);
-    get_ready_for_parallel_work(); // the blur's workers wake while the screen is copied
+    // The blur's workers wake while the screen is copied.
+    get_ready_for_parallel_work(MEMORY_BOUND_THREADS);
     if (!copy_screen_into(screen.left, screen.top, capture.width, capture.height, pixels.data())) {
         std::fill(pixels.begin(), pixels.end(), uint8_t{0}); // a failed copy is black
     }

@@ -5,7 +5,6 @@
 #include "capture/export_seam.h"
 #include "capture/export_texts.h"
 #include "capture/image_export.h"
-#include "capture/pdf.h"
 #include "overlay/history.h"
 #include "overlay/state.h"
 #include "overlay/window.h"

@@ -282,7 +282,7 @@ void blur(const uint8_t* source, uint8_t* opaque, uint32_t width, uint32_t heigh
     b.height = height;
     b.sw = width / SCALE;
     b.sh = height / SCALE;
-    const unsigned wanted = parts == 0 ? parallel_width() : parts;
+    const unsigned wanted = parts == 0 ? worker_count(b.sh, MEMORY_BOUND_THREADS) : parts;
     b.bands = std::clamp<uint32_t>(wanted, 1, std::max<uint32_t>(1, b.sh / LEAST_BAND_ROWS));
     b.small.resize(b.row_lanes() * b.sh);
     b.run.resize(b.sw);
@@ -329,8 +329,11 @@ void blur(const uint8_t* source, uint8_t* opaque, uint32_t width, uint32_t heigh
         return;
     }
     // One job, so the workers are woken once: the result is sized and every band sampled
-    // before any is blurred, as tasks start in order.
-    run_in_parallel(tasks, task);
+    // before any is blurred, as tasks start in order. Tasks wait for the ones before them, so
+    // one that failed would leave the others waiting for ever: running out of memory here
+    // ends the program instead.
+    run_parallel(tasks, MEMORY_BOUND_THREADS,
+                 [&](size_t t, unsigned) noexcept { task(static_cast<uint32_t>(t)); });
 }
 
 bool blurrable(const PixelBuffer& pixels, uint32_t width, uint32_t height) {

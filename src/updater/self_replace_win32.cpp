@@ -1,5 +1,6 @@
 #include "app/single_instance.h"
 #include "app/tray.h"
+#include "base/kernel_win32.h"
 #include "base/text_win32.h"
 #include "updater/updater_seam.h"
 
@@ -55,9 +56,9 @@ SystemError write_new_file(const std::string& path, std::string_view bytes) {
         clear_read_only(path);
         DeleteFileW(wide.c_str());
     }
-    HANDLE file = CreateFileW(wide.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) {
+    FileHandle file(CreateFileW(wide.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file) {
         return GetLastError();
     }
     SystemError error = 0;
@@ -65,7 +66,7 @@ SystemError write_new_file(const std::string& path, std::string_view bytes) {
         const DWORD chunk =
             bytes.size() > 0x10000000 ? 0x10000000 : static_cast<DWORD>(bytes.size());
         DWORD written = 0;
-        if (!WriteFile(file, bytes.data(), chunk, &written, nullptr)) {
+        if (!WriteFile(file.handle, bytes.data(), chunk, &written, nullptr)) {
             error = GetLastError();
         } else if (written == 0) {
             error = ERROR_WRITE_FAULT;
@@ -73,10 +74,10 @@ SystemError write_new_file(const std::string& path, std::string_view bytes) {
             bytes.remove_prefix(written);
         }
     }
-    if (error == 0 && !FlushFileBuffers(file)) {
+    if (error == 0 && !FlushFileBuffers(file.handle)) {
         error = GetLastError();
     }
-    if (!CloseHandle(file) && error == 0) {
+    if (!file.close() && error == 0) {
         error = GetLastError();
     }
     return error;
@@ -109,8 +110,9 @@ SystemError start_successor(const std::string& path) {
         take_back_shell();
         return error;
     }
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
+    // The successor runs on without us holding on to it.
+    const KernelHandle thread(process.hThread);
+    const KernelHandle successor(process.hProcess);
     return 0;
 }
 

@@ -2,9 +2,9 @@
 // "PNG" and as CF_BITMAP (the same pixels), and waits a moment for a program that holds it;
 // the Save As dialog leaves the current folder alone and refuses a path that is not Unicode;
 // the anchor window is where it was asked to be, and the wall clock counts from 1970.
+#include "capture/codec/png_encoder.h"
 #include "capture/export_seam.h"
 #include "capture/image_export.h"
-#include "capture/png_encoder.h"
 
 #include <windows.h>
 
@@ -93,10 +93,10 @@ TEST(ExportClipboard, HoldsAPngOfTheSamePicture) {
         std::swap(rgba[i], rgba[i + 2]);
         rgba[i + 3] = 255;
     }
-    const std::optional<Bytes> expected = encode_png(rgba.data(), rgba.size(), 3, 2);
+    const EncodedFile expected = encode_png(picture_view(rgba, 3, 2));
     ASSERT_TRUE(expected);
-    ASSERT_GE(png.size(), expected->size()); // GlobalSize may round up
-    EXPECT_TRUE(std::equal(expected->begin(), expected->end(), png.begin()));
+    ASSERT_GE(png.size(), expected.bytes.size()); // GlobalSize may round up
+    EXPECT_TRUE(std::equal(expected.bytes.begin(), expected.bytes.end(), png.begin()));
 }
 
 // Another program holds the clipboard open for a while: here a window of another thread,

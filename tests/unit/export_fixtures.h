@@ -1,6 +1,6 @@
 #pragma once
 // Pictures, reference decoders and external checkers shared by the export's tests.
-#include "capture/bytes.h"
+#include "capture/codec/bytes.h"
 #include "capture/screen.h"
 
 #include <png.h>

@@ -1,7 +1,7 @@
 #include "capture/image_export.h"
 
+#include "capture/codec/png_encoder.h"
 #include "capture/export_texts.h"
-#include "capture/png_encoder.h"
 #include "case_name.h"
 #include "export_fixtures.h"
 #include "fakes/fake_export.h"

@@ -1,4 +1,4 @@
-#include "capture/jpeg_encoder.h"
+#include "capture/codec/jpeg_encoder.h"
 
 #include "case_name.h"
 #include "export_fixtures.h"
@@ -92,7 +92,7 @@ TEST(JpegEncoder, QualityNinetyTablesFollowTheScalingRule) {
 TEST(JpegEncoder, MarkersAndTablesOfABaselineJfifFile) {
     const uint32_t w = 37, h = 21;
     const PixelBuffer rgba = pattern(w, h);
-    const JpegResult jpeg = encode_jpeg(rgba.data(), rgba.size(), w, h, JpegInput::rgba, 90);
+    const EncodedFile jpeg = encode_jpeg(picture_view(rgba, w, h), 90);
     ASSERT_TRUE(jpeg.error.empty()) << jpeg.error;
     const Bytes& j = jpeg.bytes;
     const Walk wk = walk(j);
@@ -160,7 +160,7 @@ TEST(JpegEncoder, MarkersAndTablesOfABaselineJfifFile) {
 TEST(JpegEncoder, LargePicturesCarryRestartMarkersInOrder) {
     const uint32_t w = 1280, h = 720; // 160 x 90 MCUs
     const PixelBuffer rgba = photo_like(w, h);
-    const JpegResult jpeg = encode_jpeg(rgba.data(), rgba.size(), w, h, JpegInput::rgba);
+    const EncodedFile jpeg = encode_jpeg(picture_view(rgba, w, h));
     ASSERT_TRUE(jpeg.error.empty());
     const Walk wk = walk(jpeg.bytes);
     const Segment* dri = find(wk, 0xDD);
@@ -189,7 +189,7 @@ class JpegDecodes : public ::testing::TestWithParam<JpegCase> {};
 TEST_P(JpegDecodes, LibjpegTurboReadsItBack) {
     const auto [w, h] = GetParam();
     const PixelBuffer rgba = photo_like(w, h);
-    const JpegResult jpeg = encode_jpeg(rgba.data(), rgba.size(), w, h, JpegInput::rgba);
+    const EncodedFile jpeg = encode_jpeg(picture_view(rgba, w, h));
     ASSERT_TRUE(jpeg.error.empty());
     int dw = 0, dh = 0;
     const std::optional<Bytes> rgb = decode_jpeg_rgb(jpeg.bytes, dw, dh);
@@ -251,7 +251,7 @@ class JpegPaddedFf : public ::testing::TestWithParam<PaddedFfCase> {};
 TEST_P(JpegPaddedFf, TheLastByteOfABandIsStuffed) {
     const PaddedFfCase& c = GetParam();
     const PixelBuffer rgba = noise(c.width, c.height, c.seed);
-    const JpegResult jpeg = encode_jpeg(rgba.data(), rgba.size(), c.width, c.height, JpegInput::rgba);
+    const EncodedFile jpeg = encode_jpeg(picture_view(rgba, c.width, c.height));
     ASSERT_TRUE(jpeg.error.empty());
     const Bytes& j = jpeg.bytes;
 
@@ -302,8 +302,8 @@ TEST(JpegEncoder, ThreeAndFourBytePixelsGiveTheSameFile) {
     for (size_t i = 0; i < rgba.size(); i += 4) {
         rgb.insert(rgb.end(), rgba.begin() + i, rgba.begin() + i + 3);
     }
-    const JpegResult a = encode_jpeg(rgba.data(), rgba.size(), w, h, JpegInput::rgba);
-    const JpegResult b = encode_jpeg(rgb.data(), rgb.size(), w, h, JpegInput::rgb);
+    const EncodedFile a = encode_jpeg(picture_view(rgba, w, h));
+    const EncodedFile b = encode_jpeg(picture_view(rgb, w, h, PixelLayout::rgb));
     ASSERT_TRUE(a.error.empty());
     EXPECT_TRUE(a.bytes == b.bytes);
 }
@@ -312,7 +312,7 @@ TEST(JpegEncoder, ThreeAndFourBytePixelsGiveTheSameFile) {
 TEST(JpegEncoder, QualityMatchesLibjpegTurboAtTheSameSettings) {
     const uint32_t w = 1920, h = 1080;
     const PixelBuffer rgba = photo_like(w, h);
-    const JpegResult ours = encode_jpeg(rgba.data(), rgba.size(), w, h, JpegInput::rgba);
+    const EncodedFile ours = encode_jpeg(picture_view(rgba, w, h));
     ASSERT_TRUE(ours.error.empty());
 
     tjhandle c = tjInitCompress();
@@ -338,21 +338,21 @@ TEST(JpegEncoder, QualityMatchesLibjpegTurboAtTheSameSettings) {
 TEST(JpegEncoder, SameBytesWhateverTheThreadCount) {
     const uint32_t w = 1024, h = 1000;
     const PixelBuffer rgba = photo_like(w, h);
-    const JpegResult one = encode_jpeg(rgba.data(), rgba.size(), w, h, JpegInput::rgba, 90, 1);
+    const EncodedFile one = encode_jpeg(picture_view(rgba, w, h), 90, 1);
     ASSERT_TRUE(one.error.empty());
     for (const unsigned threads : {2u, 5u, 16u, 0u, 0u}) {
-        const JpegResult many =
-            encode_jpeg(rgba.data(), rgba.size(), w, h, JpegInput::rgba, 90, threads);
+        const EncodedFile many = encode_jpeg(picture_view(rgba, w, h), 90, threads);
         EXPECT_TRUE(many.bytes == one.bytes) << threads << " threads";
     }
 }
 
 TEST(JpegEncoder, RefusesWhatBaselineJpegCannotHold) {
     const PixelBuffer rgba = pattern(2, 2);
-    EXPECT_FALSE(encode_jpeg(rgba.data(), rgba.size(), 0, 2, JpegInput::rgba).error.empty());
-    EXPECT_FALSE(encode_jpeg(rgba.data(), rgba.size() - 1, 2, 2, JpegInput::rgba).error.empty());
+    EXPECT_FALSE(encode_jpeg(picture_view(rgba, 0, 2)).error.empty());
+    EXPECT_FALSE(encode_jpeg(PictureView{rgba.data(), rgba.size() - 1, 2, 2, PixelLayout::rgba})
+                     .error.empty());
     const PixelBuffer wide(size_t{65536} * 4, 128);
-    const JpegResult too_wide = encode_jpeg(wide.data(), wide.size(), 65536, 1, JpegInput::rgba);
+    const EncodedFile too_wide = encode_jpeg(picture_view(wide, 65536, 1));
     EXPECT_FALSE(too_wide.error.empty());
     EXPECT_TRUE(too_wide.bytes.empty());
 }
@@ -370,8 +370,7 @@ class JpegSides : public ::testing::TestWithParam<SideCase> {};
 TEST_P(JpegSides, AboveSixtyFiveThousandFiveHundredAreRefused) {
     const SideCase& c = GetParam();
     const PixelBuffer pixels(size_t{c.width} * c.height * 4, 128);
-    const JpegResult r =
-        encode_jpeg(pixels.data(), pixels.size(), c.width, c.height, JpegInput::rgba, 90, 1);
+    const EncodedFile r = encode_jpeg(picture_view(pixels, c.width, c.height), 90, 1);
     EXPECT_EQ(r.error.empty(), c.written) << r.error;
     EXPECT_EQ(r.bytes.empty(), !c.written);
 }

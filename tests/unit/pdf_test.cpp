@@ -1,6 +1,7 @@
-#include "capture/pdf.h"
+#include "capture/codec/pdf.h"
 
 #include "capture/export_texts.h"
+#include "capture/image_export.h"
 #include "export_fixtures.h"
 #include "fakes/fake_export.h"
 #include "fakes/fake_files.h"
@@ -44,7 +45,8 @@ std::vector<size_t> object_positions(const std::string& pdf) {
 }
 
 TEST(BuildPdf, WorkedExampleOfAFullHdPicture) {
-    const PdfResult pdf = build_pdf(1920, 1080, flat_rgba(1920, 1080, 10, 120, 200));
+    const EncodedFile pdf =
+        build_pdf(picture_view(flat_rgba(1920, 1080, 10, 120, 200), 1920, 1080));
     ASSERT_TRUE(pdf.error.empty()) << pdf.error;
     const std::string s = text_of(pdf.bytes);
     EXPECT_EQ(s.substr(0, 15), "%PDF-1.4\n%\xE2\xE3\xCF\xD3\n");
@@ -71,7 +73,7 @@ TEST(BuildPdf, WorkedExampleOfAFullHdPicture) {
 
 TEST(BuildPdf, CrossReferenceAndStartxrefPointAtTheRealPositions) {
     const uint32_t w = 123, h = 45;
-    const PdfResult pdf = build_pdf(w, h, pattern(w, h));
+    const EncodedFile pdf = build_pdf(picture_view(pattern(w, h), w, h));
     ASSERT_TRUE(pdf.error.empty());
     const std::string s = text_of(pdf.bytes);
     const size_t xref = s.rfind("xref\n0 6\n");
@@ -112,7 +114,7 @@ class PdfPageSize : public ::testing::TestWithParam<PageCase> {};
 
 TEST_P(PdfPageSize, IsThePixelSizeAtNinetySixDpiWithTwoDecimals) {
     const PageCase c = GetParam();
-    const PdfResult pdf = build_pdf(c.width, c.height, pattern(c.width, c.height));
+    const EncodedFile pdf = build_pdf(picture_view(pattern(c.width, c.height), c.width, c.height));
     ASSERT_TRUE(pdf.error.empty());
     const std::string s = text_of(pdf.bytes);
     const std::string box = std::string("/MediaBox [0 0 ") + c.w + " " + c.h + "]";
@@ -131,10 +133,11 @@ INSTANTIATE_TEST_SUITE_P(Sizes, PdfPageSize,
                                            PageCase{3840, 2160, "2880.00", "1620.00"}));
 
 TEST(BuildPdf, EmptyOrOversizedPicturesGiveTheErrorTexts) {
-    EXPECT_EQ(build_pdf(0, 10, PixelBuffer(40, 255)).error,
+    EXPECT_EQ(build_pdf(picture_view(PixelBuffer(40, 255), 0, 10)).error,
               "Érvénytelen képméret a PDF generáláshoz.");
-    EXPECT_EQ(build_pdf(10, 1, PixelBuffer()).error, "Érvénytelen képméret a PDF generáláshoz.");
-    const PdfResult wide = build_pdf(65536, 1, PixelBuffer(size_t{65536} * 4, 200));
+    EXPECT_EQ(build_pdf(picture_view(PixelBuffer(), 10, 1)).error,
+              "Érvénytelen képméret a PDF generáláshoz.");
+    const EncodedFile wide = build_pdf(picture_view(PixelBuffer(size_t{65536} * 4, 200), 65536, 1));
     EXPECT_EQ(wide.error.rfind("JPEG kódolási hiba: ", 0), 0u) << wide.error;
     EXPECT_GT(wide.error.size(), std::string("JPEG kódolási hiba: ").size());
     EXPECT_TRUE(wide.bytes.empty());
@@ -151,7 +154,7 @@ TEST(BuildPdf, QpdfAcceptsItAndPopplerRendersThePicture) {
             p[0] = 20, p[1] = 60, p[2] = 220; // blue right half
         }
     }
-    const PdfResult pdf = build_pdf(w, h, rgba);
+    const EncodedFile pdf = build_pdf(picture_view(rgba, w, h));
     ASSERT_TRUE(pdf.error.empty());
     const TempFolder folder;
     const std::string file = folder.write("page.pdf", pdf.bytes);
@@ -203,7 +206,7 @@ TEST_F(SavePdf, WritesTheFileWhereTheDialogSays) {
     EXPECT_EQ(result.path, "C:\\Tools\\report"); // used as returned: no extension added
     const auto& files = fake::files().files;
     ASSERT_EQ(files.count(result.path), 1u);
-    EXPECT_EQ(files.at(result.path), text_of(build_pdf(16, 8, rgba).bytes));
+    EXPECT_EQ(files.at(result.path), text_of(build_pdf(picture_view(rgba, 16, 8)).bytes));
     EXPECT_EQ(fake::export_log().dialog_file_name, u"Snip_5.pdf");
     EXPECT_EQ(fake::export_log().dialog_extension, u"pdf");
     EXPECT_EQ(fake::export_log().dialog_filter, save_filter(SaveKind::pdf, Language::Hungarian));

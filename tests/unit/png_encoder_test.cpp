@@ -1,4 +1,4 @@
-#include "capture/png_encoder.h"
+#include "capture/codec/png_encoder.h"
 
 #include "../../bench/screen_corpus.h"
 #include "case_name.h"
@@ -43,13 +43,13 @@ std::vector<Chunk> chunks(const Bytes& png) {
 
 TEST(PngEncoder, WritesSignatureIhdrIdatAndIendOnly) {
     const PixelBuffer rgba = pattern(300, 200, 3);
-    const std::optional<Bytes> png = encode_png(rgba.data(), rgba.size(), 300, 200);
+    const EncodedFile png = encode_png(picture_view(rgba, 300, 200));
     ASSERT_TRUE(png);
     const Bytes signature = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    ASSERT_GE(png->size(), 8u);
-    EXPECT_EQ(Bytes(png->begin(), png->begin() + 8), signature);
+    ASSERT_GE(png.bytes.size(), 8u);
+    EXPECT_EQ(Bytes(png.bytes.begin(), png.bytes.begin() + 8), signature);
 
-    const std::vector<Chunk> list = chunks(*png);
+    const std::vector<Chunk> list = chunks(png.bytes);
     ASSERT_GE(list.size(), 3u);
     EXPECT_EQ(list.front().type, "IHDR");
     EXPECT_EQ(list.back().type, "IEND");
@@ -62,7 +62,7 @@ TEST(PngEncoder, WritesSignatureIhdrIdatAndIendOnly) {
     }
     const Chunk& ihdr = list.front();
     ASSERT_EQ(ihdr.length, 13u);
-    const uint8_t* h = png->data() + ihdr.offset;
+    const uint8_t* h = png.bytes.data() + ihdr.offset;
     EXPECT_EQ(be32(h), 300u);
     EXPECT_EQ(be32(h + 4), 200u);
     EXPECT_EQ(h[8], 8);  // bit depth
@@ -77,15 +77,15 @@ TEST(PngEncoder, WritesSignatureIhdrIdatAndIendOnly) {
 TEST(PngEncoder, ImageDataIsOneValidZlibStream) {
     const uint32_t w = 700, h = 400; // several bands
     const PixelBuffer rgba = pattern(w, h, 5, false);
-    const std::optional<Bytes> png = encode_png(rgba.data(), rgba.size(), w, h, 4);
+    const EncodedFile png = encode_png(picture_view(rgba, w, h), 4);
     ASSERT_TRUE(png);
     Bytes stream;
     size_t idat_chunks = 0;
-    for (const Chunk& c : chunks(*png)) {
+    for (const Chunk& c : chunks(png.bytes)) {
         if (c.type == "IDAT") {
             ++idat_chunks;
-            stream.insert(stream.end(), png->begin() + c.offset,
-                          png->begin() + c.offset + c.length);
+            stream.insert(stream.end(), png.bytes.begin() + c.offset,
+                          png.bytes.begin() + c.offset + c.length);
         }
     }
     EXPECT_GT(idat_chunks, 1u);
@@ -108,10 +108,10 @@ class PngRoundTrip : public ::testing::TestWithParam<SizeCase> {};
 TEST_P(PngRoundTrip, LibpngDecodesExactlyThePixels) {
     const auto [w, h] = GetParam();
     const PixelBuffer rgba = pattern(w, h, w * 31 + h, false);
-    const std::optional<Bytes> png = encode_png(rgba.data(), rgba.size(), w, h);
+    const EncodedFile png = encode_png(picture_view(rgba, w, h));
     ASSERT_TRUE(png);
     uint32_t dw = 0, dh = 0;
-    const std::optional<PixelBuffer> decoded = decode_png_rgba(*png, dw, dh);
+    const std::optional<PixelBuffer> decoded = decode_png_rgba(png.bytes, dw, dh);
     ASSERT_TRUE(decoded);
     EXPECT_EQ(dw, w);
     EXPECT_EQ(dh, h);
@@ -127,17 +127,17 @@ INSTANTIATE_TEST_SUITE_P(Sizes, PngRoundTrip,
 TEST(PngEncoder, FourKPictureDecodesExactlyAndPngcheckAcceptsIt) {
     const uint32_t w = 3840, h = 2160;
     const PixelBuffer rgba = photo_like(w, h);
-    const std::optional<Bytes> png = encode_png(rgba.data(), rgba.size(), w, h);
+    const EncodedFile png = encode_png(picture_view(rgba, w, h));
     ASSERT_TRUE(png);
     uint32_t dw = 0, dh = 0;
-    const std::optional<PixelBuffer> decoded = decode_png_rgba(*png, dw, dh);
+    const std::optional<PixelBuffer> decoded = decode_png_rgba(png.bytes, dw, dh);
     ASSERT_TRUE(decoded);
     EXPECT_EQ(dw, w);
     EXPECT_EQ(dh, h);
     EXPECT_TRUE(*decoded == rgba);
 
     const TempFolder folder;
-    const std::string file = folder.write("big.png", *png);
+    const std::string file = folder.write("big.png", png.bytes);
     const CommandResult check = run_command("pngcheck -v '" + file + "'");
     EXPECT_EQ(check.status, 0) << check.output;
     EXPECT_NE(check.output.find("No errors detected"), std::string::npos) << check.output;
@@ -147,9 +147,9 @@ TEST(PngEncoder, PngcheckAcceptsSmallAndOddPictures) {
     const TempFolder folder;
     for (const SizeCase c : {SizeCase{1, 1}, SizeCase{3, 5}, SizeCase{641, 9}}) {
         const PixelBuffer rgba = pattern(c.width, c.height, 2, false);
-        const std::optional<Bytes> png = encode_png(rgba.data(), rgba.size(), c.width, c.height);
+        const EncodedFile png = encode_png(picture_view(rgba, c.width, c.height));
         ASSERT_TRUE(png);
-        const std::string file = folder.write("p.png", *png);
+        const std::string file = folder.write("p.png", png.bytes);
         const CommandResult check = run_command("pngcheck '" + file + "'");
         EXPECT_EQ(check.status, 0) << c.width << "x" << c.height << ": " << check.output;
     }
@@ -160,12 +160,12 @@ TEST(PngEncoder, PngcheckAcceptsSmallAndOddPictures) {
 TEST(PngEncoder, SameBytesWhateverTheThreadCount) {
     const uint32_t w = 1500, h = 900;
     const PixelBuffer rgba = photo_like(w, h);
-    const std::optional<Bytes> one = encode_png(rgba.data(), rgba.size(), w, h, 1);
+    const EncodedFile one = encode_png(picture_view(rgba, w, h), 1);
     ASSERT_TRUE(one);
     for (const unsigned threads : {2u, 3u, 8u, 64u, 0u, 0u}) {
-        const std::optional<Bytes> many = encode_png(rgba.data(), rgba.size(), w, h, threads);
+        const EncodedFile many = encode_png(picture_view(rgba, w, h), threads);
         ASSERT_TRUE(many);
-        EXPECT_TRUE(*many == *one) << threads << " threads";
+        EXPECT_TRUE(many.bytes == one.bytes) << threads << " threads";
     }
 }
 
@@ -189,19 +189,19 @@ class PngOnScreenPictures : public ::testing::TestWithParam<ScreenCase> {};
 TEST_P(PngOnScreenPictures, NoLargerThanLibpngDefaultsAndDecodesExactly) {
     const bench::CorpusImage image = bench::load_corpus_picture(corpus_picture(GetParam().name));
     const uint32_t w = image.width, h = image.height;
-    const std::optional<Bytes> png = encode_png(image.rgba.data(), image.rgba.size(), w, h);
+    const EncodedFile png = encode_png(picture_view(image.rgba, w, h));
     ASSERT_TRUE(png);
     const Bytes reference = bench::libpng_encode(image.rgba, w, h);
-    EXPECT_LE(png->size(), reference.size());
+    EXPECT_LE(png.bytes.size(), reference.size());
 
     uint32_t dw = 0, dh = 0;
-    const std::optional<PixelBuffer> decoded = decode_png_rgba(*png, dw, dh);
+    const std::optional<PixelBuffer> decoded = decode_png_rgba(png.bytes, dw, dh);
     ASSERT_TRUE(decoded);
     EXPECT_EQ(dw, w);
     EXPECT_EQ(dh, h);
     EXPECT_TRUE(*decoded == image.rgba);
     const TempFolder folder;
-    const CommandResult check = run_command("pngcheck '" + folder.write("s.png", *png) + "'");
+    const CommandResult check = run_command("pngcheck '" + folder.write("s.png", png.bytes) + "'");
     EXPECT_EQ(check.status, 0) << check.output;
 }
 
@@ -216,24 +216,32 @@ INSTANTIATE_TEST_SUITE_P(Corpus, PngOnScreenPictures,
 // reaching back into the band before: the file is still the same on any number of threads.
 TEST(PngEncoder, SameBytesWhateverTheThreadCountOnAMixedDesktop) {
     const bench::CorpusImage image = bench::load_corpus_picture(corpus_picture("desktop_photo_1080"));
-    const std::optional<Bytes> one =
-        encode_png(image.rgba.data(), image.rgba.size(), image.width, image.height, 1);
+    const EncodedFile one = encode_png(picture_view(image.rgba, image.width, image.height), 1);
     ASSERT_TRUE(one);
     for (const unsigned threads : {2u, 5u, 0u}) {
-        const std::optional<Bytes> many =
-            encode_png(image.rgba.data(), image.rgba.size(), image.width, image.height, threads);
+        const EncodedFile many =
+            encode_png(picture_view(image.rgba, image.width, image.height), threads);
         ASSERT_TRUE(many);
-        EXPECT_TRUE(*many == *one) << threads << " threads";
+        EXPECT_TRUE(many.bytes == one.bytes) << threads << " threads";
     }
 }
 
 TEST(PngEncoder, RefusesEmptyOrShortPictures) {
     const PixelBuffer rgba = pattern(4, 4);
-    EXPECT_FALSE(encode_png(rgba.data(), rgba.size(), 0, 4));
-    EXPECT_FALSE(encode_png(rgba.data(), rgba.size(), 4, 0));
-    EXPECT_FALSE(encode_png(rgba.data(), rgba.size() - 1, 4, 4));
-    EXPECT_FALSE(encode_png(rgba.data(), rgba.size(), 0x80000000u, 1));
-    EXPECT_TRUE(encode_png(rgba.data(), rgba.size(), 4, 4));
+    EXPECT_FALSE(encode_png(picture_view(rgba, 0, 4)));
+    EXPECT_FALSE(encode_png(picture_view(rgba, 4, 0)));
+    EXPECT_FALSE(encode_png(PictureView{rgba.data(), rgba.size() - 1, 4, 4}));
+    EXPECT_FALSE(encode_png(picture_view(rgba, 0x80000000u, 1)));
+    EXPECT_TRUE(encode_png(picture_view(rgba, 4, 4)));
+}
+
+// Three bytes a pixel would need another colour type: such a picture is refused, not misread.
+TEST(PngEncoder, RefusesThreeBytePixels) {
+    const Bytes rgb(4 * 4 * 3, 90);
+    const EncodedFile png = encode_png(picture_view(rgb, 4, 4, PixelLayout::rgb));
+    EXPECT_FALSE(png);
+    EXPECT_FALSE(png.error.empty());
+    EXPECT_TRUE(png.bytes.empty());
 }
 
 } // namespace

@@ -1,8 +1,8 @@
 #include "capture/snip_save.h"
 
 #include "app/show_hide.h"
-#include "capture/pdf.h"
-#include "capture/png_encoder.h"
+#include "capture/codec/pdf.h"
+#include "capture/codec/png_encoder.h"
 #include "case_name.h"
 #include "export_fixtures.h"
 #include "fakes/fake_export.h"
@@ -222,7 +222,7 @@ TEST_F(SnipSave, PdfAndPngOfTheSameSnipHaveTheSamePixelSize) {
     const std::string& pdf = fake::files().files.at("C:\\Tools\\cut.pdf");
     EXPECT_NE(pdf.find("/Width 100 /Height 55 "), std::string::npos);
     EXPECT_NE(pdf.find("/MediaBox [0 0 75.00 41.25]"), std::string::npos);
-    const PdfResult expected = build_pdf(100, 55, expected_rgba(30, 40, 100, 55));
+    const EncodedFile expected = build_pdf(picture_view(expected_rgba(30, 40, 100, 55), 100, 55));
     EXPECT_EQ(pdf, std::string(expected.bytes.begin(), expected.bytes.end()));
 
     select(Rect{30, 40, 130, 95});

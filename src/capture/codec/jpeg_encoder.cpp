@@ -1,6 +1,6 @@
-#include "capture/jpeg_encoder.h"
+#include "capture/codec/jpeg_encoder.h"
 
-#include "capture/parallel.h"
+#include "base/parallel.h"
 
 #include <algorithm>
 #include <cmath>
@@ -522,22 +522,19 @@ void quantization_table(int table, unsigned quality, uint8_t (&out)[64]) {
     }
 }
 
-JpegResult encode_jpeg(const uint8_t* pixels, size_t size, uint32_t width, uint32_t height,
-                       JpegInput input, unsigned quality, unsigned threads) {
-    const size_t pixel_bytes = static_cast<size_t>(input);
-    JpegResult result;
+EncodedFile encode_jpeg(const PictureView& picture, unsigned quality, unsigned threads) {
+    const uint32_t width = picture.width;
+    const uint32_t height = picture.height;
     if (width == 0 || height == 0) {
-        result.error = "empty picture";
-        return result;
+        return encoding_failed("empty picture");
     }
     if (width > JPEG_MAX_SIDE || height > JPEG_MAX_SIDE) {
-        result.error = "picture too large for JPEG (65500 pixels per side at most)";
-        return result;
+        return encoding_failed("picture too large for JPEG (65500 pixels per side at most)");
     }
-    if (size / pixel_bytes / width < height) {
-        result.error = "pixel buffer smaller than the picture";
-        return result;
+    if (!holds_every_pixel(picture)) {
+        return encoding_failed("pixel buffer smaller than the picture");
     }
+    EncodedFile result;
     try {
         uint8_t quant[2][64];
         quantization_table(0, quality, quant[0]);
@@ -551,8 +548,8 @@ JpegResult encode_jpeg(const uint8_t* pixels, size_t size, uint32_t width, uint3
         chrominance.ac = make_codes(AC_CHROMINANCE);
 
         Layout l{};
-        l.pixels = pixels;
-        l.pixel_bytes = pixel_bytes;
+        l.pixels = picture.pixels;
+        l.pixel_bytes = static_cast<size_t>(picture.layout);
         l.width = width;
         l.height = height;
         l.mcus_across = (width + 7) / 8;
@@ -567,8 +564,7 @@ JpegResult encode_jpeg(const uint8_t* pixels, size_t size, uint32_t width, uint3
         std::vector<Bytes> coded(bands);
         if (!run_parallel(bands, threads,
                           [&](size_t b, unsigned) { encode_band(l, b, coded[b]); })) {
-            result.error = "out of memory";
-            return result;
+            return encoding_failed("out of memory");
         }
         size_t total = 1024;
         for (const Bytes& c : coded) {

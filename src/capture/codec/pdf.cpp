@@ -1,11 +1,11 @@
-#include "capture/pdf.h"
+#include "capture/codec/pdf.h"
 
-#include "capture/image_export.h"
-#include "capture/jpeg_encoder.h"
-#include "settings/settings.h"
+#include "capture/codec/jpeg_encoder.h"
 
 #include <cstdio>
-#include <new>
+#include <string>
+#include <string_view>
+#include <vector>
 
 namespace zeplar {
 
@@ -45,24 +45,23 @@ void append_object(Bytes& out, std::vector<size_t>& offsets, int number, std::st
 
 } // namespace
 
-PdfResult build_pdf(uint32_t width, uint32_t height, const PixelBuffer& rgba, unsigned threads) {
-    PdfResult result;
-    if (width == 0 || height == 0 || rgba.empty()) {
-        result.error = "Érvénytelen képméret a PDF generáláshoz.";
-        return result;
+EncodedFile build_pdf(const PictureView& picture, unsigned threads) {
+    const uint32_t width = picture.width;
+    const uint32_t height = picture.height;
+    if (width == 0 || height == 0 || picture.size == 0) {
+        return encoding_failed("Érvénytelen képméret a PDF generáláshoz.");
     }
     // The encoder reads the red, green and blue bytes of each pixel and skips alpha, which
     // gives the same file as a separate RGB copy without making one.
-    JpegResult jpeg = encode_jpeg(rgba.data(), rgba.size(), width, height, JpegInput::rgba,
-                                  PDF_JPEG_QUALITY, threads);
-    if (!jpeg.error.empty()) {
-        result.error = "JPEG kódolási hiba: " + jpeg.error;
-        return result;
+    const EncodedFile jpeg = encode_jpeg(picture, PDF_JPEG_QUALITY, threads);
+    if (!jpeg) {
+        return encoding_failed("JPEG kódolási hiba: " + jpeg.error);
     }
     const std::string w = points(width);
     const std::string h = points(height);
     const std::string content = "q " + w + " 0 0 " + h + " 0 0 cm /Im0 Do Q\n";
 
+    EncodedFile result;
     Bytes& out = result.bytes;
     out.reserve(jpeg.bytes.size() + 2048);
     std::vector<size_t> offsets;
@@ -92,28 +91,6 @@ PdfResult build_pdf(uint32_t width, uint32_t height, const PixelBuffer& rgba, un
     append(out,
            "trailer\n<< /Size 6 /Root 1 0 R >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n");
     return result;
-}
-
-SaveResult save_pdf(WindowHandle owner, std::string_view default_name, uint32_t width,
-                    uint32_t height, const PixelBuffer& rgba) {
-    const Language language = current_settings().language;
-    const std::optional<std::string> path =
-        ask_save_path(owner, default_name, save_filter(SaveKind::pdf, language),
-                      default_extension(SaveKind::pdf));
-    if (!path) {
-        return SaveResult{};
-    }
-    if (width > JPEG_MAX_SIDE || height > JPEG_MAX_SIDE) {
-        return save_failed(SaveReason::picture_too_large);
-    }
-    try {
-        const PdfResult pdf = build_pdf(width, height, rgba);
-        // The picture fits the format here, so the encoder can only have run out of memory.
-        return pdf.error.empty() ? write_saved_file(*path, pdf.bytes)
-                                 : save_failed(SaveReason::not_enough_memory);
-    } catch (const std::bad_alloc&) {
-        return save_failed(SaveReason::not_enough_memory);
-    }
 }
 
 } // namespace zeplar

@@ -1,6 +1,6 @@
-#include "capture/png_encoder.h"
+#include "capture/codec/png_encoder.h"
 
-#include "capture/parallel.h"
+#include "base/parallel.h"
 
 #include <zlib.h>
 
@@ -1143,12 +1143,22 @@ void compress_band(const Picture& p, size_t index, size_t band_count, Worker& wo
 
 } // namespace
 
-std::optional<Bytes> encode_png(const uint8_t* rgba, size_t size, uint32_t width, uint32_t height,
-                                unsigned threads) {
+EncodedFile encode_png(const PictureView& view, unsigned threads) {
+    const uint8_t* const rgba = view.pixels;
+    const uint32_t width = view.width;
+    const uint32_t height = view.height;
+    if (view.layout != PixelLayout::rgba) {
+        return encoding_failed("PNG needs four-byte pixels (red, green, blue, alpha)");
+    }
+    if (width == 0 || height == 0) {
+        return encoding_failed("empty picture");
+    }
     // A filtered row goes to zlib in one piece, whose sizes are 32-bit.
-    if (width == 0 || height == 0 || width > PNG_MAX_SIDE || height > PNG_MAX_SIDE ||
-        width > MAX_ROW_PIXELS || size / 4 / width < height) {
-        return std::nullopt;
+    if (width > PNG_MAX_SIDE || height > PNG_MAX_SIDE || width > MAX_ROW_PIXELS) {
+        return encoding_failed("picture too large for PNG");
+    }
+    if (!holds_every_pixel(view)) {
+        return encoding_failed("pixel buffer smaller than the picture");
     }
     try {
         const size_t row_bytes = size_t{width} * 4;
@@ -1184,7 +1194,7 @@ std::optional<Bytes> encode_png(const uint8_t* rgba, size_t size, uint32_t width
                     compress_band(picture, i, band_count, workers[w], bands[i]);
                 }
             })) {
-            return std::nullopt;
+            return encoding_failed("out of memory");
         }
 
         uLong adler = 1;
@@ -1216,9 +1226,9 @@ std::optional<Bytes> encode_png(const uint8_t* rgba, size_t size, uint32_t width
             out.insert(out.end(), b.chunk.begin(), b.chunk.end());
         }
         append_chunk(out, "IEND", nullptr, 0);
-        return out;
+        return EncodedFile{std::move(out), std::string()};
     } catch (const std::bad_alloc&) {
-        return std::nullopt;
+        return encoding_failed("out of memory");
     }
 }
 
