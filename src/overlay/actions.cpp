@@ -245,9 +245,9 @@ bool run_menu_action(OverlayState& state, const MenuItemId& item, float value) {
         return true;
     case MenuItemKind::width_step:
         // A step counts from the picked shape's width, as the wheel does.
-        set_stroke_width(state, std::clamp(selection_width(state).value_or(ui.stroke_width) +
-                                               item.value,
-                                           MIN_STROKE_WIDTH, MAX_STROKE_WIDTH));
+        set_stroke_width(state,
+                         std::clamp(selection_width(state).value_or(ui.stroke_width) + item.value,
+                                    MIN_STROKE_WIDTH, MAX_STROKE_WIDTH));
         return true;
     case MenuItemKind::canvas_mode:
         ui.canvas_mode = item.canvas;

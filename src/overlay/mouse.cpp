@@ -180,9 +180,8 @@ bool wheel_selection(OverlayState& state, int change) {
     (void)set_selection_width(state, changed);
     state.ui.stroke_width = changed;
     const Language language = state.ui.language;
-    show_toast(state, text
-                          ? font_size_message(changed, language)
-                          : stroke_width_message(changed, language));
+    show_toast(state, text ? font_size_message(changed, language)
+                           : stroke_width_message(changed, language));
     return true;
 }
 
@@ -221,8 +220,7 @@ bool on_capture_lost(OverlayState& state) {
     return cancel_drag(state, false);
 }
 
-bool on_left_button_down(OverlayState& state, Point point, Modifiers modifiers,
-                         bool double_click) {
+bool on_left_button_down(OverlayState& state, Point point, Modifiers modifiers, bool double_click) {
     if (input_paused(state)) {
         return false;
     }

@@ -119,8 +119,7 @@ TEST_F(Picked, AnAltDragMovesTheShapeByTheDragAndCtrlZPutsItBack) {
 
     EXPECT_TRUE(on_key_down(s, 'Z', false, CTRL, T0));
     EXPECT_EQ(toast(), "Undo");
-    EXPECT_EQ(shapes_text(s.history.shapes),
-              shapes_text({mask({500, 400}, {600, 500}), before}));
+    EXPECT_EQ(shapes_text(s.history.shapes), shapes_text({mask({500, 400}, {600, 500}), before}));
     // The list's places may change under an undo: the selection is gone.
     EXPECT_FALSE(s.selection.index.has_value());
     EXPECT_TRUE(on_key_down(s, 'Y', false, CTRL, T0));
@@ -350,8 +349,8 @@ Shape line_with(std::function<void(Shape&)> change) {
 INSTANTIATE_TEST_SUITE_P(
     Picked, Restyles,
     ::testing::Values(
-        RestyleCase{"swatch", swatch(GREEN),
-                    line_with([](Shape& l) { l.colour = GREEN; }), "Color selected"},
+        RestyleCase{"swatch", swatch(GREEN), line_with([](Shape& l) { l.colour = GREEN; }),
+                    "Color selected"},
         RestyleCase{"opacity", menu_item(MenuItemKind::opacity_preset, 0.5f),
                     line_with([](Shape& l) { std::get<LineShape>(l.data).opacity = 0.5f; }),
                     "Opacity: 50%"},
