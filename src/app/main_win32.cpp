@@ -81,7 +81,8 @@ int run() {
     HICON small_icon = load_program_icon(instance, SM_CXSMICON, SM_CYSMICON);
     WNDCLASSEXW wc{};
     wc.cbSize = sizeof(wc);
-    wc.style = CS_HREDRAW | CS_VREDRAW;
+    // Double clicks open a text shape for typing again.
+    wc.style = CS_HREDRAW | CS_VREDRAW | CS_DBLCLKS;
     wc.lpfnWndProc = overlay_window_proc;
     wc.hInstance = instance;
     wc.hIcon = large_icon;

@@ -101,8 +101,10 @@ LRESULT CALLBACK overlay_window_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM 
     }
     switch (msg) {
     case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK: // the second press of a double click
         state->pointer_sample = message_sample(hwnd, lparam);
-        draw_if_due(*state, on_left_button_down(*state, message_point(lparam)));
+        draw_if_due(*state, on_left_button_down(*state, message_point(lparam), modifiers_now(),
+                                                msg == WM_LBUTTONDBLCLK));
         return 0;
     case WM_MOUSEMOVE: {
         const PointerSample sample = message_sample(hwnd, lparam);
@@ -111,7 +113,8 @@ LRESULT CALLBACK overlay_window_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM 
             merged = merged_pointer_moves(*state, sample);
         }
         state->pointer_sample = sample;
-        draw_if_due(*state, on_pointer_move(*state, message_point(lparam), merged));
+        draw_if_due(*state,
+                    on_pointer_move(*state, message_point(lparam), merged, modifiers_now()));
         return 0;
     }
     case WM_LBUTTONUP:

@@ -6,6 +6,7 @@
 #include "overlay/history.h"
 #include "overlay/keyboard.h"
 #include "overlay/mouse.h"
+#include "overlay/selection.h"
 #include "overlay/window.h"
 #include "render/frame.h"
 #include "settings/settings.h"
@@ -31,7 +32,10 @@ void close_menu_and_dialog(OverlayState& state) {
 // next show. A drag under way ends with it and gives the mouse back: a hotkey pressed in the
 // middle of one leaves no half-made shape, stale preview or captured pointer behind.
 void drop_drawing(OverlayState& state) {
+    // A picked shape being dragged goes back before the drawing is kept.
+    (void)drop_selection(state);
     keep_drawing(state.history, true);
+    state.selection = {};
     state.curve_pending = false;
     state.text_active = false;
     state.snip_rect_valid = false;

@@ -7,6 +7,7 @@
 #include "overlay/history.h"
 #include "overlay/keyboard.h"
 #include "overlay/messages.h"
+#include "overlay/selection.h"
 #include "overlay/window.h"
 #include "ui/colour_mixer.h"
 #include "ui/menus.h"
@@ -54,7 +55,9 @@ std::optional<Message> switch_rectangle(ToolKind& tool, ToolKind current) {
     return std::nullopt;
 }
 
+// The picked shape takes a chosen width, colour or opacity along with the current one.
 void set_stroke_width(OverlayState& state, float width) {
+    (void)set_selection_width(state, width);
     state.ui.stroke_width = width;
     show_toast(state, stroke_width_message(width, state.ui.language));
 }
@@ -70,6 +73,7 @@ void follow_slider(OverlayState& state, MenuItemKind slider, float fraction) {
     } else {
         set_shade_from_fraction(state.ui, fraction);
     }
+    (void)follow_selection_recolour(state, state.ui.colour);
 }
 
 void start_slider_drag(OverlayState& state, MenuItemKind slider, float fraction) {
@@ -78,6 +82,8 @@ void start_slider_drag(OverlayState& state, MenuItemKind slider, float fraction)
     } else {
         state.shade_dragging = true;
     }
+    // The picked shape follows the slider; the release makes it one step.
+    (void)begin_selection_recolour(state);
     follow_slider(state, slider, fraction);
     capture_pointer(state.hwnd);
 }
@@ -95,7 +101,11 @@ bool drag(OverlayState& state, MenuItemKind slider, float x) {
 } // namespace
 
 void clear_all_drawings(OverlayState& state) {
+    // A picked shape being dragged or recoloured settles first: the kept drawing holds it
+    // as its history has it.
+    (void)drop_selection(state);
     keep_drawing(state.history, false);
+    state.selection = {};
     state.text_active = false;
     state.text_buffer.clear();
     state.snip_rect_valid = false;
@@ -103,11 +113,30 @@ void clear_all_drawings(OverlayState& state) {
     show_toast(state, message_text(Message::drawings_cleared, state.ui.language));
 }
 
+namespace {
+
+// Undo and redo work on the shapes' places in the list.
+void settle_selection(OverlayState& state) {
+    if (hidden_shape(state)) {
+        commit_text(state);
+    }
+    (void)drop_selection(state);
+}
+
+} // namespace
+
 void undo_with_message(OverlayState& state) {
+    settle_selection(state);
     const Message message = undo(state.history) == Undone::earlier_drawing
                                 ? Message::earlier_drawing_restored
                                 : Message::undo;
     show_toast(state, message_text(message, state.ui.language));
+}
+
+void redo_with_message(OverlayState& state) {
+    settle_selection(state);
+    redo(state.history);
+    show_toast(state, message_text(Message::redo, state.ui.language));
 }
 
 bool run_button_action(OverlayState& state, ToolbarButton button, Point click) {
@@ -142,11 +171,11 @@ bool run_button_action(OverlayState& state, ToolbarButton button, Point click) {
         undo_with_message(state);
         return true;
     case ToolbarButton::redo:
-        if (state.history.redo.empty()) {
+        // The redo side may hold an edit of a placed shape alone.
+        if (!can_redo(state.history)) {
             return false;
         }
-        redo(state.history);
-        show_toast(state, message_text(Message::redo, ui.language));
+        redo_with_message(state);
         return true;
     case ToolbarButton::clear:
         clear_all_drawings(state);
@@ -193,6 +222,7 @@ bool run_menu_action(OverlayState& state, const MenuItemId& item, float value) {
         return false;
     case MenuItemKind::colour_swatch:
         set_colour(ui, item.colour);
+        (void)recolour_selection(state, item.colour);
         show_toast(state, message_text(Message::colour_selected, ui.language));
         return true;
     case MenuItemKind::pipette:
@@ -206,6 +236,7 @@ bool run_menu_action(OverlayState& state, const MenuItemId& item, float value) {
         return true;
     case MenuItemKind::opacity_preset:
         ui.opacity = item.value;
+        (void)set_selection_opacity(state, item.value);
         show_toast(state, opacity_message(ui.opacity, ui.language));
         return true;
     case MenuItemKind::width_preset:
@@ -213,8 +244,10 @@ bool run_menu_action(OverlayState& state, const MenuItemId& item, float value) {
         set_stroke_width(state, item.value);
         return true;
     case MenuItemKind::width_step:
-        set_stroke_width(
-            state, std::clamp(ui.stroke_width + item.value, MIN_STROKE_WIDTH, MAX_STROKE_WIDTH));
+        // A step counts from the picked shape's width, as the wheel does.
+        set_stroke_width(state,
+                         std::clamp(selection_width(state).value_or(ui.stroke_width) + item.value,
+                                    MIN_STROKE_WIDTH, MAX_STROKE_WIDTH));
         return true;
     case MenuItemKind::canvas_mode:
         ui.canvas_mode = item.canvas;

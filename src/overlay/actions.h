@@ -21,8 +21,12 @@ bool run_menu_action(OverlayState& state, const MenuItemId& item, float value);
 // dropped; with its message.
 void clear_all_drawings(OverlayState& state);
 
-// Undoes, with its message: "Undo", or that the drawing of the earlier show is back.
+// Undoes, with its message: "Undo", or that the drawing of the earlier show is back. Undo and
+// redo move shapes in the list, so the picked shape is dropped first, and a text shape typed
+// again is committed: its edit is the step an undo takes back.
 void undo_with_message(OverlayState& state);
+// Redoes, with its message "Redo".
+void redo_with_message(OverlayState& state);
 
 // Follows the pointer with the held hue or shade slider, and a frame is due. False when no
 // held slider is in the open menu, so the move is an ordinary one.

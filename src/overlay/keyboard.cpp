@@ -9,6 +9,7 @@
 #include "overlay/history.h"
 #include "overlay/messages.h"
 #include "overlay/mouse.h"
+#include "overlay/selection.h"
 #include "overlay/window.h"
 #include "overlay/zoom.h"
 #include "settings/settings.h"
@@ -71,7 +72,6 @@ bool zoom_key(OverlayState& state, uint32_t key) {
 }
 
 bool ctrl_shortcut(OverlayState& state, uint32_t key, bool repeat, Modifiers modifiers) {
-    const Language language = state.ui.language;
     switch (key) {
     case KEY_SHIFT:
         return !repeat && take_spring_tool(state, ToolKind::badge);
@@ -89,8 +89,7 @@ bool ctrl_shortcut(OverlayState& state, uint32_t key, bool repeat, Modifiers mod
         save_display(state, 0, ExportKind::png);
         break;
     case 'Y':
-        redo(state.history);
-        show_toast(state, message_text(Message::redo, language));
+        redo_with_message(state);
         break;
     case 'Z':
         undo_with_message(state);
@@ -314,6 +313,14 @@ bool on_key_down(OverlayState& state, uint32_t key, bool repeat, Modifiers modif
         return false; // the characters arrive as WM_CHAR
     }
     if (key == KEY_DELETE) {
+        // With a shape picked, Delete removes that one alone, and holding the key on removes
+        // nothing more.
+        if (!repeat) {
+            state.delete_took_selection = selected_shape(state) != nullptr;
+        }
+        if (state.delete_took_selection) {
+            return !repeat && delete_selection(state);
+        }
         clear_all_drawings(state);
         return true;
     }
@@ -377,6 +384,9 @@ bool on_char(OverlayState& state, uint32_t unit, bool repeat) {
 }
 
 void commit_text(OverlayState& state) {
+    if (commit_text_edit(state)) {
+        return; // a text shape typed again keeps its place
+    }
     if (!state.text_active) {
         return;
     }
@@ -397,6 +407,8 @@ bool handle_escape(OverlayState& state) {
     }
     if (cancel_drag(state, true)) {
         // a drag under way is the innermost level
+    } else if (drop_selection(state)) {
+        // then the picked shape, before everything else
     } else if (state.capture_slot) {
         state.capture_slot = std::nullopt;
     } else if (state.dialog != DialogKind::none) {
@@ -410,7 +422,10 @@ bool handle_escape(OverlayState& state) {
     } else if (state.snip_rect_valid) {
         state.snip_rect_valid = false;
     } else if (state.text_active) {
-        end_text_entry(state);
+        // A text shape typed again is left as it was.
+        if (!cancel_text_edit(state)) {
+            end_text_entry(state);
+        }
     } else if (state.curve_pending) {
         state.curve_pending = false;
     } else {

@@ -7,6 +7,8 @@
 #include "overlay/history.h"
 #include "overlay/keyboard.h"
 #include "overlay/messages.h"
+#include "overlay/picking.h"
+#include "overlay/selection.h"
 #include "overlay/window.h"
 #include "overlay/zoom.h"
 #include "render/toasts.h"
@@ -158,6 +160,31 @@ void finish_shape_drag(OverlayState& state, Point end) {
     push_shape(state.history, std::move(shape));
 }
 
+// An Alt double click on a text shape opens it for typing again.
+bool reopen_text_at(OverlayState& state, Point screen) {
+    const std::optional<size_t> picked =
+        pick_shape(state.history.shapes, desktop_point(state, screen));
+    return picked && reopen_text(state, *picked);
+}
+
+// The wheel over a picked shape with a width: the shape and the current width take its width
+// changed by the steps. False when no such shape is picked.
+bool wheel_selection(OverlayState& state, int change) {
+    const std::optional<float> width = selection_width(state);
+    if (!width) {
+        return false;
+    }
+    const bool text = shape_kind(*selected_shape(state)) == ShapeKind::text;
+    const float changed =
+        std::clamp(*width + static_cast<float>(change), MIN_STROKE_WIDTH, MAX_STROKE_WIDTH);
+    (void)set_selection_width(state, changed);
+    state.ui.stroke_width = changed;
+    const Language language = state.ui.language;
+    show_toast(state, text ? font_size_message(changed, language)
+                           : stroke_width_message(changed, language));
+    return true;
+}
+
 void end_temporary_tool_after_drag(OverlayState& state, Modifiers modifiers) {
     if (state.temporary_tool && !state.held_since && !modifiers.ctrl && !modifiers.shift) {
         end_spring(state);
@@ -180,6 +207,9 @@ bool cancel_drag(OverlayState& state, bool give_back) {
     state.toolbar_dragging = false;
     state.hue_dragging = false;
     state.shade_dragging = false;
+    // The colour stays where the slider took it, and so does the picked shape's.
+    (void)finish_selection_recolour(state);
+    (void)cancel_selection_drag(state, false);
     if (give_back) {
         release_pointer_capture();
     }
@@ -190,7 +220,7 @@ bool on_capture_lost(OverlayState& state) {
     return cancel_drag(state, false);
 }
 
-bool on_left_button_down(OverlayState& state, Point point) {
+bool on_left_button_down(OverlayState& state, Point point, Modifiers modifiers, bool double_click) {
     if (input_paused(state)) {
         return false;
     }
@@ -223,6 +253,16 @@ bool on_left_button_down(OverlayState& state, Point point) {
     case UiHitKind::canvas:
         break;
     }
+    if (modifiers.alt) {
+        // The typing ends before another shape is picked; its commit may move shapes.
+        commit_text(state);
+        if (double_click && reopen_text_at(state, point)) {
+            return true;
+        }
+    }
+    if (press_for_selection(state, point, modifiers.alt)) {
+        return true;
+    }
     return start_canvas_gesture(state, point);
 }
 
@@ -230,7 +270,8 @@ bool keeps_merged_moves(const OverlayState& state) {
     return state.drawing && state.ui.tool == ToolKind::freehand;
 }
 
-bool on_pointer_move(OverlayState& state, Point point, std::span<const Point> merged) {
+bool on_pointer_move(OverlayState& state, Point point, std::span<const Point> merged,
+                     Modifiers modifiers) {
     if (input_paused(state)) {
         return false;
     }
@@ -267,6 +308,9 @@ bool on_pointer_move(OverlayState& state, Point point, std::span<const Point> me
         (old_item && !same_item(*old_item, *ui.hovered_menu_item))) {
         repaint = true;
     }
+    if (state.selection.drag) {
+        return follow_selection_drag(state, point, modifiers.shift) || repaint;
+    }
     if (state.drawing) {
         if (keeps_merged_moves(state)) {
             for (const Point m : merged) {
@@ -299,6 +343,7 @@ bool on_left_button_up(OverlayState& state, Point point, Modifiers modifiers) {
     if (drag == DragKind::hue || drag == DragKind::shade) {
         state.hue_dragging = false;
         state.shade_dragging = false;
+        (void)finish_selection_recolour(state);
         release_pointer_capture();
         return true;
     }
@@ -310,6 +355,9 @@ bool on_left_button_up(OverlayState& state, Point point, Modifiers modifiers) {
     if (drag == DragKind::snip) {
         finish_snip_drag(state, desktop_point(state, point));
         return true;
+    }
+    if (drag == DragKind::selection) {
+        return finish_selection_drag(state, point, modifiers.shift);
     }
     if (drag != DragKind::shape) {
         return false;
@@ -339,6 +387,9 @@ bool on_wheel(OverlayState& state, int16_t delta, Modifiers modifiers) {
     const int change = delta > 0 ? steps : -steps;
     if (modifiers.ctrl && state.dialog == DialogKind::none) {
         return change_zoom(state, change);
+    }
+    if (state.dialog == DialogKind::none && wheel_selection(state, change)) {
+        return true;
     }
     ui.stroke_width = std::clamp(ui.stroke_width + static_cast<float>(change), MIN_STROKE_WIDTH,
                                  MAX_STROKE_WIDTH);

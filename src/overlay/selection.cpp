@@ -72,9 +72,10 @@ Shape* selected(OverlayState& state) {
     return const_cast<Shape*>(selected_shape(state));
 }
 
-// One undo step for a restyle of the picked shape.
+// One undo step for a restyle of the picked shape; a slider drag's colour is recorded first.
 template <class Change>
 bool restyle(OverlayState& state, Change change) {
+    (void)finish_selection_recolour(state);
     const Shape* shape = selected_shape(state);
     if (!shape || state.selection.drag) {
         return false;
@@ -145,12 +146,18 @@ const Shape* selected_shape(const OverlayState& state) {
     return &state.history.shapes[*index];
 }
 
+std::optional<float> selection_width(const OverlayState& state) {
+    const Shape* shape = selected_shape(state);
+    return shape ? shape_width(*shape) : std::nullopt;
+}
+
 bool select_shape_at(OverlayState& state, Point screen) {
     const std::optional<size_t> picked =
         pick_shape(state.history.shapes, desktop_point(state, screen));
     if (picked == state.selection.index) {
         return false;
     }
+    (void)finish_selection_recolour(state);
     (void)cancel_selection_drag(state);
     state.selection.index = picked;
     return true;
@@ -160,6 +167,7 @@ bool drop_selection(OverlayState& state) {
     if (!state.selection.index) {
         return false;
     }
+    (void)finish_selection_recolour(state);
     (void)cancel_selection_drag(state);
     state.selection.index.reset();
     return true;
@@ -241,7 +249,7 @@ bool finish_selection_drag(OverlayState& state, Point screen, bool keep_proporti
     return true;
 }
 
-bool cancel_selection_drag(OverlayState& state) {
+bool cancel_selection_drag(OverlayState& state, bool give_back) {
     if (!state.selection.drag) {
         return false;
     }
@@ -249,11 +257,14 @@ bool cancel_selection_drag(OverlayState& state) {
         *shape = std::move(state.selection.drag->before);
     }
     state.selection.drag.reset();
-    release_pointer_capture();
+    if (give_back) {
+        release_pointer_capture();
+    }
     return true;
 }
 
 bool delete_selection(OverlayState& state) {
+    (void)finish_selection_recolour(state);
     if (!selected_shape(state) || state.selection.drag) {
         return false;
     }
@@ -272,6 +283,44 @@ bool set_selection_width(OverlayState& state, float width) {
 
 bool set_selection_opacity(OverlayState& state, float opacity) {
     return restyle(state, [opacity](Shape& s) { return set_shape_opacity(s, opacity); });
+}
+
+bool begin_selection_recolour(OverlayState& state) {
+    const Shape* shape = selected_shape(state);
+    if (!shape || state.selection.drag) {
+        return false;
+    }
+    (void)finish_selection_recolour(state);
+    state.selection.recolour_before = *shape;
+    return true;
+}
+
+bool follow_selection_recolour(OverlayState& state, Rgb colour) {
+    Shape* shape = selected(state);
+    if (!shape || !state.selection.recolour_before) {
+        return false;
+    }
+    (void)set_shape_colour(*shape, colour);
+    return true;
+}
+
+bool finish_selection_recolour(OverlayState& state) {
+    if (!state.selection.recolour_before) {
+        return false;
+    }
+    Shape before = std::move(*state.selection.recolour_before);
+    state.selection.recolour_before.reset();
+    Shape* shape = selected(state);
+    if (!shape) {
+        return true; // the shape left the list meanwhile
+    }
+    if (shape->colour == before.colour) {
+        return true;
+    }
+    Shape after = std::move(*shape);
+    *shape = std::move(before);
+    (void)replace_shape(state.history, *state.selection.index, std::move(after));
+    return true;
 }
 
 bool reopen_text(OverlayState& state, size_t index) {

@@ -39,6 +39,10 @@ std::optional<SelectionHandle> selection_handle_at(const SelectionLayout& layout
 // The picked shape, if the selection still names one in the list.
 const Shape* selected_shape(const OverlayState& state);
 
+// The picked shape's stroke width (for a text, the width of its font size); none without a
+// picked shape that has one.
+std::optional<float> selection_width(const OverlayState& state);
+
 // Picks the topmost shape at a screen point, or drops the selection over empty canvas.
 // True when the selection changed.
 bool select_shape_at(OverlayState& state, Point screen);
@@ -63,8 +67,9 @@ bool follow_selection_drag(OverlayState& state, Point screen, bool keep_proporti
 // it began. The mouse is given back. False when no drag ran; a drag whose shape has left
 // the list meanwhile ends without a step.
 bool finish_selection_drag(OverlayState& state, Point screen, bool keep_proportions);
-// The drag ends with the shape back as it was. False when no drag ran.
-bool cancel_selection_drag(OverlayState& state);
+// The drag ends with the shape back as it was. False when no drag ran. give_back: the mouse
+// is released; not when another window has taken it already.
+bool cancel_selection_drag(OverlayState& state, bool give_back = true);
 
 // Removes the picked shape alone, one undo step; the selection goes with it.
 bool delete_selection(OverlayState& state);
@@ -72,6 +77,14 @@ bool delete_selection(OverlayState& state);
 bool recolour_selection(OverlayState& state, Rgb colour);
 bool set_selection_width(OverlayState& state, float width);
 bool set_selection_opacity(OverlayState& state, float opacity);
+
+// A colour slider drag restyles the picked shape as one step: at its start the shape as it
+// is is kept, while it runs the shape takes each colour at once, and its end records the
+// change (none when the colour came back to where it was). False without a picked shape or
+// a slider drag of it.
+bool begin_selection_recolour(OverlayState& state);
+bool follow_selection_recolour(OverlayState& state, Rgb colour);
+bool finish_selection_recolour(OverlayState& state);
 
 // Opens a text shape for typing again: its text in the buffer, the caret after it, at its
 // place. The shape stays in the list, as it was, until the typing ends; the selection is

@@ -42,6 +42,9 @@ DragKind active_drag(const OverlayState& state) {
     if (state.snip_dragging) {
         return DragKind::snip;
     }
+    if (state.selection.drag) {
+        return DragKind::selection;
+    }
     return state.drawing ? DragKind::shape : DragKind::none;
 }
 

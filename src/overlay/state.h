@@ -276,6 +276,9 @@ struct ShapeSelection {
     std::optional<size_t> index;
     std::optional<SelectionDrag> drag;
     std::optional<size_t> text_edit;
+    // The picked shape as it was when a colour slider drag began: the shape follows the
+    // slider, and the drag's end makes the change one undo step.
+    std::optional<Shape> recolour_before;
 };
 
 struct Cursors {
@@ -351,6 +354,8 @@ struct OverlayState {
     // The Esc of the last Esc hotkey is still down: the hotkeys its auto-repeat brings are
     // no new presses.
     bool escape_held = false;
+    // The last Delete press removed the picked shape alone: its auto-repeat clears nothing.
+    bool delete_took_selection = false;
     // The magnified display; shapes and drags keep desktop coordinates whatever it shows.
     ViewZoom view;
 
@@ -364,7 +369,7 @@ struct OverlayState {
 };
 
 // The drag that holds the pointer, if any.
-enum class DragKind : uint8_t { none, shape, snip, toolbar, hue, shade };
+enum class DragKind : uint8_t { none, shape, snip, toolbar, hue, shade, selection };
 
 DragKind active_drag(const OverlayState& state);
 

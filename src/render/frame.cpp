@@ -2,6 +2,7 @@
 
 #include "base/clock.h"
 #include "overlay/history.h"
+#include "overlay/selection.h"
 #include "overlay/state.h"
 #include "render/background.h"
 #include "render/canvas.h"
@@ -51,8 +52,12 @@ void draw_chrome(RenderContext& context, OverlayState& state) {
 
 // The shapes and what is being made, in desktop coordinates.
 void draw_drawing(RenderContext& context, const OverlayState& state) {
-    for (const Shape& shape : state.history.shapes) {
-        draw_shape(context, shape);
+    // A text shape typed again shows as it is typed instead.
+    const std::optional<size_t> hidden = hidden_shape(state);
+    for (size_t i = 0; i < state.history.shapes.size(); ++i) {
+        if (i != hidden) {
+            draw_shape(context, state.history.shapes[i]);
+        }
     }
     if (state.drawing) {
         draw_preview(context, state);
