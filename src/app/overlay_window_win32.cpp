@@ -85,6 +85,12 @@ std::vector<Point> merged_pointer_moves(const OverlayState& state, PointerSample
     return merged_moves(history, now, state.pointer_sample, state.origin_x, state.origin_y);
 }
 
+// Wine maps the window some time after ShowWindow returns, and frames presented before
+// that are lost with no paint asked for afterwards: for a moment after each show, frames go
+// on without pause, as they are paced by the display.
+constexpr ULONGLONG SHOW_SETTLE_MS = 1500;
+ULONGLONG SHOWN_FRAMES_UNTIL = 0;
+
 // The update region stands for a frame asked for and not yet drawn: a frame drawn now
 // answers it, and a frame lost with its device asks again.
 void draw_frame(HWND hwnd, OverlayState& state) {
@@ -186,11 +192,19 @@ LRESULT CALLBACK overlay_window_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM 
         // frames look at the Esc key too.
         watch_escape(*state);
         draw_frame(hwnd, *state);
+        if (GetTickCount64() < SHOWN_FRAMES_UNTIL) {
+            InvalidateRect(hwnd, nullptr, FALSE);
+        }
         // With paints pending frame after frame, some window systems (Wine among them) move
         // their waiting pointer and key input into the queue only every few hundred
         // messages; a wait that returns at once lets it in now.
         MsgWaitForMultipleObjectsEx(0, nullptr, 0, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
         return 0;
+    case WM_SHOWWINDOW:
+        if (wparam) {
+            SHOWN_FRAMES_UNTIL = GetTickCount64() + SHOW_SETTLE_MS;
+        }
+        return DefWindowProcW(hwnd, msg, wparam, lparam);
     case WM_DISPLAYCHANGE:
         InvalidateRect(hwnd, nullptr, FALSE);
         return 0;
