@@ -85,10 +85,25 @@ std::vector<Point> merged_pointer_moves(const OverlayState& state, PointerSample
     return merged_moves(history, now, state.pointer_sample, state.origin_x, state.origin_y);
 }
 
-// The one place a handler's frame is drawn.
-void draw_if_due(OverlayState& state, bool due) {
+// Wine maps the window some time after ShowWindow returns, and frames presented before
+// that are lost with no paint asked for afterwards: for a moment after each show, frames go
+// on without pause, as they are paced by the display.
+constexpr ULONGLONG SHOW_SETTLE_MS = 1500;
+ULONGLONG SHOWN_FRAMES_UNTIL = 0;
+
+// The update region stands for a frame asked for and not yet drawn: a frame drawn now
+// answers it, and a frame lost with its device asks again.
+void draw_frame(HWND hwnd, OverlayState& state) {
+    if (render_frame(state)) {
+        InvalidateRect(hwnd, nullptr, FALSE);
+    } else {
+        ValidateRect(hwnd, nullptr);
+    }
+}
+
+void draw_if_due(HWND hwnd, OverlayState& state, bool due) {
     if (due) {
-        render_frame(state);
+        draw_frame(hwnd, state);
     }
 }
 
@@ -103,8 +118,9 @@ LRESULT CALLBACK overlay_window_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM 
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK: // the second press of a double click
         state->pointer_sample = message_sample(hwnd, lparam);
-        draw_if_due(*state, on_left_button_down(*state, message_point(lparam), modifiers_now(),
-                                                msg == WM_LBUTTONDBLCLK));
+        draw_if_due(hwnd, *state,
+                    on_left_button_down(*state, message_point(lparam), modifiers_now(),
+                                        msg == WM_LBUTTONDBLCLK));
         return 0;
     case WM_MOUSEMOVE: {
         const PointerSample sample = message_sample(hwnd, lparam);
@@ -113,19 +129,24 @@ LRESULT CALLBACK overlay_window_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM 
             merged = merged_pointer_moves(*state, sample);
         }
         state->pointer_sample = sample;
-        draw_if_due(*state,
-                    on_pointer_move(*state, message_point(lparam), merged, modifiers_now()));
+        // Drawn when the queue holds no more input: the moves until then make one frame, and
+        // the display's refresh paces the frames.
+        if (on_pointer_move(*state, message_point(lparam), merged, modifiers_now())) {
+            InvalidateRect(hwnd, nullptr, FALSE);
+        }
         return 0;
     }
     case WM_LBUTTONUP:
-        draw_if_due(*state, on_left_button_up(*state, message_point(lparam), modifiers_now()));
+        draw_if_due(hwnd, *state,
+                    on_left_button_up(*state, message_point(lparam), modifiers_now()));
         return 0;
     case WM_RBUTTONDOWN:
-        draw_if_due(*state, on_right_button_down(*state));
+        draw_if_due(hwnd, *state, on_right_button_down(*state));
         return 0;
     case WM_MOUSEWHEEL:
-        draw_if_due(*state, on_wheel(*state, static_cast<int16_t>(GET_WHEEL_DELTA_WPARAM(wparam)),
-                                     modifiers_now()));
+        draw_if_due(hwnd, *state,
+                    on_wheel(*state, static_cast<int16_t>(GET_WHEEL_DELTA_WPARAM(wparam)),
+                             modifiers_now()));
         return 0;
     case WM_SETCURSOR:
         if (LOWORD(lparam) != HTCLIENT) {
@@ -134,53 +155,67 @@ LRESULT CALLBACK overlay_window_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM 
         SetCursor(reinterpret_cast<HCURSOR>(choose_cursor(*state)));
         return TRUE;
     case WM_KEYDOWN:
-        draw_if_due(*state, on_key_down(*state, static_cast<uint32_t>(wparam), is_repeat(lparam),
-                                        modifiers_now(), message_moment()));
+        draw_if_due(hwnd, *state,
+                    on_key_down(*state, static_cast<uint32_t>(wparam), is_repeat(lparam),
+                                modifiers_now(), message_moment()));
         return 0;
     case WM_KEYUP:
     case WM_SYSKEYUP: // a key released while Alt is down
-        draw_if_due(*state, on_key_up(*state, static_cast<uint32_t>(wparam), modifiers_now(),
-                                      message_moment()));
+        draw_if_due(
+            hwnd, *state,
+            on_key_up(*state, static_cast<uint32_t>(wparam), modifiers_now(), message_moment()));
         if (msg == WM_SYSKEYUP) {
             return DefWindowProcW(hwnd, msg, wparam, lparam);
         }
         return 0;
     case WM_CHAR:
-        draw_if_due(*state, on_char(*state, static_cast<uint32_t>(wparam), is_repeat(lparam)));
+        draw_if_due(hwnd, *state,
+                    on_char(*state, static_cast<uint32_t>(wparam), is_repeat(lparam)));
         return 0;
     case WM_KILLFOCUS:
-        draw_if_due(*state, on_focus_lost(*state));
+        draw_if_due(hwnd, *state, on_focus_lost(*state));
         return 0;
     case WM_CAPTURECHANGED:
         if (reinterpret_cast<HWND>(lparam) != hwnd) {
-            draw_if_due(*state, on_capture_lost(*state));
+            draw_if_due(hwnd, *state, on_capture_lost(*state));
         }
         return 0;
     case WM_CANCELMODE:
-        draw_if_due(*state, on_capture_lost(*state));
+        draw_if_due(hwnd, *state, on_capture_lost(*state));
         return DefWindowProcW(hwnd, msg, wparam, lparam);
     case WM_HOTKEY:
         if (wparam == ESCAPE_HOTKEY_ID) {
-            draw_if_due(*state, on_escape_hotkey(*state));
+            draw_if_due(hwnd, *state, on_escape_hotkey(*state));
         }
         return 0;
     case WM_PAINT:
-        // The update region stays invalid on purpose: Windows keeps asking for frames while
-        // the overlay is visible, paced by the display's refresh.
-        // Timers come only when nothing else waits, and a visible overlay always waits for
-        // its next frame: every frame looks at the Esc key too.
+        // Frames come only when something visible changed or the system asks (the window
+        // was covered, a lost device): an overlay that nothing happens on costs nothing.
+        // Timers come only when nothing else waits, and a drag keeps paints waiting: the
+        // frames look at the Esc key too.
         watch_escape(*state);
-        render_frame(*state);
-        // With paints always pending, some window systems (Wine among them) move their
-        // waiting pointer and key input into the queue only every few hundred messages; a
-        // wait that returns at once lets it in now, so input is answered within a frame.
+        draw_frame(hwnd, *state);
+        if (GetTickCount64() < SHOWN_FRAMES_UNTIL) {
+            InvalidateRect(hwnd, nullptr, FALSE);
+        }
+        // With paints pending frame after frame, some window systems (Wine among them) move
+        // their waiting pointer and key input into the queue only every few hundred
+        // messages; a wait that returns at once lets it in now.
         MsgWaitForMultipleObjectsEx(0, nullptr, 0, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+        return 0;
+    case WM_SHOWWINDOW:
+        if (wparam) {
+            SHOWN_FRAMES_UNTIL = GetTickCount64() + SHOW_SETTLE_MS;
+        }
+        return DefWindowProcW(hwnd, msg, wparam, lparam);
+    case WM_DISPLAYCHANGE:
+        InvalidateRect(hwnd, nullptr, FALSE);
         return 0;
     case WM_ERASEBKGND:
         return 1;
     case WM_TIMER:
         if (wparam == TOAST_TIMER_ID) {
-            draw_if_due(*state, on_toast_timer(*state));
+            draw_if_due(hwnd, *state, on_toast_tick(*state));
         } else if (wparam == ESCAPE_WATCH_TIMER_ID) {
             watch_escape(*state);
         }

@@ -48,7 +48,7 @@ struct DisplayEntry {
 // Every display in the system's enumeration order.
 std::vector<DisplayEntry> enumerate_displays();
 
-// Paints the window's pending update now, so what was just drawn is on screen.
+// Paints the window once more now, so what was just drawn is on screen.
 void update_window_now(WindowHandle window);
 
 } // namespace zeplar

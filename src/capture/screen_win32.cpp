@@ -85,7 +85,9 @@ std::vector<DisplayEntry> enumerate_displays() {
 }
 
 void update_window_now(WindowHandle window) {
-    UpdateWindow(window);
+    // The paint handler validates, so the window is made invalid first: under Wine one
+    // presented frame is not yet certain to be on the screen a copy reads.
+    RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
 }
 
 } // namespace zeplar

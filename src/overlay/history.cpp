@@ -1,7 +1,10 @@
 #include "overlay/history.h"
 
+#include "base/clock.h"
 #include "overlay/window.h"
 
+#include <algorithm>
+#include <chrono>
 #include <string>
 
 namespace zeplar {
@@ -173,9 +176,23 @@ bool on_toast_timer(OverlayState& state) {
     if (monotonic_now() < state.toast_expiry) {
         return false;
     }
+    const bool shown = state.toast_text.has_value();
     state.toast_text.reset();
     kill_window_timer(state.hwnd, TOAST_TIMER_ID);
-    return true;
+    return shown;
+}
+
+bool on_toast_tick(OverlayState& state) {
+    if (on_toast_timer(state)) {
+        return true;
+    }
+    if (state.toast_text) {
+        const auto left =
+            std::chrono::ceil<std::chrono::milliseconds>(state.toast_expiry - monotonic_now());
+        set_window_timer(state.hwnd, TOAST_TIMER_ID,
+                         static_cast<uint32_t>(std::max<int64_t>(left.count(), 1)));
+    }
+    return false;
 }
 
 } // namespace zeplar

@@ -49,7 +49,11 @@ void show_toast(OverlayState& state, std::string_view text);
 bool toast_showing(const OverlayState& state, TimePoint now);
 
 // The status-message timer's tick: drops the message once it has expired, and then a frame
-// is due.
+// is due if there was one.
 bool on_toast_timer(OverlayState& state);
+// The tick as the window hands it on: on_toast_timer, and a tick that came before the expiry
+// sets the timer again for that moment, since no other frame may come to take the message
+// away on time.
+bool on_toast_tick(OverlayState& state);
 
 } // namespace zeplar

@@ -130,14 +130,14 @@ void discard_device_resources(RenderContext& context) {
     release_render_target(context);
 }
 
-void render_frame(OverlayState& state) {
+bool render_frame(OverlayState& state) {
     RenderContext& context = state.render;
     if (!context.d2d_factory) {
-        return;
+        return false;
     }
     // Without a target (lost, and not made again yet) every frame tries again.
     if (!context.render_target && !make_device_resources(state)) {
-        return;
+        return true;
     }
     begin_draw(context);
     // A capture for an export or the pipette always takes the unzoomed desktop.
@@ -158,7 +158,9 @@ void render_frame(OverlayState& state) {
     if (end_draw(context) == FrameEnd::target_lost) {
         discard_device_resources(context);
         (void)make_device_resources(state);
+        return true;
     }
+    return false;
 }
 
 void refresh_capture_bitmaps(OverlayState& state) {

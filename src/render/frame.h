@@ -8,7 +8,9 @@ struct RenderContext;
 
 // Background, shapes, the shape in progress, then the overlay's own chrome unless a capture
 // is under way. Draws nothing without render objects. A lost device is rebuilt at once.
-void render_frame(OverlayState& state);
+// Answers whether another frame is due: this one was lost with its device, or no target
+// could be had for it.
+bool render_frame(OverlayState& state);
 
 // The objects bound to the device, made and discarded together. Making gives the context a
 // render target and brush when it has none, then replaces both capture bitmaps with bitmaps
