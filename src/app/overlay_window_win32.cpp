@@ -1,5 +1,6 @@
 #include "app/overlay_window_win32.h"
 
+#include "app/show_hide.h"
 #include "base/clock.h"
 #include "overlay/history.h"
 #include "overlay/keyboard.h"
@@ -87,9 +88,10 @@ std::vector<Point> merged_pointer_moves(const OverlayState& state, PointerSample
 
 // Wine maps the window some time after ShowWindow returns, and frames presented before
 // that are lost with no paint asked for afterwards: for a moment after each show, frames go
-// on without pause, as they are paced by the display.
-constexpr ULONGLONG SHOW_SETTLE_MS = 1500;
-ULONGLONG SHOWN_FRAMES_UNTIL = 0;
+// on without pause, as they are paced by the display. A loaded machine maps late, hence
+// the margin. There is one overlay window.
+constexpr ULONGLONG SHOW_SETTLE_MS = 3000;
+ULONGLONG shown_frames_until = 0;
 
 // The update region stands for a frame asked for and not yet drawn: a frame drawn now
 // answers it, and a frame lost with its device asks again.
@@ -195,7 +197,7 @@ LRESULT CALLBACK overlay_window_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM 
         // frames look at the Esc key too.
         watch_escape(*state);
         draw_frame(hwnd, *state);
-        if (GetTickCount64() < SHOWN_FRAMES_UNTIL) {
+        if (GetTickCount64() < shown_frames_until) {
             InvalidateRect(hwnd, nullptr, FALSE);
         }
         // With paints pending frame after frame, some window systems (Wine among them) move
@@ -205,7 +207,15 @@ LRESULT CALLBACK overlay_window_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM 
         return 0;
     case WM_SHOWWINDOW:
         if (wparam) {
-            SHOWN_FRAMES_UNTIL = GetTickCount64() + SHOW_SETTLE_MS;
+            shown_frames_until = GetTickCount64() + SHOW_SETTLE_MS;
+        }
+        return DefWindowProcW(hwnd, msg, wparam, lparam);
+    case WM_SYSCOMMAND:
+        // Alt+F4 hides the overlay as Esc does, keeping the drawing for the next show; the
+        // program stays in the tray. A close asked of the program (WM_CLOSE) still ends it.
+        if ((wparam & 0xFFF0) == SC_CLOSE) {
+            hide_overlay(*state);
+            return 0;
         }
         return DefWindowProcW(hwnd, msg, wparam, lparam);
     case WM_DISPLAYCHANGE:

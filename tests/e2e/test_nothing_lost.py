@@ -210,3 +210,23 @@ def test_a_tool_key_released_while_alt_is_down_ends_its_spring(overlay):
     assert near_colour(shot, 500, 425, RED, reach=4, tolerance=40)
     assert close_to(shot.getpixel((500, 300)), BACKGROUND)
     assert close_to(shot.getpixel((700, 425)), BACKGROUND)
+
+
+@pytest.mark.desktop(width=WIDTH, height=HEIGHT)
+def test_alt_f4_hides_the_overlay_and_keeps_the_drawing_for_the_next_show(overlay):
+    draw_rectangle(overlay)
+    focus_overlay(overlay)
+    overlay.desktop.xdotool("key", "alt+F4")
+    wait_until(lambda: not overlay_visible(overlay.zeplar), 15, 0.2, "the overlay to hide")
+    assert overlay.zeplar.pids(), "Alt+F4 ended the program"
+    focus_wine(overlay.desktop)
+    overlay.desktop.xdotool("key", "ctrl+2")
+    wait_until(lambda: overlay_visible(overlay.zeplar), 15, 0.2, "the overlay again")
+    focus_overlay(overlay)
+    overlay.desktop.xdotool("mousemove", 640, 700, "click", 2)
+    time.sleep(0.3)
+    overlay.wait_for("the toolbar", lambda shot: shot.getpixel((640, 54)) != BACKGROUND, 20)
+    overlay.desktop.move(1200, 760)
+    overlay.key("ctrl+z")
+    overlay.wait_message("Previous drawing restored")
+    overlay.wait_for("the rectangle back", rectangle_drawn)
