@@ -945,36 +945,40 @@ double estimate_bits(const uint8_t* data, size_t end, EstimateTable& table, Half
         return bits;
     };
     size_t pos = 0;
-    size_t halfway_at = halfway.half != nullptr ? end / 2 : SIZE_MAX;
-    while (end - pos >= MIN_MATCH) {
-        if (pos >= halfway_at) {
-            const double half = bits_so_far();
-            *halfway.half = half;
-            if (half < halfway.low || half > halfway.high) {
-                return half;
+    // A greedy parse from pos on until it reaches `until` or fewer than four bytes are left.
+    auto parse = [&](size_t until) {
+        const size_t stop = end >= MIN_MATCH ? std::min(until, end - MIN_MATCH + 1) : 0;
+        while (pos < stop) {
+            const uint32_t v = load32(data + pos);
+            const uint32_t h = (v * 0x9E3779B1u) >> (32 - TABLE_BITS);
+            const int64_t candidate = int64_t{table.slots[h]} - base;
+            table.slots[h] = static_cast<uint32_t>(static_cast<int64_t>(pos) + base);
+            const int64_t oldest = static_cast<int64_t>(pos) - static_cast<int64_t>(WINDOW) + 1;
+            if (candidate >= oldest && load32(data + candidate) == v) {
+                const uint32_t max = static_cast<uint32_t>(std::min<size_t>(MAX_MATCH, end - pos));
+                const uint32_t length = common_length(data + pos, data + candidate, max);
+                const auto distance = static_cast<uint32_t>(pos - static_cast<size_t>(candidate));
+                // About a length code, a distance code and its extra bits.
+                match_bits += 12 + (31 - __builtin_clz(distance));
+                pos += length;
+            } else {
+                ++counts[0][data[pos]];
+                ++counts[1][data[pos + 1]];
+                ++counts[2][data[pos + 2]];
+                ++counts[3][data[pos + 3]];
+                pos += MIN_MATCH;
             }
-            halfway_at = SIZE_MAX;
         }
-        const uint32_t v = load32(data + pos);
-        const uint32_t h = (v * 0x9E3779B1u) >> (32 - TABLE_BITS);
-        const int64_t candidate = int64_t{table.slots[h]} - base;
-        table.slots[h] = static_cast<uint32_t>(static_cast<int64_t>(pos) + base);
-        const int64_t oldest = static_cast<int64_t>(pos) - static_cast<int64_t>(WINDOW) + 1;
-        if (candidate >= oldest && load32(data + candidate) == v) {
-            const uint32_t max = static_cast<uint32_t>(std::min<size_t>(MAX_MATCH, end - pos));
-            const uint32_t length = common_length(data + pos, data + candidate, max);
-            const auto distance = static_cast<uint32_t>(pos - static_cast<size_t>(candidate));
-            // About a length code, a distance code and its extra bits.
-            match_bits += 12 + (31 - __builtin_clz(distance));
-            pos += length;
-        } else {
-            ++counts[0][data[pos]];
-            ++counts[1][data[pos + 1]];
-            ++counts[2][data[pos + 2]];
-            ++counts[3][data[pos + 3]];
-            pos += MIN_MATCH;
+    };
+    if (halfway.half != nullptr) {
+        parse(end / 2);
+        const double half = bits_so_far();
+        *halfway.half = half;
+        if (half < halfway.low || half > halfway.high) {
+            return half;
         }
     }
+    parse(end);
     for (; pos < end; ++pos) {
         ++counts[0][data[pos]];
     }
