@@ -913,49 +913,76 @@ struct EstimateTable {
     Offset offset;
 };
 
-double estimate_bits(const uint8_t* data, size_t end, EstimateTable& table) {
+// Where an estimate may stop half way: with the estimate of the first half of its bytes
+// when that falls outside [low, high]; `half` gets it either way.
+struct Halfway {
+    double* half = nullptr;
+    double low = -1.0;
+    double high = HUGE_VAL;
+};
+
+double estimate_bits(const uint8_t* data, size_t end, EstimateTable& table, Halfway halfway = {}) {
     constexpr int TABLE_BITS = 14;
     const int64_t base = table.offset.begin(end, {&table.slots}, size_t{1} << TABLE_BITS);
     // Four tables, so that a byte that keeps coming back does not wait on its own count.
     uint32_t counts[4][256] = {};
-    double bits = 0.0;
+    // The matches' bits are whole numbers, added up as such: a chain of floating-point
+    // additions would hold up every match.
+    uint64_t match_bits = 0;
+    auto bits_so_far = [&] {
+        double total = 0.0;
+        uint32_t sum[256];
+        for (int v = 0; v < 256; ++v) {
+            sum[v] = counts[0][v] + counts[1][v] + counts[2][v] + counts[3][v];
+            total += sum[v];
+        }
+        double bits = double(match_bits);
+        for (const uint32_t c : sum) {
+            if (c > 0) {
+                bits += c * std::log2(total / c);
+            }
+        }
+        return bits;
+    };
     size_t pos = 0;
-    while (end - pos >= MIN_MATCH) {
-        const uint32_t v = load32(data + pos);
-        const uint32_t h = (v * 0x9E3779B1u) >> (32 - TABLE_BITS);
-        const int64_t candidate = int64_t{table.slots[h]} - base;
-        table.slots[h] = static_cast<uint32_t>(static_cast<int64_t>(pos) + base);
-        const int64_t oldest = static_cast<int64_t>(pos) - static_cast<int64_t>(WINDOW) + 1;
-        if (candidate >= oldest && load32(data + candidate) == v) {
-            const uint32_t max = static_cast<uint32_t>(std::min<size_t>(MAX_MATCH, end - pos));
-            const uint32_t length = common_length(data + pos, data + candidate, max);
-            const auto distance = static_cast<uint32_t>(pos - static_cast<size_t>(candidate));
-            // About a length code, a distance code and its extra bits.
-            bits += 12.0 + (31 - __builtin_clz(distance));
-            pos += length;
-        } else {
-            ++counts[0][data[pos]];
-            ++counts[1][data[pos + 1]];
-            ++counts[2][data[pos + 2]];
-            ++counts[3][data[pos + 3]];
-            pos += MIN_MATCH;
+    // A greedy parse from pos on until it reaches `until` or fewer than four bytes are left.
+    auto parse = [&](size_t until) {
+        const size_t stop = end >= MIN_MATCH ? std::min(until, end - MIN_MATCH + 1) : 0;
+        while (pos < stop) {
+            const uint32_t v = load32(data + pos);
+            const uint32_t h = (v * 0x9E3779B1u) >> (32 - TABLE_BITS);
+            const int64_t candidate = int64_t{table.slots[h]} - base;
+            table.slots[h] = static_cast<uint32_t>(static_cast<int64_t>(pos) + base);
+            const int64_t oldest = static_cast<int64_t>(pos) - static_cast<int64_t>(WINDOW) + 1;
+            if (candidate >= oldest && load32(data + candidate) == v) {
+                const uint32_t max = static_cast<uint32_t>(std::min<size_t>(MAX_MATCH, end - pos));
+                const uint32_t length = common_length(data + pos, data + candidate, max);
+                const auto distance = static_cast<uint32_t>(pos - static_cast<size_t>(candidate));
+                // About a length code, a distance code and its extra bits.
+                match_bits += 12 + (31 - __builtin_clz(distance));
+                pos += length;
+            } else {
+                ++counts[0][data[pos]];
+                ++counts[1][data[pos + 1]];
+                ++counts[2][data[pos + 2]];
+                ++counts[3][data[pos + 3]];
+                pos += MIN_MATCH;
+            }
+        }
+    };
+    if (halfway.half != nullptr) {
+        parse(end / 2);
+        const double half = bits_so_far();
+        *halfway.half = half;
+        if (half < halfway.low || half > halfway.high) {
+            return half;
         }
     }
+    parse(end);
     for (; pos < end; ++pos) {
         ++counts[0][data[pos]];
     }
-    double total = 0.0;
-    uint32_t sum[256];
-    for (int v = 0; v < 256; ++v) {
-        sum[v] = counts[0][v] + counts[1][v] + counts[2][v] + counts[3][v];
-        total += sum[v];
-    }
-    for (const uint32_t c : sum) {
-        if (c > 0) {
-            bits += c * std::log2(total / c);
-        }
-    }
-    return bits;
+    return bits_so_far();
 }
 
 // One band's share of the image data: an IDAT chunk with its compressed rows (the zlib
@@ -1013,6 +1040,9 @@ constexpr Effort PHOTO_EFFORT{16, 128, PHOTO_LAZY_LIMIT, MIN_MATCH + 1};
 constexpr double NONE_TRIAL_MARGIN = 1.05;
 // Filtered rows estimated above this are photograph-like.
 constexpr double PHOTO_BITS_PER_BYTE = 0.75;
+// Up and adaptive filters whose estimates over the first half of a band differ by more than
+// this share do not change places over the second (at 3 % some bands did).
+constexpr double UP_HALFWAY_MARGIN = 0.05;
 
 // Rows [first, end) filtered one way into out: a filter-type byte and row_bytes residues
 // per row.
@@ -1073,13 +1103,20 @@ void filter_band(const Picture& p, size_t index, size_t band_count, Worker& work
     uint8_t* place = p.filtered + first * line;
     grow(worker.trial, bytes);
     filter_rows(p, first, end, RowFilters::adaptive, place, worker);
-    const double adaptive = estimate_bits(place, bytes, worker.trial_table);
+    double adaptive_half = 0.0;
+    const double adaptive = estimate_bits(place, bytes, worker.trial_table, {&adaptive_half});
     Effort& effort = p.efforts[index];
     effort = EFFORT;
     if (adaptive > PHOTO_BITS_PER_BYTE * double(bytes)) {
         effort = PHOTO_EFFORT;
         filter_rows(p, first, end, RowFilters::up, worker.trial.data(), worker);
-        if (estimate_bits(worker.trial.data(), bytes, worker.trial_table) < adaptive) {
+        // Up's estimate stops half way when it is already clearly ahead or behind.
+        const double low = adaptive_half * (1.0 - UP_HALFWAY_MARGIN);
+        const double high = adaptive_half * (1.0 + UP_HALFWAY_MARGIN);
+        double up_half = 0.0;
+        const double up =
+            estimate_bits(worker.trial.data(), bytes, worker.trial_table, {&up_half, low, high});
+        if (up_half < low || (up_half <= high && up < adaptive)) {
             std::memcpy(place, worker.trial.data(), bytes); // Up throughout
         }
         return;
