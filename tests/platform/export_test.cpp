@@ -15,6 +15,7 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -257,6 +258,47 @@ TEST(ExportAnchor, IsATopMostOneByOneWindowAtThePoint) {
 TEST(ExportClock, CountsSecondsSince1970) {
     const int64_t now = static_cast<int64_t>(std::time(nullptr));
     EXPECT_LE(std::llabs(unix_time_seconds() - now), 2);
+}
+
+} // namespace
+} // namespace zeplar
+
+namespace zeplar {
+namespace {
+
+// A screen-sized picture of text-like rows: every band is filtered, then compressed while the
+// band after it waits for its rows, on all threads. A wait whose wake-up is lost hangs a save
+// for good, so the encodes run on their own thread and the test gives up on them in time.
+TEST(ExportEncoders, ManyThreadedPngEncodesOfAScreenAllFinish) {
+    constexpr uint32_t W = 1920, H = 1080;
+    std::vector<uint8_t> rgba(size_t{W} * H * 4, 255);
+    for (uint32_t y = 0; y < H; ++y) {
+        for (uint32_t x = 0; x < W; ++x) {
+            if ((x / 3 + y / 7) % 5 == 0 && y % 18 < 12) {
+                uint8_t* p = &rgba[(size_t{y} * W + x) * 4];
+                p[0] = p[1] = p[2] = static_cast<uint8_t>(20 + (x * y) % 40);
+            }
+        }
+    }
+    const PictureView view = picture_view(rgba, W, H);
+    constexpr int ROUNDS = 40;
+    auto done = std::make_shared<std::atomic<int>>(0);
+    auto same = std::make_shared<std::atomic<bool>>(true);
+    std::thread([view, done, same, rgba_alive = std::move(rgba)] {
+        const std::vector<uint8_t> first = encode_png(view, 0).bytes;
+        for (int i = 0; i < ROUNDS; ++i) {
+            if (first.empty() || encode_png(view, 0).bytes != first) {
+                same->store(false);
+            }
+            done->fetch_add(1);
+        }
+    }).detach();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (done->load() < ROUNDS && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ASSERT_EQ(done->load(), ROUNDS) << "an encode never finished";
+    EXPECT_TRUE(same->load());
 }
 
 } // namespace

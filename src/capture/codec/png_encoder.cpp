@@ -11,6 +11,7 @@
 #include <cstring>
 #include <initializer_list>
 #include <memory>
+#include <thread>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -1159,7 +1160,6 @@ struct FilteredRowsTold {
     std::atomic<bool>& filtered;
     ~FilteredRowsTold() {
         filtered.store(true, std::memory_order_release);
-        filtered.notify_all();
     }
 };
 
@@ -1225,8 +1225,10 @@ EncodedFile encode_png(const PictureView& view, unsigned threads) {
                     filter_band(picture, i, band_count, workers[w], bands[i]);
                 }
                 if (!bands[i].done) {
-                    if (i > 0) {
-                        filtered_rows[i - 1].wait(false, std::memory_order_acquire);
+                    // Awake: the band before is being filtered, which is short, and
+                    // std::atomic's wait loses wake-ups on some systems (MinGW's).
+                    while (i > 0 && !filtered_rows[i - 1].load(std::memory_order_acquire)) {
+                        std::this_thread::yield();
                     }
                     compress_band(picture, i, band_count, workers[w], bands[i]);
                 }
