@@ -78,11 +78,13 @@ def measure(exe, name, seconds):
         desktop.move(640, 400)
         press_hotkey(desktop, "ctrl+2")
         harness.wait_until(lambda: overlay_visible(zeplar), 20, 0.2, "the overlay")
-        time.sleep(2)  # the show's own work is done
+        # The first seconds after a show hold its own work and, under Wine, the frames that
+        # go on until the window is surely mapped; then the overlay sits idle.
+        shown = prefix_cores(desktop, seconds)
         idle = prefix_cores(desktop, seconds)
         drag = prefix_cores(desktop, seconds / 2,
                             during=lambda: drag_stroke(desktop, seconds / 2))
-        return tray, idle, drag
+        return tray, shown, idle, drag
     finally:
         desktop.close()
 
@@ -100,7 +102,7 @@ def main():
     options = parser.parse_args()
     exes = {"reference": Path(options.reference), "candidate": Path(options.candidate)}
     print(f"{os.cpu_count()} cores; load {load()} at the start")
-    print(f"{'round':>5} {'exe':>9} {'load':>6} {'tray':>6} {'idle':>6} {'drag':>6}  (cores)")
+    print(f"{'round':>5} {'exe':>9} {'load':>6} {'tray':>6} {'shown':>6} {'idle':>6} {'drag':>6}  (cores)")
     results = {label: [] for label in exes}
     for round_ in range(options.rounds):
         order = list(exes) if round_ % 2 == 0 else list(reversed(exes))
