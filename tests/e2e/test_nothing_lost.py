@@ -56,10 +56,8 @@ def guide_open(shot):
     return max(shot.getpixel(GUIDE_BACKDROP)) < 140
 
 
-def hide_and_show(overlay):
-    """Esc with nothing left to cancel hides the overlay; the hotkey shows it again."""
-    overlay.key("Escape")
-    wait_until(lambda: not overlay_visible(overlay.zeplar), 15, 0.2, "the overlay to hide")
+def show_again(overlay):
+    """The hotkey shows the hidden overlay again, and it takes the keyboard."""
     focus_wine(overlay.desktop)
     overlay.desktop.xdotool("key", "ctrl+2")
     wait_until(lambda: overlay_visible(overlay.zeplar), 15, 0.2, "the overlay again")
@@ -69,6 +67,13 @@ def hide_and_show(overlay):
     overlay.desktop.xdotool("mousemove", 640, 700, "click", 2)
     time.sleep(0.3)
     overlay.wait_for("the toolbar", lambda shot: shot.getpixel((640, 54)) != BACKGROUND, 20)
+
+
+def hide_and_show(overlay):
+    """Esc with nothing left to cancel hides the overlay; the hotkey shows it again."""
+    overlay.key("Escape")
+    wait_until(lambda: not overlay_visible(overlay.zeplar), 15, 0.2, "the overlay to hide")
+    show_again(overlay)
 
 
 @pytest.mark.desktop(width=WIDTH, height=HEIGHT)
@@ -219,13 +224,7 @@ def test_alt_f4_hides_the_overlay_and_keeps_the_drawing_for_the_next_show(overla
     overlay.desktop.xdotool("key", "alt+F4")
     wait_until(lambda: not overlay_visible(overlay.zeplar), 15, 0.2, "the overlay to hide")
     assert overlay.zeplar.pids(), "Alt+F4 ended the program"
-    focus_wine(overlay.desktop)
-    overlay.desktop.xdotool("key", "ctrl+2")
-    wait_until(lambda: overlay_visible(overlay.zeplar), 15, 0.2, "the overlay again")
-    focus_overlay(overlay)
-    overlay.desktop.xdotool("mousemove", 640, 700, "click", 2)
-    time.sleep(0.3)
-    overlay.wait_for("the toolbar", lambda shot: shot.getpixel((640, 54)) != BACKGROUND, 20)
+    show_again(overlay)
     overlay.desktop.move(1200, 760)
     overlay.key("ctrl+z")
     overlay.wait_message("Previous drawing restored")

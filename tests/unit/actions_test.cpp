@@ -15,6 +15,8 @@
 #include "ui/toolbar.h"
 #include "updater/pending_update.h"
 
+#include "shown_overlay_fixture.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -47,19 +49,7 @@ Shape a_line() {
 class Actions : public ::testing::Test {
 protected:
     void SetUp() override {
-        save_settings(SettingsRecord{});
-        fake::reset_files();
-        fake::reset_window();
-        fake::reset_screen();
-        fake::reset_run_key();
-        fake::screen().rect = ScreenRect{0, 0, 800, 600};
-        OVERLAY_VISIBLE = true;
-        state = fake::drawing_state(800, 600);
-        state.hwnd = reinterpret_cast<WindowHandle>(0x42);
-        state.ui.layout_width = 800;
-        state.ui.toolbar_x = 0;
-        state.ui.toolbar_y = 30;
-        state.ui.language = Language::English;
+        test::visible_overlay_800x600(state);
     }
 
     std::string toast() const { return state.toast_text.value_or("<none>"); }

@@ -20,6 +20,7 @@
 #include "ui/menus.h"
 #include "unit/case_name.h"
 #include "unit/shape_text.h"
+#include "unit/shown_overlay_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -63,19 +64,7 @@ const Shape NOTE{GREEN, TextShape{28, {300, 300}, "note"}};
 class Picked : public ::testing::Test {
 protected:
     void SetUp() override {
-        save_settings(SettingsRecord{});
-        fake::reset_files();
-        fake::reset_window();
-        fake::reset_screen();
-        fake::reset_run_key();
-        fake::screen().rect = ScreenRect{0, 0, 800, 600};
-        OVERLAY_VISIBLE = true;
-        s = fake::drawing_state(800, 600);
-        s.hwnd = reinterpret_cast<WindowHandle>(0x42);
-        s.ui.layout_width = 800;
-        s.ui.toolbar_x = 0;
-        s.ui.toolbar_y = 30;
-        s.ui.language = Language::English;
+        test::visible_overlay_800x600(s);
         s.ui.stroke_width = 4;
     }
     void TearDown() override { forget_cached_settings(); }

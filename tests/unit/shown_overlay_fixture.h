@@ -39,4 +39,22 @@ inline void show_over_displays(OverlayState& s, uint32_t width, uint32_t height,
     s.toast_text.reset();
 }
 
+// A shown 800 x 600 overlay without the show's own work: the toolbar at its top-left, the
+// pen current, the texts in English, the settings as new and the fakes reset.
+inline void visible_overlay_800x600(OverlayState& s) {
+    save_settings(SettingsRecord{});
+    fake::reset_files();
+    fake::reset_window();
+    fake::reset_screen();
+    fake::reset_run_key();
+    fake::screen().rect = ScreenRect{0, 0, 800, 600};
+    OVERLAY_VISIBLE = true;
+    s = fake::drawing_state(800, 600);
+    s.hwnd = reinterpret_cast<WindowHandle>(0x42);
+    s.ui.layout_width = 800;
+    s.ui.toolbar_x = 0;
+    s.ui.toolbar_y = 30;
+    s.ui.language = Language::English;
+}
+
 } // namespace zeplar::test
