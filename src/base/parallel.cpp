@@ -18,18 +18,22 @@ constexpr auto WAIT_AWAKE = std::chrono::milliseconds(50);
 
 using Work = std::function<void(size_t, unsigned)>;
 
-struct Pool {
-    std::mutex job_lock; // one job at a time
-    std::mutex lock;     // guards job, work, count, width, call and ready_width
-    // One per worker, so that a job wakes only the workers it uses: worker i wakes 2i and
-    // 2i + 1, which wakes them all sooner than one thread could.
-    std::unique_ptr<std::condition_variable[]> wakes;
-    uint32_t job = 0;
+// What the caller tells one worker, under the worker's own lock: woken workers then never
+// queue for a lock they share, which on a busy machine cost more than the job itself.
+struct Mailbox {
+    std::mutex lock;
+    std::condition_variable wake;
+    uint32_t job = 0;         // the latest job this worker is asked to join
     uint32_t call = 0;        // grows by one per call to be ready for a job
-    unsigned ready_width = 0; // the threads of the job that call was for
+    uint32_t ready_after = 0; // the job before the one that call was for
     const Work* work = nullptr;
     size_t count = 0;
-    unsigned width = 0; // the job's threads: the caller is 0, workers below this join in
+};
+
+struct Pool {
+    std::mutex job_lock;                  // one job at a time
+    std::unique_ptr<Mailbox[]> mailboxes; // one per worker, by worker number
+    uint32_t job = 0;                     // the latest job's number, under job_lock
     // The job's number in the high half and the next piece's index in the low half, claimed
     // together: a worker that wakes after its job has ended claims nothing, and never reads
     // work that has gone. FAILED in the low half stops the claims.
@@ -71,44 +75,49 @@ uint32_t job_in_claim(const Pool& pool) {
     return static_cast<uint32_t>(pool.claim.load() >> 32);
 }
 
-// Wakes the workers below `width` that `id` passes the wake on to.
-void wake_next(Pool& pool, unsigned id, unsigned width) {
-    for (const unsigned next : {2 * id, 2 * id + 1}) {
-        if (next > id && next < width && next <= pool.workers) {
-            pool.wakes[next].notify_one();
+// Asks workers 1 to width - 1 to join `job`, or, with work null, to be ready for the job
+// after it. The caller wakes each itself: workers waking each other in turn added one
+// wake-up's delay per step, several milliseconds in all when the processors had gone idle.
+void tell_workers(Pool& pool, unsigned width, uint32_t job, const Work* work, size_t count) {
+    for (unsigned id = 1; id < width && id <= pool.workers; ++id) {
+        Mailbox& box = pool.mailboxes[id];
+        {
+            std::lock_guard<std::mutex> hold(box.lock);
+            if (work) {
+                box.job = job;
+                box.work = work;
+                box.count = count;
+            } else {
+                ++box.call;
+                box.ready_after = job;
+            }
         }
+        box.wake.notify_one();
     }
 }
 
 void serve(Pool& pool, unsigned id) {
+    Mailbox& box = pool.mailboxes[id];
     uint32_t seen = 0;
     uint32_t calls_seen = 0;
     for (;;) {
         const Work* work = nullptr;
         size_t count = 0;
         bool ready = false;
-        unsigned width = 0;
+        uint32_t ready_after = 0;
         {
-            std::unique_lock<std::mutex> hold(pool.lock);
-            pool.wakes[id].wait(hold, [&] { return pool.job != seen || pool.call != calls_seen; });
-            if (pool.call != calls_seen) {
-                calls_seen = pool.call;
-                width = pool.ready_width;
-                ready = id < width;
-            }
-            if (pool.job != seen) {
-                seen = pool.job;
-                width = pool.width;
+            std::unique_lock<std::mutex> hold(box.lock);
+            box.wake.wait(hold, [&] { return box.job != seen || box.call != calls_seen; });
+            ready = box.call != calls_seen;
+            calls_seen = box.call;
+            ready_after = box.ready_after;
+            if (box.job != seen) {
+                seen = box.job;
+                work = box.work;
+                count = box.count;
                 ready = false;
-                if (id < width) {
-                    work = pool.work;
-                    count = pool.count;
-                }
             }
         }
-        // The caller wakes one worker and gets on; the workers wake each other, which can
-        // take longer than the job itself.
-        wake_next(pool, id, width);
         if (work) {
             take_pieces(pool, seen, *work, count, id);
             continue;
@@ -116,9 +125,9 @@ void serve(Pool& pool, unsigned id) {
         if (!ready) {
             continue;
         }
-        // Called ready: wait awake for the job, which will not have to wake anybody.
+        // Called ready: wait awake for the job, which then finds this worker running.
         const auto until = std::chrono::steady_clock::now() + WAIT_AWAKE;
-        while (job_in_claim(pool) == seen && std::chrono::steady_clock::now() < until) {
+        while (job_in_claim(pool) == ready_after && std::chrono::steady_clock::now() < until) {
             std::this_thread::yield();
         }
     }
@@ -130,7 +139,7 @@ Pool& pool() {
     static Pool* const made = [] {
         auto* p = new Pool;
         const unsigned wanted = default_thread_count() - 1;
-        p->wakes = std::make_unique<std::condition_variable[]>(wanted + 1);
+        p->mailboxes = std::make_unique<Mailbox[]>(wanted + 1);
         for (unsigned i = 0; i < wanted; ++i) {
             try {
                 std::thread(serve, std::ref(*p), p->workers + 1).detach();
@@ -172,13 +181,8 @@ void get_ready_for_parallel_work(unsigned threads) {
     if (p.workers == 0) {
         return;
     }
-    const unsigned width = threads == 0 ? default_thread_count() : threads;
-    {
-        std::lock_guard<std::mutex> hold(p.lock);
-        ++p.call;
-        p.ready_width = width;
-    }
-    wake_next(p, 0, width);
+    std::lock_guard<std::mutex> one_job(p.job_lock);
+    tell_workers(p, threads == 0 ? default_thread_count() : threads, p.job, nullptr, 0);
 }
 
 bool run_parallel(size_t count, unsigned threads, const Work& work) {
@@ -189,17 +193,10 @@ bool run_parallel(size_t count, unsigned threads, const Work& work) {
     }
     Pool& p = pool();
     std::lock_guard<std::mutex> one_job(p.job_lock);
-    uint32_t job = 0;
-    {
-        std::lock_guard<std::mutex> hold(p.lock);
-        job = ++p.job;
-        p.work = &work;
-        p.count = count;
-        p.width = width;
-        p.finished = 0;
-        p.claim = uint64_t{job} << 32;
-    }
-    wake_next(p, 0, width);
+    const uint32_t job = ++p.job;
+    p.finished = 0;
+    p.claim = uint64_t{job} << 32;
+    tell_workers(p, width, job, &work, count);
     take_pieces(p, job, work, count, 0);
     // No piece is handed out any more: all were, or one threw. The last ones handed out may
     // still run on workers; they are short, so wait awake.
