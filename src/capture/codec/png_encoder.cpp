@@ -1041,6 +1041,9 @@ constexpr Effort PHOTO_EFFORT{16, 128, PHOTO_LAZY_LIMIT, MIN_MATCH + 1};
 constexpr double NONE_TRIAL_MARGIN = 1.05;
 // Filtered rows estimated above this are photograph-like.
 constexpr double PHOTO_BITS_PER_BYTE = 0.75;
+// Rows estimated above this are mostly photograph, windows over a wallpaper say: the
+// photograph's matcher effort packs them smaller, and sooner, than the one for text.
+constexpr double MOSTLY_PHOTO_BITS_PER_BYTE = 0.40;
 // Up and adaptive filters whose estimates over the first half of a band differ by more than
 // this share do not change places over the second (at 3 % some bands did).
 constexpr double UP_HALFWAY_MARGIN = 0.05;
@@ -1107,9 +1110,8 @@ void filter_band(const Picture& p, size_t index, size_t band_count, Worker& work
     double adaptive_half = 0.0;
     const double adaptive = estimate_bits(place, bytes, worker.trial_table, {&adaptive_half});
     Effort& effort = p.efforts[index];
-    effort = EFFORT;
+    effort = adaptive > MOSTLY_PHOTO_BITS_PER_BYTE * double(bytes) ? PHOTO_EFFORT : EFFORT;
     if (adaptive > PHOTO_BITS_PER_BYTE * double(bytes)) {
-        effort = PHOTO_EFFORT;
         filter_rows(p, first, end, RowFilters::up, worker.trial.data(), worker);
         // Up's estimate stops half way when it is already clearly ahead or behind.
         const double low = adaptive_half * (1.0 - UP_HALFWAY_MARGIN);
