@@ -16,6 +16,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <fstream>
 #include <map>
 #include <stdexcept>
 
@@ -89,12 +90,33 @@ bool decodes_to(const Bytes& png, const PixelBuffer& rgba, uint32_t w, uint32_t 
     return image.width == w && image.height == h && out == rgba;
 }
 
+// The processor time the machine counted so far, and the share of it its host took for
+// others (steal, on a virtual machine): on a busy host the time taken away from threads
+// that all wait for one another shows as missing speed on many threads. Linux only; zeros
+// elsewhere.
+struct ProcessorTime {
+    double busy = 0.0;
+    double stolen = 0.0;
+};
+
+ProcessorTime processor_time() {
+    std::ifstream stat("/proc/stat");
+    std::string cpu;
+    double user = 0, nice = 0, system = 0, idle = 0, iowait = 0, irq = 0, softirq = 0, steal = 0;
+    if (!(stat >> cpu >> user >> nice >> system >> idle >> iowait >> irq >> softirq >> steal) ||
+        cpu != "cpu") {
+        return {};
+    }
+    return {user + nice + system + irq + softirq + steal, steal};
+}
+
 // One picture: libpng, ours on one thread and ours on all, in every iteration. The counters
 // are per iteration; the ratios are libpng's time over ours and our size over libpng's.
 void png_against_libpng(benchmark::State& state, const PixelBuffer& rgba, uint32_t w, uint32_t h) {
     const unsigned all = default_thread_count();
     double reference = 0.0, one = 0.0, many = 0.0;
     size_t reference_size = 0, ours_size = 0;
+    const ProcessorTime before = processor_time();
     for (auto _ : state) {
         auto start = std::chrono::steady_clock::now();
         const Bytes ref = bench::libpng_encode(rgba, w, h);
@@ -112,6 +134,7 @@ void png_against_libpng(benchmark::State& state, const PixelBuffer& rgba, uint32
         reference_size = ref.size();
         ours_size = single.bytes.size();
     }
+    const ProcessorTime after = processor_time();
     const EncodedFile check = encode_png(picture_view(rgba, w, h), all);
     if (!check || !decodes_to(check.bytes, rgba, w, h)) {
         state.SkipWithError("libpng does not read back the input");
@@ -125,6 +148,8 @@ void png_against_libpng(benchmark::State& state, const PixelBuffer& rgba, uint32
     state.counters["all_ms"] = 1e3 * many / n;
     state.counters["all_x"] = many > 0 ? reference / many : 0;
     state.counters["size_ratio"] = reference_size ? double(ours_size) / double(reference_size) : 0;
+    const double busy = after.busy - before.busy;
+    state.counters["stolen"] = busy > 0 ? (after.stolen - before.stolen) / busy : 0;
 }
 
 void BM_PngScene(benchmark::State& state) {
