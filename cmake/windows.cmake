@@ -25,6 +25,13 @@ set(ZEPLAR_SECTIONS "$<$<COMPILE_LANGUAGE:C,CXX>:-ffunction-sections>"
 target_compile_options(zeplar_core PRIVATE ${ZEPLAR_SECTIONS})
 add_compile_options(${ZEPLAR_SECTIONS})
 
+# 64-bit Windows keeps the stack aligned to 16 bytes, which GCC cannot raise for 32-byte AVX
+# values it spills: the assembler writes every aligned vector move as an unaligned one, so
+# a spill never faults. (On aligned data both run alike.)
+set(ZEPLAR_VECTOR_MOVES "$<$<COMPILE_LANGUAGE:C,CXX>:-Wa,-muse-unaligned-vector-move>")
+target_compile_options(zeplar_core PRIVATE ${ZEPLAR_VECTOR_MOVES})
+add_compile_options(${ZEPLAR_VECTOR_MOVES})
+
 option(ZEPLAR_STRIP "Link Zeplar.exe without its symbols, as it is shipped" OFF)
 
 add_library(zeplar_platform OBJECT ${ZEPLAR_PLATFORM_SOURCES})

@@ -226,6 +226,28 @@ TEST(PngEncoder, SameBytesWhateverTheThreadCountOnAMixedDesktop) {
     }
 }
 
+// The row filters' scores taken 32 bytes at a time (AVX2) choose every row's filter as the
+// 16-byte SSE2 loop does, whatever part of a row is left over at its end.
+TEST(PngEncoder, SameBytesWhicheverVectorInstructionsTheFiltersUse) {
+    if (!png_has_wider_vectors()) {
+        GTEST_SKIP() << "this processor has no vector instructions wider than SSE2";
+    }
+    for (const uint32_t w : {1u, 2u, 3u, 7u, 8u, 9u, 13u, 33u, 640u, 1501u}) {
+        const uint32_t h = 37;
+        for (const PixelBuffer& rgba : {photo_like(w, h), pattern(w, h)}) {
+            const EncodedFile widest = encode_png(picture_view(rgba, w, h), 1, PngVectors::widest);
+            const EncodedFile sse2 = encode_png(picture_view(rgba, w, h), 1, PngVectors::sse2);
+            ASSERT_TRUE(widest && sse2);
+            EXPECT_TRUE(widest.bytes == sse2.bytes) << w << " pixels wide";
+        }
+    }
+    const bench::CorpusImage image =
+        bench::load_corpus_picture(corpus_picture("desktop_photo_1080"));
+    const PictureView view = picture_view(image.rgba, image.width, image.height);
+    EXPECT_TRUE(encode_png(view, 0, PngVectors::widest).bytes ==
+                encode_png(view, 0, PngVectors::sse2).bytes);
+}
+
 TEST(PngEncoder, RefusesEmptyOrShortPictures) {
     const PixelBuffer rgba = pattern(4, 4);
     EXPECT_FALSE(encode_png(picture_view(rgba, 0, 4)));

@@ -15,6 +15,7 @@
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#include <immintrin.h>
 #endif
 
 namespace zeplar {
@@ -141,15 +142,15 @@ uint32_t lanes(__m128i v) {
     return static_cast<uint32_t>(_mm_cvtsi128_si32(v) + _mm_cvtsi128_si32(_mm_srli_si128(v, 8)));
 }
 
-size_t add_magnitudes_vector(const uint8_t* row, const uint8_t* prev, size_t n, uint32_t (&sums)[5],
-                             uint8_t* kept) {
+size_t add_magnitudes_vector(const uint8_t* row, const uint8_t* prev, size_t n, size_t from,
+                             uint32_t (&sums)[5], uint8_t* kept) {
     auto keep = [&](int f, size_t i, __m128i r) {
         _mm_storeu_si128(reinterpret_cast<__m128i*>(kept + (f - 1) * n + i), r);
         return r;
     };
     __m128i s[5] = {_mm_setzero_si128(), _mm_setzero_si128(), _mm_setzero_si128(),
                     _mm_setzero_si128(), _mm_setzero_si128()};
-    size_t i = 4;
+    size_t i = from;
     for (; i + 16 <= n; i += 16) {
         const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + i));
         const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + i - 4));
@@ -168,8 +169,90 @@ size_t add_magnitudes_vector(const uint8_t* row, const uint8_t* prev, size_t n, 
 }
 
 #else
-size_t add_magnitudes_vector(const uint8_t*, const uint8_t*, size_t, uint32_t (&)[5], uint8_t*) {
+size_t add_magnitudes_vector(const uint8_t*, const uint8_t*, size_t, size_t from, uint32_t (&)[5],
+                             uint8_t*) {
+    return from;
+}
+#endif
+
+#if defined(__SSE2__) && defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+// The same scores 32 bytes at a time, on processors with AVX2 (asked at run time): the
+// same integer operations as the SSE2 loop, so the same sums and residues.
+#define AVX2_FUNCTION __attribute__((target("avx2")))
+
+AVX2_FUNCTION __m256i distance_wide(__m256i x, __m256i y) {
+    return _mm256_or_si256(_mm256_subs_epu8(x, y), _mm256_subs_epu8(y, x));
+}
+
+AVX2_FUNCTION __m256i at_most_wide(__m256i x, __m256i y) {
+    return _mm256_cmpeq_epi8(_mm256_min_epu8(x, y), x);
+}
+
+AVX2_FUNCTION __m256i average_residue_wide(__m256i x, __m256i a, __m256i b) {
+    const __m256i floor = _mm256_sub_epi8(
+        _mm256_avg_epu8(a, b), _mm256_and_si256(_mm256_xor_si256(a, b), _mm256_set1_epi8(1)));
+    return _mm256_sub_epi8(x, floor);
+}
+
+// As paeth_predictor; the masks are whole bytes, so a blend picks as and/andnot/or did.
+AVX2_FUNCTION __m256i paeth_residue_wide(__m256i x, __m256i a, __m256i b, __m256i c) {
+    const __m256i pa = distance_wide(b, c);
+    const __m256i pb = distance_wide(a, c);
+    const __m256i same_sign = _mm256_cmpeq_epi8(at_most_wide(c, b), at_most_wide(c, a));
+    const __m256i pc =
+        _mm256_blendv_epi8(distance_wide(pa, pb), _mm256_adds_epu8(pa, pb), same_sign);
+    const __m256i take_a = _mm256_and_si256(at_most_wide(pa, pb), at_most_wide(pa, pc));
+    const __m256i b_or_c = _mm256_blendv_epi8(c, b, at_most_wide(pb, pc));
+    return _mm256_sub_epi8(x, _mm256_blendv_epi8(b_or_c, a, take_a));
+}
+
+AVX2_FUNCTION __m256i sum_magnitudes_wide(__m256i sums, __m256i r) {
+    const __m256i m = _mm256_min_epu8(r, _mm256_sub_epi8(_mm256_setzero_si256(), r));
+    return _mm256_add_epi64(sums, _mm256_sad_epu8(m, _mm256_setzero_si256()));
+}
+
+AVX2_FUNCTION size_t add_magnitudes_wide(const uint8_t* row, const uint8_t* prev, size_t n,
+                                         uint32_t (&sums)[5], uint8_t* kept) {
+    auto keep = [&](int f, size_t i, __m256i r) AVX2_FUNCTION {
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(kept + (f - 1) * n + i), r);
+        return r;
+    };
+    __m256i s0 = _mm256_setzero_si256(), s1 = s0, s2 = s0, s3 = s0, s4 = s0;
+    size_t i = 4;
+    for (; i + 32 <= n; i += 32) {
+        const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + i));
+        const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + i - 4));
+        const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(prev + i));
+        const __m256i c = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(prev + i - 4));
+        s0 = sum_magnitudes_wide(s0, x);
+        s1 = sum_magnitudes_wide(s1, keep(1, i, _mm256_sub_epi8(x, a)));
+        s2 = sum_magnitudes_wide(s2, keep(2, i, _mm256_sub_epi8(x, b)));
+        s3 = sum_magnitudes_wide(s3, keep(3, i, average_residue_wide(x, a, b)));
+        s4 = sum_magnitudes_wide(s4, keep(4, i, paeth_residue_wide(x, a, b, c)));
+    }
+    uint64_t totals[5][4];
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(totals[0]), s0);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(totals[1]), s1);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(totals[2]), s2);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(totals[3]), s3);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(totals[4]), s4);
+    for (int f = 0; f < 5; ++f) {
+        sums[f] += static_cast<uint32_t>(totals[f][0] + totals[f][1] + totals[f][2] + totals[f][3]);
+    }
+    return i;
+}
+
+bool processor_has_avx2() {
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has;
+}
+#else
+size_t add_magnitudes_wide(const uint8_t*, const uint8_t*, size_t, uint32_t (&)[5], uint8_t*) {
     return 4;
+}
+
+bool processor_has_avx2() {
+    return false;
 }
 #endif
 
@@ -181,9 +264,9 @@ enum class RowFilters : uint8_t { adaptive, none, up };
 // One row filtered into out[0] (the filter type) and out[1..n]. Adaptive: of the five
 // filters, the one whose residues are smallest in sum wins; ties go to the lower type, so
 // the choice depends on the pixels alone. prev is the row above (zeros above the first
-// row); kept holds 4 x n bytes of scratch.
+// row); kept holds 4 x n bytes of scratch. `wide`: the scores are taken with AVX2.
 void filter_row(RowFilters mode, const uint8_t* row, const uint8_t* prev, size_t n, uint8_t* out,
-                uint8_t* kept) {
+                uint8_t* kept, bool wide) {
     if (mode == RowFilters::none) {
         out[0] = NONE;
         std::memcpy(out + 1, row, n);
@@ -207,7 +290,12 @@ void filter_row(RowFilters mode, const uint8_t* row, const uint8_t* prev, size_t
     uint32_t sums[5] = {0, 0, 0, 0, 0};
     const size_t head = std::min<size_t>(4, n);
     add_magnitudes(row, prev, n, 0, head, sums, kept);
-    const size_t done = n > 4 ? add_magnitudes_vector(row, prev, n, sums, kept) : head;
+    size_t done = head;
+    if (n > 4) {
+        // What the AVX2 loop leaves, sixteen bytes at a time, then byte by byte.
+        const size_t wide_done = wide ? add_magnitudes_wide(row, prev, n, sums, kept) : 4;
+        done = add_magnitudes_vector(row, prev, n, wide_done, sums, kept);
+    }
     add_magnitudes(row, prev, n, done, n, sums, kept);
     uint8_t best = 0;
     for (uint8_t f = 1; f < 5; ++f) {
@@ -1005,6 +1093,7 @@ struct Picture {
     const uint8_t* zeros; // a row of zeros, the row above the first
     uint8_t* filtered;    // all rows filtered, height x (row_bytes + 1)
     Effort* efforts;      // how each band is to be compressed
+    bool wide_vectors;    // the row filters' scores are taken with AVX2
 };
 
 const uint8_t* row_at(const Picture& p, size_t y) {
@@ -1056,7 +1145,7 @@ void filter_rows(const Picture& p, size_t first, size_t end, RowFilters mode, ui
     grow(worker.residues, 4 * p.row_bytes);
     for (size_t y = first; y < end; ++y) {
         filter_row(mode, row_at(p, y), y == 0 ? p.zeros : row_at(p, y - 1), p.row_bytes,
-                   out + (y - first) * line, worker.residues.data());
+                   out + (y - first) * line, worker.residues.data(), p.wide_vectors);
     }
 }
 
@@ -1182,7 +1271,11 @@ void compress_band(const Picture& p, size_t index, size_t band_count, Worker& wo
 
 } // namespace
 
-EncodedFile encode_png(const PictureView& view, unsigned threads) {
+bool png_has_wider_vectors() {
+    return processor_has_avx2();
+}
+
+EncodedFile encode_png(const PictureView& view, unsigned threads, PngVectors vectors) {
     const uint8_t* const rgba = view.pixels;
     const uint32_t width = view.width;
     const uint32_t height = view.height;
@@ -1207,8 +1300,15 @@ EncodedFile encode_png(const PictureView& view, unsigned threads) {
         // Every byte is written by the band filters before it is read.
         const std::unique_ptr<uint8_t[]> filtered(new uint8_t[size_t{height} * (row_bytes + 1)]);
         std::vector<Effort> efforts(band_count, EFFORT);
-        const Picture picture{rgba,          width,        height,          row_bytes,
-                              rows_per_band, zeros.data(), filtered.get(),  efforts.data()};
+        const Picture picture{rgba,
+                              width,
+                              height,
+                              row_bytes,
+                              rows_per_band,
+                              zeros.data(),
+                              filtered.get(),
+                              efforts.data(),
+                              vectors == PngVectors::widest && processor_has_avx2()};
         std::vector<Band> bands(band_count);
         std::vector<Worker> workers(worker_count(band_count, threads));
         // One pass: a band's matcher reaches back into the band before, so a band compressed
