@@ -34,6 +34,9 @@ def main():
         args = [str(exe), "--gtest_color=no"] + sys.argv[1:]
         rc, out = desktop.wine(*args, timeout=600)
         print(out)
+        if rc != 0:
+            # Also when every test passed: the program then failed on its way out.
+            print(f"platform tests: the program ended with exit code {rc}")
         return rc
     finally:
         desktop.close()
