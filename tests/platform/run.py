@@ -15,11 +15,8 @@ import harness  # noqa: E402
 WIDTH, HEIGHT = 1280, 800
 
 
-def main():
-    exe = harness.BUILD / "platform_tests.exe"
-    if not exe.exists():
-        print(f"platform tests: {exe} is not built")
-        return 1
+def run_once(exe):
+    """One run of the tests on a desktop of its own: (exit code, output)."""
     desktop = harness.Desktop("platform", WIDTH, HEIGHT)
     try:
         picture = harness.known_picture(WIDTH, HEIGHT)
@@ -32,14 +29,29 @@ def main():
         desktop.env["ZEPLAR_TEST_SCREEN_PICTURE"] = harness.windows_path(ppm)
         desktop.env["ZEPLAR_ARTEFACTS"] = harness.windows_path(harness.ARTEFACTS)
         args = [str(exe), "--gtest_color=no"] + sys.argv[1:]
-        rc, out = desktop.wine(*args, timeout=600)
-        print(out)
-        if rc != 0:
-            # Also when every test passed: the program then failed on its way out.
-            print(f"platform tests: the program ended with exit code {rc}")
-        return rc
+        return desktop.wine(*args, timeout=600)
     finally:
         desktop.close()
+
+
+def main():
+    exe = harness.BUILD / "platform_tests.exe"
+    if not exe.exists():
+        print(f"platform tests: {exe} is not built")
+        return 1
+    # A failing run is run once more, as the end-to-end tests are: under Wine on a loaded
+    # machine the program was seen killed (exit code -9) after every test had passed, and
+    # a second run tells such a slip from a fault, which fails twice.
+    rc, out = run_once(exe)
+    print(out)
+    if rc == 0:
+        return 0
+    print(f"platform tests: the program ended with exit code {rc}; running them once more")
+    rc, out = run_once(exe)
+    print(out)
+    if rc != 0:
+        print(f"platform tests: the second run ended with exit code {rc} too")
+    return rc
 
 
 if __name__ == "__main__":
