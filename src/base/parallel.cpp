@@ -181,8 +181,9 @@ void get_ready_for_parallel_work(unsigned threads) {
     if (p.workers == 0) {
         return;
     }
-    std::lock_guard<std::mutex> one_job(p.job_lock);
-    tell_workers(p, threads == 0 ? default_thread_count() : threads, p.job, nullptr, 0);
+    // The latest job started, read from the claim: waiting for the job lock would hold this
+    // caller until a job running elsewhere ends.
+    tell_workers(p, threads == 0 ? default_thread_count() : threads, job_in_claim(p), nullptr, 0);
 }
 
 bool run_parallel(size_t count, unsigned threads, const Work& work) {

@@ -260,12 +260,6 @@ TEST(ExportClock, CountsSecondsSince1970) {
     EXPECT_LE(std::llabs(unix_time_seconds() - now), 2);
 }
 
-} // namespace
-} // namespace zeplar
-
-namespace zeplar {
-namespace {
-
 // A screen-sized picture of text-like rows: every band is filtered, then compressed while the
 // band after it waits for its rows, on all threads. A wait whose wake-up is lost hangs a save
 // for good, so the encodes run on their own thread and the test gives up on them in time.

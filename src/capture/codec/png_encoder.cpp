@@ -217,27 +217,24 @@ AVX2_FUNCTION size_t add_magnitudes_wide(const uint8_t* row, const uint8_t* prev
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(kept + (f - 1) * n + i), r);
         return r;
     };
-    __m256i s0 = _mm256_setzero_si256(), s1 = s0, s2 = s0, s3 = s0, s4 = s0;
+    __m256i s[5] = {_mm256_setzero_si256(), _mm256_setzero_si256(), _mm256_setzero_si256(),
+                    _mm256_setzero_si256(), _mm256_setzero_si256()};
     size_t i = 4;
     for (; i + 32 <= n; i += 32) {
         const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + i));
         const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + i - 4));
         const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(prev + i));
         const __m256i c = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(prev + i - 4));
-        s0 = sum_magnitudes_wide(s0, x);
-        s1 = sum_magnitudes_wide(s1, keep(1, i, _mm256_sub_epi8(x, a)));
-        s2 = sum_magnitudes_wide(s2, keep(2, i, _mm256_sub_epi8(x, b)));
-        s3 = sum_magnitudes_wide(s3, keep(3, i, average_residue_wide(x, a, b)));
-        s4 = sum_magnitudes_wide(s4, keep(4, i, paeth_residue_wide(x, a, b, c)));
+        s[0] = sum_magnitudes_wide(s[0], x);
+        s[1] = sum_magnitudes_wide(s[1], keep(1, i, _mm256_sub_epi8(x, a)));
+        s[2] = sum_magnitudes_wide(s[2], keep(2, i, _mm256_sub_epi8(x, b)));
+        s[3] = sum_magnitudes_wide(s[3], keep(3, i, average_residue_wide(x, a, b)));
+        s[4] = sum_magnitudes_wide(s[4], keep(4, i, paeth_residue_wide(x, a, b, c)));
     }
-    uint64_t totals[5][4];
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(totals[0]), s0);
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(totals[1]), s1);
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(totals[2]), s2);
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(totals[3]), s3);
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(totals[4]), s4);
     for (int f = 0; f < 5; ++f) {
-        sums[f] += static_cast<uint32_t>(totals[f][0] + totals[f][1] + totals[f][2] + totals[f][3]);
+        // The two halves' 64-bit lanes, added as the SSE2 loop adds its own.
+        sums[f] += lanes(_mm_add_epi64(_mm256_castsi256_si128(s[f]),
+                                       _mm256_extracti128_si256(s[f], 1)));
     }
     return i;
 }
