@@ -1,7 +1,7 @@
 // The blurred copy made at every show against a plain copy of the same capture, on a 4K and a
 // three-display 4K desktop.
 #include "base/parallel.h"
-#include "render/blur.h"
+#include "capture/blur.h"
 
 #include <benchmark/benchmark.h>
 

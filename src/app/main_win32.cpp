@@ -2,11 +2,11 @@
 // hidden overlay window with its state, the tray, then the message loop.
 #include "app/icons_win32.h"
 #include "app/overlay_window_win32.h"
-#include "app/single_instance.h"
 #include "app/tray.h"
+#include "base/single_instance.h"
+#include "canvas/render_context.h"
 #include "capture/screen.h"
 #include "overlay/state.h"
-#include "render/render_context.h"
 #include "settings/settings.h"
 #include "updater/leftovers.h"
 #include "updater/release_check.h"

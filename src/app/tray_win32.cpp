@@ -1,6 +1,5 @@
 #include "app/tray.h"
 
-#include "app/autostart.h"
 #include "app/hotkey_retry.h"
 #include "app/icons_win32.h"
 #include "app/show_hide.h"
@@ -8,6 +7,7 @@
 #include "base/text_win32.h"
 #include "overlay/dialog_input.h"
 #include "render/frame.h"
+#include "settings/autostart.h"
 #include "settings/settings.h"
 #include "updater/release_check.h"
 

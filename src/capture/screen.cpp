@@ -1,10 +1,10 @@
 #include "capture/screen.h"
 
 #include "base/parallel.h"
+#include "capture/blur.h"
 #include "capture/export_texts.h"
 #include "capture/screen_seam.h"
 #include "overlay/state.h"
-#include "render/blur.h"
 #include "render/frame.h"
 
 #include <algorithm>

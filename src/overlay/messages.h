@@ -3,8 +3,8 @@
 // canvases.
 #include "base/colour.h"
 #include "overlay/state.h"
-#include "overlay/tool_kind.h"
 #include "settings/settings.h"
+#include "settings/tool_kind.h"
 
 #include <string>
 #include <string_view>

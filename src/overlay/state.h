@@ -5,12 +5,12 @@
 #include "base/colour.h"
 #include "base/geometry.h"
 #include "base/handles.h"
+#include "canvas/render_context.h"
 #include "capture/screen.h"
 #include "overlay/pointer_trail.h"
-#include "overlay/tool_kind.h"
 #include "overlay/view.h"
-#include "render/render_context.h"
 #include "settings/settings.h"
+#include "settings/tool_kind.h"
 
 #include <array>
 #include <cstdint>

@@ -1,7 +1,7 @@
 #include "render/background.h"
 
+#include "canvas/canvas.h"
 #include "overlay/state.h"
-#include "render/canvas.h"
 
 #include <algorithm>
 #include <cmath>

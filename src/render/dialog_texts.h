@@ -2,8 +2,8 @@
 // Every text of the three dialogs, in Hungarian and English. The dialogs pick them by the
 // language of the Settings dialog's working copy, so a language just chosen shows at once.
 #include "base/texts.h"
-#include "overlay/tool_kind.h"
 #include "settings/settings.h"
+#include "settings/tool_kind.h"
 
 #include <array>
 #include <string>

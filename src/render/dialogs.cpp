@@ -1,7 +1,7 @@
 #include "render/dialogs.h"
 
+#include "canvas/canvas.h"
 #include "overlay/state.h"
-#include "render/canvas.h"
 #include "render/dialog_draw.h"
 #include "render/dialog_texts.h"
 #include "render/glyphs.h"

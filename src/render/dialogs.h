@@ -2,7 +2,7 @@
 // The modal dialogs drawn inside the overlay: Guide & Shortcuts, Settings and About. Their
 // geometry is shared with the input side, which hit-tests the same rectangles.
 #include "base/geometry.h"
-#include "overlay/tool_kind.h"
+#include "settings/tool_kind.h"
 
 #include <array>
 #include <optional>

@@ -1,11 +1,11 @@
 #include "render/frame.h"
 
 #include "base/clock.h"
+#include "canvas/canvas.h"
 #include "overlay/history.h"
 #include "overlay/selection.h"
 #include "overlay/state.h"
 #include "render/background.h"
-#include "render/canvas.h"
 #include "render/dialogs.h"
 #include "render/selection_box.h"
 #include "render/shapes.h"

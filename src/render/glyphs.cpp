@@ -1,7 +1,7 @@
 #include "render/glyphs.h"
 
+#include "canvas/canvas.h"
 #include "overlay/state.h"
-#include "render/canvas.h"
 #include "render/shapes.h"
 
 #include <algorithm>

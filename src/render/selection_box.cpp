@@ -1,7 +1,7 @@
 #include "render/selection_box.h"
 
+#include "canvas/canvas.h"
 #include "overlay/selection.h"
-#include "render/canvas.h"
 
 #include <algorithm>
 #include <cmath>

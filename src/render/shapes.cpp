@@ -1,10 +1,10 @@
 #include "render/shapes.h"
 
 #include "base/utf8.h"
+#include "canvas/canvas.h"
 #include "overlay/selection.h"
 #include "overlay/state.h"
 #include "overlay/zoom.h"
-#include "render/canvas.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,11 +2,11 @@
 
 #include "base/rounding.h"
 #include "base/utf8.h"
+#include "canvas/canvas.h"
 #include "overlay/mouse.h"
 #include "overlay/state.h"
 #include "overlay/window.h"
 #include "overlay/zoom.h"
-#include "render/canvas.h"
 #include "render/glyphs.h"
 #include "ui/ui_texts.h"
 

@@ -1,9 +1,9 @@
 #include "settings/settings.h"
 
-#include "app/autostart.h"
 #include "base/files.h"
 #include "base/json_text.h"
 #include "base/utf8.h"
+#include "settings/autostart.h"
 
 #include <algorithm>
 #include <charconv>

@@ -2,7 +2,7 @@
 // The settings record, its file, its defaults, the process-wide copy and the tool keys.
 #include "base/colour.h"
 #include "base/texts.h" // Language
-#include "overlay/tool_kind.h"
+#include "settings/tool_kind.h"
 
 #include <array>
 #include <cstddef>

@@ -1,8 +1,8 @@
 #include "ui/colour_menu.h"
 
 #include "base/rounding.h"
+#include "canvas/canvas.h"
 #include "overlay/messages.h"
-#include "render/canvas.h"
 #include "render/glyphs.h"
 #include "ui/ui_texts.h"
 

@@ -1,8 +1,8 @@
 #include "ui/menus.h"
 
+#include "canvas/canvas.h"
 #include "capture/export_texts.h"
 #include "overlay/messages.h"
-#include "render/canvas.h"
 #include "render/glyphs.h"
 #include "ui/colour_menu.h"
 #include "ui/toolbar.h"

@@ -1,8 +1,8 @@
 #include "ui/toolbar.h"
 
 #include "base/rounding.h"
+#include "canvas/canvas.h"
 #include "overlay/messages.h"
-#include "render/canvas.h"
 #include "render/glyphs.h"
 #include "ui/colour_mixer.h"
 #include "ui/menus.h"

@@ -1,6 +1,6 @@
-#include "app/single_instance.h"
 #include "app/tray.h"
 #include "base/kernel_win32.h"
+#include "base/single_instance.h"
 #include "base/text_win32.h"
 #include "updater/updater_seam.h"
 

@@ -1,6 +1,6 @@
-#include "app/autostart.h"
 #include "base/files.h"
 #include "fake_autostart.h"
+#include "settings/autostart.h"
 
 namespace zeplar {
 

@@ -1,7 +1,7 @@
 #pragma once
 // The test canvas: every drawing primitive becomes a plain record a test can read back.
-#include "render/canvas.h"
-#include "render/render_context.h"
+#include "canvas/canvas.h"
+#include "canvas/render_context.h"
 
 #include <cstddef>
 #include <deque>

@@ -1,5 +1,5 @@
-#include "app/autostart.h"
 #include "run_value_guard.h"
+#include "settings/autostart.h"
 
 #include <gtest/gtest.h>
 

@@ -6,9 +6,9 @@
 // process's memory after its last release, and DrawLine builds one inside Wine as well; the
 // geometry cases therefore bound the growth per call well above that and well below what one
 // leaked geometry costs, and count references for the exact answer.
+#include "canvas/canvas.h"
+#include "canvas/render_context.h"
 #include "overlay/state.h"
-#include "render/canvas.h"
-#include "render/render_context.h"
 #include "ui/toolbar.h"
 
 #include <gtest/gtest.h>

@@ -1,12 +1,12 @@
 // The Direct2D canvas drawing a real overlay-like window: one shape of every kind on each of
 // the four backgrounds, read back from the screen and checked at chosen points.
+#include "canvas/canvas.h"
+#include "canvas/render_context.h"
+#include "capture/blur.h"
 #include "capture/screen_seam.h"
 #include "overlay/state.h"
-#include "render/blur.h"
-#include "render/canvas.h"
 #include "render/frame.h"
 #include "render/glyphs.h"
-#include "render/render_context.h"
 
 #include <gtest/gtest.h>
 

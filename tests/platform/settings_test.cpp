@@ -1,7 +1,7 @@
-#include "app/autostart.h"
 #include "base/files.h"
 #include "base/text_win32.h"
 #include "run_value_guard.h"
+#include "settings/autostart.h"
 #include "settings/settings.h"
 
 #include <gtest/gtest.h>

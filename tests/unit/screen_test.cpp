@@ -1,12 +1,12 @@
 #include "capture/screen.h"
 
+#include "canvas/render_context.h"
+#include "capture/blur.h"
 #include "case_name.h"
 #include "fakes/canvas_recorder.h"
 #include "fakes/fake_screen.h"
 #include "overlay/state.h"
-#include "render/blur.h"
 #include "render/frame.h"
-#include "render/render_context.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "app/show_hide.h"
+#include "capture/blur.h"
 #include "case_name.h"
-#include "render/blur.h"
 
 #include <gtest/gtest.h>
 

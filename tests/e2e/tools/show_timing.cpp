@@ -12,12 +12,12 @@
 //                 and drawing the first frame on it
 //   next_frame    one more frame on the shown window, for comparison
 #include "app/show_hide.h"
+#include "canvas/render_context.h"
+#include "capture/blur.h"
 #include "capture/screen.h"
 #include "capture/screen_seam.h"
 #include "overlay/state.h"
-#include "render/blur.h"
 #include "render/frame.h"
-#include "render/render_context.h"
 #include "settings/settings.h"
 
 #include <objbase.h>

@@ -4,8 +4,8 @@
 // text. Windows draws them with Direct2D; the tests record them.
 #include "base/colour.h"
 #include "base/geometry.h"
+#include "canvas/render_context.h"
 #include "capture/screen.h"
-#include "render/render_context.h"
 
 #include <cstdint>
 #include <span>

@@ -1,4 +1,4 @@
-#include "render/blur.h"
+#include "capture/blur.h"
 
 #include "base/parallel.h"
 

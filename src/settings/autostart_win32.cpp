@@ -1,4 +1,4 @@
-#include "app/autostart.h"
+#include "settings/autostart.h"
 
 #include "base/files.h"
 #include "base/text_win32.h"

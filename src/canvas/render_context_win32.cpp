@@ -1,4 +1,4 @@
-#include "render/render_context.h"
+#include "canvas/render_context.h"
 
 #include <d2d1.h>
 #include <dwrite.h>

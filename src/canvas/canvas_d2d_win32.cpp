@@ -1,8 +1,8 @@
 // The drawing primitives on Direct2D: each sets the one brush's colour, then makes its call.
-#include "render/canvas.h"
+#include "canvas/canvas.h"
 
 #include "base/text_win32.h"
-#include "render/render_context.h"
+#include "canvas/render_context.h"
 
 #include <d2d1.h>
 #include <dwrite.h>
