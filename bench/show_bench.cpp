@@ -3,10 +3,10 @@
 // behind the seam is the test fake, black. BM_ShowOverlay includes the fake's own writing of
 // the pixels; BM_ShowAgainstCopy takes it out, leaving only the program's part, and runs a
 // plain copy of the capture's bytes beside it.
-#include "app/show_hide.h"
 #include "fakes/fake_screen.h"
 #include "fakes/fake_window.h"
 #include "heap_counter.h"
+#include "input/show_hide.h"
 #include "overlay/history.h"
 
 #include <benchmark/benchmark.h>

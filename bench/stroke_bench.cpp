@@ -4,8 +4,8 @@
 // whole stroke is measured beside the moves, as the cost a per-move copy would add.
 #include "fakes/canvas_recorder.h"
 #include "heap_counter.h"
-#include "overlay/modifiers.h"
-#include "overlay/mouse.h"
+#include "input/modifiers.h"
+#include "input/mouse.h"
 #include "overlay/state.h"
 #include "render/frame.h"
 

@@ -1,10 +1,10 @@
 #include "app/overlay_window_win32.h"
 
-#include "app/show_hide.h"
 #include "base/clock.h"
+#include "input/keyboard.h"
+#include "input/mouse.h"
+#include "input/show_hide.h"
 #include "overlay/history.h"
-#include "overlay/keyboard.h"
-#include "overlay/mouse.h"
 #include "overlay/pointer_trail.h"
 #include "overlay/state.h"
 #include "render/frame.h"

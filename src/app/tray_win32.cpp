@@ -2,14 +2,15 @@
 
 #include "app/hotkey_retry.h"
 #include "app/icons_win32.h"
-#include "app/show_hide.h"
 #include "app/tray_menu.h"
 #include "base/text_win32.h"
-#include "overlay/dialog_input.h"
+#include "input/dialog_input.h"
+#include "input/show_hide.h"
 #include "render/frame.h"
 #include "settings/autostart.h"
 #include "settings/settings.h"
 #include "updater/release_check.h"
+#include "updater/updater_seam.h"
 
 // clang-format off
 #include <windows.h>

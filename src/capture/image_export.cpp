@@ -6,9 +6,6 @@
 #include "capture/codec/pdf.h"
 #include "capture/codec/png_encoder.h"
 #include "capture/export_seam.h"
-#include "capture/snip_save.h"
-#include "overlay/state.h"
-#include "overlay/window.h"
 #include "settings/settings.h"
 
 #include <algorithm>
@@ -35,24 +32,6 @@ void put_le16(uint8_t* at, uint16_t v) {
 }
 
 } // namespace
-
-AnchorPoint dialog_anchor_point(const OverlayState& state, int32_t pointer_x, int32_t pointer_y) {
-    int64_t left = state.origin_x, top = state.origin_y, width = state.width, height = state.height;
-    if (const MonitorInfo* m = display_at(state.monitors, pointer_x, pointer_y)) {
-        left = m->left;
-        top = m->top;
-        width = m->width;
-        height = m->height;
-    }
-    return AnchorPoint{static_cast<int32_t>(left + width / 2),
-                       static_cast<int32_t>(top + height / 2)};
-}
-
-WindowHandle create_dialog_anchor(const OverlayState& state, WindowHandle overlay_window) {
-    const ScreenPoint pointer = cursor_position();
-    const AnchorPoint at = dialog_anchor_point(state, pointer.x, pointer.y);
-    return create_anchor_window(overlay_window, at.x, at.y);
-}
 
 std::u16string dialog_file_name(std::string_view default_name) {
     std::u16string out;
@@ -171,6 +150,17 @@ SaveResult save_pdf(WindowHandle owner, std::string_view default_name, uint32_t 
     } catch (const std::bad_alloc&) {
         return save_failed(SaveReason::not_enough_memory);
     }
+}
+
+PixelBuffer red_first(const PixelBuffer& bgra) {
+    PixelBuffer out(bgra.size());
+    for (size_t i = 0; i + 3 < bgra.size(); i += 4) {
+        out[i] = bgra[i + 2];
+        out[i + 1] = bgra[i + 1];
+        out[i + 2] = bgra[i];
+        out[i + 3] = 255;
+    }
+    return out;
 }
 
 Bytes clipboard_dib(uint32_t width, uint32_t height, const PixelBuffer& bgra) {

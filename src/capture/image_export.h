@@ -13,21 +13,6 @@
 
 namespace zeplar {
 
-struct OverlayState;
-
-// Where the dialog's anchor goes: the centre of the first display holding the pointer, else
-// of the first display, else of the overlay's own rectangle.
-struct AnchorPoint {
-    int32_t x = 0;
-    int32_t y = 0;
-};
-AnchorPoint dialog_anchor_point(const OverlayState& state, int32_t pointer_x, int32_t pointer_y);
-
-// A tiny top-most window at that point on the display under the pointer, owned by the
-// overlay window, to own the dialog so it opens in front of the overlay and on that display.
-// Destroy it with destroy_anchor_window once the save has returned.
-WindowHandle create_dialog_anchor(const OverlayState& state, WindowHandle overlay_window);
-
 // The default name as the dialog gets it: UTF-16, at most 500 units (a character that does
 // not fit whole is left out).
 std::u16string dialog_file_name(std::string_view default_name);
@@ -73,6 +58,9 @@ SaveResult save_png(WindowHandle owner, std::string_view default_name, uint32_t 
 // file cannot be written. rgba as for save_png.
 SaveResult save_pdf(WindowHandle owner, std::string_view default_name, uint32_t width,
                     uint32_t height, const PixelBuffer& rgba);
+
+// A copy in the order files want: red first, alpha 255.
+PixelBuffer red_first(const PixelBuffer& bgra);
 
 // The clipboard's device-independent bitmap of a picture: a 40-byte BITMAPINFOHEADER (32
 // bits, BI_RGB, 96 dpi, positive height) and the rows bottom to top, pixels unchanged.

@@ -4,8 +4,6 @@
 #include "capture/blur.h"
 #include "capture/export_texts.h"
 #include "capture/screen_seam.h"
-#include "overlay/state.h"
-#include "render/frame.h"
 
 #include <algorithm>
 #include <bit>
@@ -18,14 +16,6 @@ namespace {
 // Taken when the system cannot say how large the virtual desktop is.
 constexpr uint32_t FALLBACK_WIDTH = 1920;
 constexpr uint32_t FALLBACK_HEIGHT = 1080;
-
-bool all_zero(const PixelBuffer& pixels) {
-    uint8_t any = 0;
-    for (const uint8_t b : pixels) {
-        any |= b;
-    }
-    return any == 0;
-}
 
 // A buffer of exactly size bytes whatever it held; a change of size lets the old storage go
 // before the new is made, so two pictures never overlap in memory for it.
@@ -107,47 +97,11 @@ DesktopCapture capture_desktop() {
     return capture;
 }
 
-void recapture_desktop(OverlayState& state) {
-    DesktopCapture capture;
-    capture.screen_pixels = std::move(state.screen_pixels);
-    capture.blurred_pixels = std::move(state.blurred_pixels);
-    capture.monitors = std::move(state.monitors);
-    capture_desktop(capture);
-    adopt_capture(state, std::move(capture));
-}
-
 ScreenCopy copy_screen(int32_t x, int32_t y, uint32_t width, uint32_t height) {
     ScreenCopy copy;
     copy.pixels.assign(size_t{width} * height * 4, 0);
     copy.copied = copy_screen_into(x, y, width, height, copy.pixels.data());
     return copy;
-}
-
-PixelBuffer capture_overlay(OverlayState& state) {
-    // One frame without the chrome, pushed to the screen before it is read back.
-    state.capture_in_progress = true;
-    render_frame(state);
-    update_window_now(state.hwnd);
-    state.capture_in_progress = false;
-
-    ScreenCopy copy = copy_screen(state.origin_x, state.origin_y, state.width, state.height);
-    // A screen that cannot be read (a failure the system reports, or nothing but zero bytes,
-    // which is what a refused copy gives) is replaced by the picture frozen at show time.
-    const bool unreadable = !copy.copied || all_zero(copy.pixels);
-    const size_t size = size_t{state.width} * state.height * 4;
-    PixelBuffer pixels;
-    if (unreadable && state.screen_pixels.size() == size) {
-        pixels = state.screen_pixels;
-    } else {
-        pixels = std::move(copy.pixels);
-        if (!copy.copied) {
-            std::fill(pixels.begin(), pixels.end(), uint8_t{0}); // black, whatever it held
-        }
-        make_opaque(pixels.data(), pixels.size() / 4);
-    }
-
-    render_frame(state);
-    return pixels;
 }
 
 PixelBuffer crop_pixels(const PixelBuffer& pixels, uint32_t source_width, uint32_t source_height,

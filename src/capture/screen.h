@@ -7,8 +7,6 @@
 
 namespace zeplar {
 
-struct OverlayState;
-
 // width x height x 4 bytes, rows top to bottom, bytes blue, green, red, alpha (255).
 using PixelBuffer = std::vector<uint8_t>;
 
@@ -48,13 +46,6 @@ std::string monitor_label(uint64_t index, int32_t width, int32_t height, bool pr
 DesktopCapture capture_desktop();
 // The same into capture, whose buffers are refilled in place while the desktop keeps its size.
 void capture_desktop(DesktopCapture& capture);
-// A fresh capture_desktop into the state, its pictures refilled in place, followed by what
-// adopt_capture rebuilds from a capture: at most two picture-sized buffers exist throughout.
-void recapture_desktop(OverlayState& state);
-
-// The overlay's area as painted right now without its chrome (toolbar, menus, messages).
-PixelBuffer capture_overlay(OverlayState& state);
-
 // A width x height piece of a picture; whatever the source does not cover is opaque white.
 PixelBuffer crop_pixels(const PixelBuffer& pixels, uint32_t source_width, uint32_t source_height,
                         uint32_t x, uint32_t y, uint32_t width, uint32_t height);

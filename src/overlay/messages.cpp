@@ -2,7 +2,7 @@
 
 #include "base/rounding.h"
 #include "base/utf8.h"
-#include "overlay/keyboard.h"
+#include "overlay/shape_geometry.h"
 
 #include <array>
 #include <cstdio>

@@ -1,7 +1,7 @@
 #include "overlay/picking.h"
 
 #include "overlay/shape_edit.h"
-#include "render/shapes.h"
+#include "overlay/shape_geometry.h"
 
 #include <algorithm>
 #include <cmath>

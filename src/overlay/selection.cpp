@@ -3,9 +3,9 @@
 #include "base/utf8.h"
 #include "overlay/history.h"
 #include "overlay/picking.h"
+#include "overlay/pointer.h"
 #include "overlay/shape_edit.h"
 #include "overlay/window.h"
-#include "overlay/zoom.h"
 
 #include <cmath>
 #include <string>

@@ -1,7 +1,6 @@
 #include "overlay/shape_edit.h"
 
-#include "overlay/keyboard.h"
-#include "render/shapes.h"
+#include "overlay/shape_geometry.h"
 
 #include <algorithm>
 #include <cmath>

@@ -6,7 +6,7 @@
 #include "render/dialog_draw.h"
 #include "render/dialog_texts.h"
 #include "render/dialogs.h"
-#include "render/glyphs.h"
+#include "ui/glyphs.h"
 
 namespace zeplar {
 

@@ -1,11 +1,12 @@
 #include "render/dialogs.h"
 
 #include "canvas/canvas.h"
+#include "overlay/pointer.h"
 #include "overlay/state.h"
 #include "render/dialog_draw.h"
 #include "render/dialog_texts.h"
-#include "render/glyphs.h"
 #include "render/toasts.h"
+#include "ui/glyphs.h"
 
 #include <algorithm>
 

@@ -1,10 +1,11 @@
 #include "render/shapes.h"
 
-#include "base/utf8.h"
 #include "canvas/canvas.h"
+#include "canvas/strokes.h"
+#include "overlay/pointer.h"
 #include "overlay/selection.h"
+#include "overlay/shape_geometry.h"
 #include "overlay/state.h"
-#include "overlay/zoom.h"
 
 #include <algorithm>
 #include <cmath>
@@ -64,64 +65,6 @@ ColourF current_colour(const OverlayState& state) {
 }
 
 } // namespace
-
-float badge_radius(float width) {
-    return std::clamp(0.75f * width + 7.5f, 9.0f, 18.0f);
-}
-
-Rect text_layout_box(const TextShape& text) {
-    return Rect{text.anchor.x, text.anchor.y, text.anchor.x + 1200.0f,
-                text.anchor.y + text.font_size + 10.0f};
-}
-
-Rect text_ink_box(const TextShape& text) {
-    // 9.5 pixels a character at the pill's 13.5-pixel font.
-    constexpr float ADVANCE_PER_SIZE = 9.5f / 13.5f;
-    const auto count = static_cast<float>(count_code_points(text.text));
-    Rect box = text_layout_box(text);
-    box.right = std::min(box.right, box.left + count * text.font_size * ADVANCE_PER_SIZE);
-    return box;
-}
-
-void draw_polyline(RenderContext& context, const std::vector<Point>& points, ColourF colour,
-                   float width) {
-    if (points.empty()) {
-        return;
-    }
-    if (points.size() == 1) {
-        fill_ellipse(context, points.front(), width * 0.5f, width * 0.5f, colour);
-        return;
-    }
-    draw_lines(context, points, colour, width, Stroke::round);
-}
-
-void draw_arrow(RenderContext& context, Point start, Point end, ColourF colour, float width) {
-    const Point d = end - start;
-    const float length = std::hypot(d.x, d.y);
-    if (length < 4.0f) {
-        draw_line(context, start, end, colour, width, Stroke::round);
-        return;
-    }
-    const Point u = d * (1.0f / length);
-    const float head = std::min(1.8f * width + 8.0f, std::max(0.75f * length, 6.0f));
-    const Point base = end - u * head;
-    // The shaft stops short of the head's base so its round cap does not poke out. On a short,
-    // thick arrow that end would fall behind the tail and the shaft would run backwards past
-    // it: such an arrow is its head alone.
-    const float shaft = length - head - 0.35f * width;
-    if (length > 1.0f + head && shaft > 0.0f) {
-        draw_line(context, start, start + u * shaft, colour, width, Stroke::round);
-    }
-    const float half = std::min(width + 3.0f, 0.95f * head);
-    const Point p{-u.y, u.x};
-    const Point head_corners[3] = {end, base + p * half, base - p * half};
-    fill_polygon(context, head_corners, colour);
-}
-
-void draw_curve(RenderContext& context, Point start, Point control, Point end, ColourF colour,
-                float width) {
-    draw_quadratic_curve(context, start, control, end, colour, width, Stroke::round);
-}
 
 void draw_badge(RenderContext& context, Point centre, uint64_t number, ColourF colour,
                 float width) {
@@ -257,7 +200,7 @@ void draw_pending_curve(RenderContext& context, const OverlayState& state) {
 }
 
 void draw_typed_text(RenderContext& context, const OverlayState& state) {
-    float size = state.ui.stroke_width * 3.5f + 14.0f;
+    float size = text_font_size(state.ui.stroke_width);
     Rgb colour = state.ui.colour;
     // A text opened again is typed in its own size and colour, which it keeps.
     if (const std::optional<size_t> edited = hidden_shape(state)) {

@@ -13,25 +13,6 @@ struct RenderContext;
 struct OverlayState;
 struct Shape;
 
-struct TextShape;
-
-// The badge disc's radius for a stroke width.
-float badge_radius(float width);
-
-// The rectangle a text shape is laid out in, and the part of it its letters take: as wide as
-// its characters at about seven tenths of the font size each (the allowance the status
-// message's pill makes too), never wider than the layout.
-Rect text_layout_box(const TextShape& text);
-Rect text_ink_box(const TextShape& text);
-
-// Straight segments through the points as recorded; one point is a dot as wide as the stroke.
-void draw_polyline(RenderContext& context, const std::vector<Point>& points, ColourF colour,
-                   float width);
-// A shaft and a filled head ending at end; under 4 pixels a plain line.
-void draw_arrow(RenderContext& context, Point start, Point end, ColourF colour, float width);
-// A quadratic Bézier from start through the pull of control to end.
-void draw_curve(RenderContext& context, Point start, Point control, Point end, ColourF colour,
-                float width);
 // A numbered disc, always opaque in the colour's red, green and blue.
 void draw_badge(RenderContext& context, Point centre, uint64_t number, ColourF colour, float width);
 

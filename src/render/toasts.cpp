@@ -3,11 +3,9 @@
 #include "base/rounding.h"
 #include "base/utf8.h"
 #include "canvas/canvas.h"
-#include "overlay/mouse.h"
+#include "overlay/pointer.h"
 #include "overlay/state.h"
-#include "overlay/window.h"
-#include "overlay/zoom.h"
-#include "render/glyphs.h"
+#include "ui/glyphs.h"
 #include "ui/ui_texts.h"
 
 #include <algorithm>
@@ -128,18 +126,6 @@ void draw_snip_bar(RenderContext& context, const SnipBarLayout& bar,
 }
 
 } // namespace
-
-const MonitorInfo* monitor_under_cursor(const OverlayState& state) {
-    const ScreenPoint cursor = cursor_position();
-    return display_at(state.monitors, cursor.x, cursor.y);
-}
-
-Rect monitor_rect(const OverlayState& state, const MonitorInfo& monitor) {
-    const float left = static_cast<float>(monitor.left - state.origin_x);
-    const float top = static_cast<float>(monitor.top - state.origin_y);
-    return Rect{left, top, left + static_cast<float>(monitor.width),
-                top + static_cast<float>(monitor.height)};
-}
 
 std::optional<SnipBarLayout> snip_bar_layout(const OverlayState& state) {
     if (!state.snip_rect_valid || state.snip_dragging) {

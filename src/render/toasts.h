@@ -28,11 +28,6 @@ struct SnipBarLayout {
 inline constexpr float SNIP_BAR_WIDTH = 368.0f;
 inline constexpr float SNIP_BAR_HEIGHT = 40.0f;
 
-// The display under the pointer, on which messages, prompts and dialogs are centred; its
-// rectangle in overlay coordinates is monitor_rect.
-const MonitorInfo* monitor_under_cursor(const OverlayState& state);
-Rect monitor_rect(const OverlayState& state, const MonitorInfo& monitor);
-
 // The action bar under a finished snip selection, or none while there is nothing to act on.
 std::optional<SnipBarLayout> snip_bar_layout(const OverlayState& state);
 

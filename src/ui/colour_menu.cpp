@@ -3,7 +3,7 @@
 #include "base/rounding.h"
 #include "canvas/canvas.h"
 #include "overlay/messages.h"
-#include "render/glyphs.h"
+#include "ui/glyphs.h"
 #include "ui/ui_texts.h"
 
 #include <algorithm>

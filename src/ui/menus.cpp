@@ -3,8 +3,8 @@
 #include "canvas/canvas.h"
 #include "capture/export_texts.h"
 #include "overlay/messages.h"
-#include "render/glyphs.h"
 #include "ui/colour_menu.h"
+#include "ui/glyphs.h"
 #include "ui/toolbar.h"
 #include "ui/ui_texts.h"
 

@@ -3,8 +3,8 @@
 #include "base/rounding.h"
 #include "canvas/canvas.h"
 #include "overlay/messages.h"
-#include "render/glyphs.h"
 #include "ui/colour_mixer.h"
+#include "ui/glyphs.h"
 #include "ui/menus.h"
 #include "ui/ui_texts.h"
 

@@ -1,4 +1,3 @@
-#include "app/tray.h"
 #include "base/kernel_win32.h"
 #include "base/single_instance.h"
 #include "base/text_win32.h"

@@ -109,6 +109,14 @@ SystemError move_file_replacing(const std::string& from, const std::string& to);
 // and taken back when it cannot be started.
 SystemError start_successor(const std::string& path);
 
+// What start_successor asks of the program's shell, which the tray keeps. Before the
+// successor starts, from any thread: the UI thread saves the settings with the overlay's
+// colour and width, gives up the hotkeys and removes the icon, so that the new program finds
+// them free. False when the UI thread did not answer in time.
+bool hand_over_shell();
+// When the successor could not be started: the icon and the hotkeys come back.
+void take_back_shell();
+
 // Ends the process at once with exit code 0. Returns only in tests.
 void end_process_now();
 

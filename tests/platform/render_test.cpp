@@ -6,7 +6,7 @@
 #include "capture/screen_seam.h"
 #include "overlay/state.h"
 #include "render/frame.h"
-#include "render/glyphs.h"
+#include "ui/glyphs.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "fakes/canvas_recorder.h"
 #include "fakes/fake_window.h"
 #include "fakes/render_fixture.h"
-#include "overlay/dialog_input.h"
+#include "input/dialog_input.h"
 #include "render/dialogs.h"
 
 #include <gtest/gtest.h>

@@ -7,6 +7,7 @@
 #include "fakes/fake_export.h"
 #include "fakes/fake_files.h"
 #include "fakes/fake_window.h"
+#include "input/snip_save.h"
 #include "overlay/state.h"
 #include "settings/settings.h"
 

@@ -1,4 +1,3 @@
-#include "app/show_hide.h"
 #include "fakes/canvas_recorder.h"
 #include "fakes/fake_autostart.h"
 #include "fakes/fake_clock.h"
@@ -7,8 +6,9 @@
 #include "fakes/fake_screen.h"
 #include "fakes/fake_window.h"
 #include "fakes/render_fixture.h"
-#include "overlay/keyboard.h"
-#include "overlay/mouse.h"
+#include "input/keyboard.h"
+#include "input/mouse.h"
+#include "input/show_hide.h"
 #include "settings/settings.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
-#include "app/show_hide.h"
 #include "fakes/fake_autostart.h"
 #include "fakes/fake_files.h"
 #include "fakes/fake_window.h"
-#include "overlay/keyboard.h"
+#include "input/keyboard.h"
+#include "input/show_hide.h"
 
 #include <gtest/gtest.h>
 

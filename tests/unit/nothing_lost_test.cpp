@@ -1,7 +1,6 @@
 // Off the main paths a person must not lose the drawing nor be left in a mode they did not
 // choose: drags, springs, keys that go elsewhere, repeated keys, dialogs; and what is thrown
 // away on purpose (a hide, a clear) comes back with one undo.
-#include "app/show_hide.h"
 #include "case_name.h"
 #include "fakes/canvas_recorder.h"
 #include "fakes/fake_autostart.h"
@@ -11,16 +10,17 @@
 #include "fakes/fake_screen.h"
 #include "fakes/fake_window.h"
 #include "fakes/render_fixture.h"
-#include "overlay/actions.h"
-#include "overlay/dialog_input.h"
+#include "input/actions.h"
+#include "input/dialog_input.h"
+#include "input/keyboard.h"
+#include "input/mouse.h"
+#include "input/show_hide.h"
 #include "overlay/history.h"
-#include "overlay/keyboard.h"
-#include "overlay/mouse.h"
 #include "render/dialogs.h"
 #include "render/frame.h"
 #include "render/toasts.h"
-#include "shown_overlay_fixture.h"
 #include "settings/settings.h"
+#include "shown_overlay_fixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "fakes/canvas_recorder.h"
 #include "fakes/render_fixture.h"
-#include "render/glyphs.h"
+#include "ui/glyphs.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,7 @@
+#include "canvas/strokes.h"
 #include "fakes/canvas_recorder.h"
 #include "fakes/render_fixture.h"
+#include "overlay/shape_geometry.h"
 #include "render/shapes.h"
 
 #include <gtest/gtest.h>

@@ -5,6 +5,7 @@
 #include "case_name.h"
 #include "fakes/canvas_recorder.h"
 #include "fakes/fake_screen.h"
+#include "input/overlay_capture.h"
 #include "overlay/state.h"
 #include "render/frame.h"
 

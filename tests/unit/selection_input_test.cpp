@@ -1,18 +1,18 @@
 // The overlay's handlers with a placed shape picked up again: Alt on the canvas, the moves and
 // the release, the wheel, the colour, opacity and width choices, Delete, Esc, undo and redo,
 // the Alt double click on a text, and show and hide.
-#include "app/show_hide.h"
 #include "fakes/canvas_recorder.h"
 #include "fakes/fake_autostart.h"
 #include "fakes/fake_files.h"
 #include "fakes/fake_screen.h"
 #include "fakes/fake_window.h"
 #include "fakes/render_fixture.h"
-#include "overlay/actions.h"
+#include "input/actions.h"
+#include "input/keyboard.h"
+#include "input/mouse.h"
+#include "input/show_hide.h"
 #include "overlay/history.h"
-#include "overlay/keyboard.h"
 #include "overlay/messages.h"
-#include "overlay/mouse.h"
 #include "overlay/selection.h"
 #include "overlay/shape_edit.h"
 #include "render/frame.h"

@@ -1,9 +1,9 @@
 #include "fakes/fake_autostart.h"
 #include "fakes/fake_files.h"
 #include "fakes/fake_window.h"
-#include "overlay/dialog_input.h"
-#include "overlay/keyboard.h"
-#include "overlay/mouse.h"
+#include "input/dialog_input.h"
+#include "input/keyboard.h"
+#include "input/mouse.h"
 #include "render/dialogs.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,5 @@
 #include "overlay/shape_edit.h"
+#include "overlay/shape_geometry.h"
 #include "render/shapes.h"
 #include "unit/case_name.h"
 #include "unit/shape_text.h"

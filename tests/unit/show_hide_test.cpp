@@ -1,6 +1,6 @@
-#include "app/show_hide.h"
 #include "capture/blur.h"
 #include "case_name.h"
+#include "input/show_hide.h"
 
 #include <gtest/gtest.h>
 
@@ -62,8 +62,8 @@ INSTANTIATE_TEST_SUITE_P(
 #include "fakes/fake_files.h"
 #include "fakes/fake_screen.h"
 #include "fakes/fake_window.h"
+#include "input/mouse.h"
 #include "overlay/history.h"
-#include "overlay/mouse.h"
 #include "updater/pending_update.h"
 
 #include <algorithm>

@@ -1,7 +1,6 @@
 #pragma once
 // An overlay shown over fake displays, with every fake reset and the settings as new: the
 // start of the tests that drive the overlay's handlers from show to hide.
-#include "app/show_hide.h"
 #include "fakes/fake_autostart.h"
 #include "fakes/fake_clock.h"
 #include "fakes/fake_export.h"
@@ -9,6 +8,7 @@
 #include "fakes/fake_screen.h"
 #include "fakes/fake_window.h"
 #include "fakes/render_fixture.h"
+#include "input/show_hide.h"
 #include "settings/settings.h"
 
 #include <vector>

@@ -1,8 +1,8 @@
-#include "capture/snip_save.h"
+#include "input/snip_save.h"
 
-#include "app/show_hide.h"
 #include "capture/codec/pdf.h"
 #include "capture/codec/png_encoder.h"
+#include "capture/image_export.h"
 #include "case_name.h"
 #include "export_fixtures.h"
 #include "fakes/fake_export.h"
@@ -10,6 +10,7 @@
 #include "fakes/fake_screen.h"
 #include "fakes/fake_window.h"
 #include "fakes/render_fixture.h"
+#include "input/show_hide.h"
 #include "overlay/state.h"
 #include "render/toasts.h"
 #include "settings/settings.h"

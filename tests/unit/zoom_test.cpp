@@ -1,8 +1,6 @@
 // Zooming the frozen screen: the view maps the screen to the desktop and back, follows the
 // pointer, keeps still while something is being made, and everything drawn or exported is in
 // desktop coordinates.
-#include "app/show_hide.h"
-#include "capture/snip_save.h"
 #include "case_name.h"
 #include "fakes/canvas_recorder.h"
 #include "fakes/fake_autostart.h"
@@ -12,14 +10,17 @@
 #include "fakes/fake_screen.h"
 #include "fakes/fake_window.h"
 #include "fakes/render_fixture.h"
-#include "overlay/keyboard.h"
-#include "overlay/mouse.h"
+#include "input/keyboard.h"
+#include "input/mouse.h"
+#include "input/show_hide.h"
+#include "input/snip_save.h"
+#include "input/zoom.h"
+#include "overlay/pointer.h"
 #include "overlay/view.h"
-#include "overlay/zoom.h"
 #include "render/frame.h"
 #include "render/toasts.h"
-#include "shown_overlay_fixture.h"
 #include "settings/settings.h"
+#include "shown_overlay_fixture.h"
 
 #include <gtest/gtest.h>
 

@@ -11,11 +11,12 @@
 //   first_frame   show less capture and bitmaps: placing, showing and focusing the window
 //                 and drawing the first frame on it
 //   next_frame    one more frame on the shown window, for comparison
-#include "app/show_hide.h"
 #include "canvas/render_context.h"
 #include "capture/blur.h"
 #include "capture/screen.h"
 #include "capture/screen_seam.h"
+#include "input/overlay_capture.h"
+#include "input/show_hide.h"
 #include "overlay/state.h"
 #include "render/frame.h"
 #include "settings/settings.h"

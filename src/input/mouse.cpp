@@ -1,16 +1,16 @@
-#include "overlay/mouse.h"
+#include "input/mouse.h"
 
-#include "base/rounding.h"
-#include "capture/snip_save.h"
-#include "overlay/actions.h"
-#include "overlay/dialog_input.h"
+#include "input/actions.h"
+#include "input/dialog_input.h"
+#include "input/keyboard.h"
+#include "input/snip_save.h"
+#include "input/zoom.h"
 #include "overlay/history.h"
-#include "overlay/keyboard.h"
 #include "overlay/messages.h"
 #include "overlay/picking.h"
+#include "overlay/pointer.h"
 #include "overlay/selection.h"
 #include "overlay/window.h"
-#include "overlay/zoom.h"
 #include "render/toasts.h"
 #include "ui/toolbar.h"
 
@@ -192,10 +192,6 @@ void end_temporary_tool_after_drag(OverlayState& state, Modifiers modifiers) {
 }
 
 } // namespace
-
-bool drag_running(const OverlayState& state) {
-    return active_drag(state) != DragKind::none;
-}
 
 bool cancel_drag(OverlayState& state, bool give_back) {
     if (!drag_running(state)) {
@@ -438,26 +434,6 @@ CursorHandle choose_cursor(const OverlayState& state) {
     default:
         return nullptr;
     }
-}
-
-Rgb sample_colour(const OverlayState& state, Point point) {
-    if (state.width == 0 || state.height == 0) {
-        return Rgb{255, 255, 255};
-    }
-    const int64_t x = std::clamp<int64_t>(nearest_integer(point.x), 0, state.width - 1);
-    const int64_t y = std::clamp<int64_t>(nearest_integer(point.y), 0, state.height - 1);
-    const size_t offset = (static_cast<size_t>(x) + static_cast<size_t>(state.width) * y) * 4;
-    const PixelBuffer* source = nullptr;
-    if (state.pipette_pixels && state.pipette_pixels->size() >= offset + 4) {
-        source = &*state.pipette_pixels;
-    } else if (state.screen_pixels.size() >= offset + 4) {
-        source = &state.screen_pixels;
-    }
-    if (!source) {
-        return Rgb{255, 255, 255};
-    }
-    const uint8_t* p = source->data() + offset;
-    return Rgb{p[2], p[1], p[0]};
 }
 
 } // namespace zeplar

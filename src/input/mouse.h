@@ -2,7 +2,7 @@
 // The mouse side of the overlay: each pointer event goes to the open dialog, the snip bar,
 // the toolbar and menus, or the canvas, where the current tool turns drags into shapes.
 #include "base/colour.h"
-#include "overlay/modifiers.h"
+#include "input/modifiers.h"
 #include "overlay/state.h"
 
 #include <cstdint>
@@ -31,9 +31,6 @@ bool on_wheel(OverlayState& state, int16_t delta, Modifiers modifiers = {});
 // see its release, so it ends without a result.
 bool on_capture_lost(OverlayState& state);
 
-// A shape, snip, toolbar, slider or picked-shape drag holds the pointer.
-bool drag_running(const OverlayState& state);
-
 // Ends a shape, snip, toolbar, slider or picked-shape drag without its result (the toolbar
 // and the colour stay where the drag took them, a picked shape goes back to where it was);
 // the mouse is given back when give_back is set. False when no drag was running.
@@ -47,9 +44,5 @@ inline bool input_paused(const OverlayState& state) {
 
 // The cursor for the pointer's last position; none hides the system cursor.
 CursorHandle choose_cursor(const OverlayState& state);
-
-// The colour under a point of the overlay: from the pipette's picture when it holds the
-// whole overlay, else from the frozen screen, else white.
-Rgb sample_colour(const OverlayState& state, Point point);
 
 } // namespace zeplar

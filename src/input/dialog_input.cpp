@@ -1,8 +1,9 @@
-#include "overlay/dialog_input.h"
+#include "input/dialog_input.h"
 
+#include "input/keyboard.h"
 #include "overlay/history.h"
-#include "overlay/keyboard.h"
 #include "overlay/messages.h"
+#include "overlay/pointer.h"
 #include "render/dialogs.h"
 #include "render/toasts.h"
 

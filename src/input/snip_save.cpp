@@ -1,10 +1,11 @@
-#include "capture/snip_save.h"
+#include "input/snip_save.h"
 
-#include "app/show_hide.h"
 #include "base/rounding.h"
 #include "capture/export_seam.h"
 #include "capture/export_texts.h"
 #include "capture/image_export.h"
+#include "input/overlay_capture.h"
+#include "input/show_hide.h"
 #include "overlay/history.h"
 #include "overlay/state.h"
 #include "overlay/window.h"
@@ -102,6 +103,24 @@ bool copy_picture(OverlayState& state, const CroppedPicture& picture, ExportMess
 
 } // namespace
 
+AnchorPoint dialog_anchor_point(const OverlayState& state, int32_t pointer_x, int32_t pointer_y) {
+    int64_t left = state.origin_x, top = state.origin_y, width = state.width, height = state.height;
+    if (const MonitorInfo* m = display_at(state.monitors, pointer_x, pointer_y)) {
+        left = m->left;
+        top = m->top;
+        width = m->width;
+        height = m->height;
+    }
+    return AnchorPoint{static_cast<int32_t>(left + width / 2),
+                       static_cast<int32_t>(top + height / 2)};
+}
+
+WindowHandle create_dialog_anchor(const OverlayState& state, WindowHandle overlay_window) {
+    const ScreenPoint pointer = cursor_position();
+    const AnchorPoint at = dialog_anchor_point(state, pointer.x, pointer.y);
+    return create_anchor_window(overlay_window, at.x, at.y);
+}
+
 PixelRect snip_crop_rect(const Rect& snip, uint32_t width, uint32_t height) {
     const float left = std::min(snip.left, snip.right);
     const float right = std::max(snip.left, snip.right);
@@ -121,17 +140,6 @@ CroppedPicture snip_region_pixels(const OverlayState& state, const PixelBuffer& 
     return CroppedPicture{
         r.width, r.height,
         crop_pixels(picture, state.width, state.height, r.x, r.y, r.width, r.height)};
-}
-
-PixelBuffer red_first(const PixelBuffer& bgra) {
-    PixelBuffer out(bgra.size());
-    for (size_t i = 0; i + 3 < bgra.size(); i += 4) {
-        out[i] = bgra[i + 2];
-        out[i + 1] = bgra[i + 1];
-        out[i + 2] = bgra[i];
-        out[i + 3] = 255;
-    }
-    return out;
 }
 
 void save_display(OverlayState& state, uint64_t display, ExportKind kind) {

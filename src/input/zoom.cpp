@@ -1,8 +1,8 @@
-#include "overlay/zoom.h"
+#include "input/zoom.h"
 
 #include "overlay/history.h"
 #include "overlay/messages.h"
-#include "overlay/mouse.h"
+#include "overlay/pointer.h"
 #include "overlay/state.h"
 #include "overlay/view.h"
 #include "render/toasts.h"
@@ -47,18 +47,6 @@ bool reset_zoom(OverlayState& state) {
     state.view = ViewZoom{};
     show_factor(state);
     return true;
-}
-
-Point desktop_point(const OverlayState& state, Point screen) {
-    return screen_to_desktop(state.view, screen);
-}
-
-Point desktop_pointer(const OverlayState& state) {
-    return desktop_point(state, state.mouse);
-}
-
-bool view_stands_still(const OverlayState& state) {
-    return drag_running(state) || state.text_active || state.curve_pending;
 }
 
 } // namespace zeplar

@@ -1,6 +1,8 @@
 #pragma once
-// Saving or copying a snipped region, one display or the whole desktop.
+// Saving or copying a snipped region, one display or the whole desktop, and the window the
+// Save As dialog opens over.
 #include "base/geometry.h"
+#include "base/handles.h"
 #include "capture/screen.h"
 
 #include <cstdint>
@@ -8,6 +10,19 @@
 namespace zeplar {
 
 struct OverlayState;
+
+// Where the dialog's anchor goes: the centre of the first display holding the pointer, else
+// of the first display, else of the overlay's own rectangle.
+struct AnchorPoint {
+    int32_t x = 0;
+    int32_t y = 0;
+};
+AnchorPoint dialog_anchor_point(const OverlayState& state, int32_t pointer_x, int32_t pointer_y);
+
+// A tiny top-most window at that point on the display under the pointer, owned by the
+// overlay window, to own the dialog so it opens in front of the overlay and on that display.
+// Destroy it with destroy_anchor_window once the save has returned.
+WindowHandle create_dialog_anchor(const OverlayState& state, WindowHandle overlay_window);
 
 enum class ExportKind : uint8_t { png = 0, pdf = 1, clipboard = 2 };
 
@@ -43,8 +58,5 @@ struct CroppedPicture {
 
 // The snip selection cut out of a picture of the overlay's size.
 CroppedPicture snip_region_pixels(const OverlayState& state, const PixelBuffer& picture);
-
-// A copy in the order files want: red first, alpha 255.
-PixelBuffer red_first(const PixelBuffer& bgra);
 
 } // namespace zeplar

@@ -1,7 +1,7 @@
 #pragma once
 // The keyboard side of the overlay, and the rules other input shares.
 #include "base/clock.h"
-#include "overlay/modifiers.h"
+#include "input/modifiers.h"
 #include "overlay/state.h"
 
 #include <cstdint>
@@ -51,10 +51,5 @@ void end_spring(OverlayState& state);
 void end_springs(OverlayState& state);
 // The snip selection, or a snip drag under way, ends.
 void end_snip_selection(OverlayState& state);
-
-// Font size of a committed text for the given stroke width.
-inline float text_font_size(float stroke_width) {
-    return 3.5f * stroke_width + 14.0f;
-}
 
 } // namespace zeplar

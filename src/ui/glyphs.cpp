@@ -1,8 +1,8 @@
-#include "render/glyphs.h"
+#include "ui/glyphs.h"
 
 #include "canvas/canvas.h"
+#include "canvas/strokes.h"
 #include "overlay/state.h"
-#include "render/shapes.h"
 
 #include <algorithm>
 #include <cmath>

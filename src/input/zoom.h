@@ -1,0 +1,15 @@
+#pragma once
+// Zooming the frozen screen from the wheel and the keys.
+#include "base/geometry.h"
+
+namespace zeplar {
+
+struct OverlayState;
+
+// Steps the zoom of the display under the pointer and shows the factor. Both answer whether
+// a frame is due: not during a drag, which keeps the view still.
+bool change_zoom(OverlayState& state, int steps);
+// Back to 1x everywhere, with the factor shown.
+bool reset_zoom(OverlayState& state);
+
+} // namespace zeplar

@@ -1,0 +1,28 @@
+#include "overlay/shape_geometry.h"
+
+#include "base/utf8.h"
+#include "overlay/state.h"
+
+#include <algorithm>
+
+namespace zeplar {
+
+float badge_radius(float width) {
+    return std::clamp(0.75f * width + 7.5f, 9.0f, 18.0f);
+}
+
+Rect text_layout_box(const TextShape& text) {
+    return Rect{text.anchor.x, text.anchor.y, text.anchor.x + 1200.0f,
+                text.anchor.y + text.font_size + 10.0f};
+}
+
+Rect text_ink_box(const TextShape& text) {
+    // 9.5 pixels a character at the pill's 13.5-pixel font.
+    constexpr float ADVANCE_PER_SIZE = 9.5f / 13.5f;
+    const auto count = static_cast<float>(count_code_points(text.text));
+    Rect box = text_layout_box(text);
+    box.right = std::min(box.right, box.left + count * text.font_size * ADVANCE_PER_SIZE);
+    return box;
+}
+
+} // namespace zeplar
