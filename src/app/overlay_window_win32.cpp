@@ -4,9 +4,10 @@
 #include "input/keyboard.h"
 #include "input/mouse.h"
 #include "input/show_hide.h"
-#include "overlay/history.h"
 #include "overlay/pointer_trail.h"
 #include "overlay/state.h"
+#include "overlay/status_message.h"
+#include "overlay/window.h"
 #include "render/frame.h"
 
 #include <windowsx.h>

@@ -1,11 +1,10 @@
 #include "input/dialog_input.h"
 
 #include "input/keyboard.h"
-#include "overlay/history.h"
-#include "overlay/messages.h"
 #include "overlay/pointer.h"
+#include "overlay/status_message.h"
+#include "overlay/status_texts.h"
 #include "render/dialogs.h"
-#include "render/toasts.h"
 
 namespace zeplar {
 

@@ -10,9 +10,10 @@
 #include "input/snip_save.h"
 #include "input/zoom.h"
 #include "overlay/history.h"
-#include "overlay/messages.h"
 #include "overlay/selection.h"
 #include "overlay/shape_geometry.h"
+#include "overlay/status_message.h"
+#include "overlay/status_texts.h"
 #include "overlay/window.h"
 #include "settings/settings.h"
 

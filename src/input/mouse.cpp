@@ -6,12 +6,13 @@
 #include "input/snip_save.h"
 #include "input/zoom.h"
 #include "overlay/history.h"
-#include "overlay/messages.h"
 #include "overlay/picking.h"
 #include "overlay/pointer.h"
 #include "overlay/selection.h"
+#include "overlay/status_message.h"
+#include "overlay/status_texts.h"
 #include "overlay/window.h"
-#include "render/toasts.h"
+#include "render/snip_chrome.h"
 #include "ui/toolbar.h"
 
 #include <algorithm>

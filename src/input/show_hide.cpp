@@ -8,6 +8,7 @@
 #include "input/overlay_capture.h"
 #include "overlay/history.h"
 #include "overlay/selection.h"
+#include "overlay/status_message.h"
 #include "overlay/window.h"
 #include "render/frame.h"
 #include "settings/settings.h"

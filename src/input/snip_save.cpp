@@ -6,10 +6,10 @@
 #include "capture/image_export.h"
 #include "input/overlay_capture.h"
 #include "input/show_hide.h"
-#include "overlay/history.h"
 #include "overlay/state.h"
+#include "overlay/status_message.h"
 #include "overlay/window.h"
-#include "render/toasts.h"
+#include "render/snip_chrome.h"
 
 #include <algorithm>
 #include <cmath>

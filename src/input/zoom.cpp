@@ -1,11 +1,10 @@
 #include "input/zoom.h"
 
-#include "overlay/history.h"
-#include "overlay/messages.h"
 #include "overlay/pointer.h"
 #include "overlay/state.h"
+#include "overlay/status_message.h"
+#include "overlay/status_texts.h"
 #include "overlay/view.h"
-#include "render/toasts.h"
 
 #include <string>
 

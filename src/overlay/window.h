@@ -7,6 +7,12 @@
 
 namespace zeplar {
 
+// The plain Esc hotkey of the overlay window; while it is held, a timer watches for its
+// release.
+inline constexpr int ESCAPE_HOTKEY_ID = 9998;
+inline constexpr uint32_t ESCAPE_WATCH_TIMER_ID = 9997;
+inline constexpr uint32_t ESCAPE_WATCH_PERIOD_MS = 30;
+
 // Window timer with no callback; setting it again restarts its period.
 void set_window_timer(WindowHandle window, uint32_t id, uint32_t period_ms);
 void kill_window_timer(WindowHandle window, uint32_t id);

@@ -1,7 +1,5 @@
 #include "overlay/window.h"
 
-#include "overlay/history.h"
-
 #include <windows.h>
 
 namespace zeplar {

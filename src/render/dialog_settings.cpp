@@ -1,8 +1,8 @@
 // The Settings dialog's content: the two tabs, the General page and the Keybindings page.
 #include "base/utf8.h"
 #include "canvas/canvas.h"
-#include "overlay/messages.h"
 #include "overlay/state.h"
+#include "overlay/status_texts.h"
 #include "render/dialog_draw.h"
 #include "render/dialog_texts.h"
 #include "render/dialogs.h"

@@ -1,7 +1,7 @@
 #include "render/dialog_texts.h"
 
-#include "overlay/messages.h"
 #include "overlay/state.h"
+#include "overlay/status_texts.h"
 
 namespace zeplar {
 

@@ -5,7 +5,6 @@
 #include "overlay/state.h"
 #include "render/dialog_draw.h"
 #include "render/dialog_texts.h"
-#include "render/toasts.h"
 #include "ui/glyphs.h"
 
 #include <algorithm>
@@ -96,7 +95,8 @@ void draw_title_glyph(RenderContext& context, DialogKind dialog, float cx, float
 }
 
 // Everything but the content: backdrop, shadows, panel, title row and separator.
-void draw_frame(RenderContext& context, const OverlayState& state, const DialogLayout& layout) {
+void draw_dialog_panel(RenderContext& context, const OverlayState& state,
+                       const DialogLayout& layout) {
     const Rect& p = layout.panel;
     const Language language = state.pending_settings.language;
     fill_rectangle(context,
@@ -262,7 +262,7 @@ void draw_dialog(RenderContext& context, const OverlayState& state) {
     if (!layout) {
         return;
     }
-    draw_frame(context, state, *layout);
+    draw_dialog_panel(context, state, *layout);
     switch (state.dialog) {
     case DialogKind::guide:
         draw_guide(context, state, layout->panel);

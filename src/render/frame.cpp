@@ -5,10 +5,13 @@
 #include "overlay/history.h"
 #include "overlay/selection.h"
 #include "overlay/state.h"
+#include "overlay/status_message.h"
 #include "render/background.h"
 #include "render/dialogs.h"
+#include "render/loupe.h"
 #include "render/selection_box.h"
 #include "render/shapes.h"
+#include "render/snip_chrome.h"
 #include "render/toasts.h"
 #include "ui/toolbar.h"
 

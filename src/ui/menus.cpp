@@ -2,7 +2,7 @@
 
 #include "canvas/canvas.h"
 #include "capture/export_texts.h"
-#include "overlay/messages.h"
+#include "overlay/status_texts.h"
 #include "ui/colour_menu.h"
 #include "ui/glyphs.h"
 #include "ui/toolbar.h"

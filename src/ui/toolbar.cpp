@@ -2,7 +2,7 @@
 
 #include "base/rounding.h"
 #include "canvas/canvas.h"
-#include "overlay/messages.h"
+#include "overlay/status_texts.h"
 #include "ui/colour_mixer.h"
 #include "ui/glyphs.h"
 #include "ui/menus.h"

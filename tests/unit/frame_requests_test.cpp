@@ -8,6 +8,7 @@
 #include "input/keyboard.h"
 #include "input/mouse.h"
 #include "overlay/history.h"
+#include "overlay/status_message.h"
 #include "render/frame.h"
 #include "settings/settings.h"
 #include "shown_overlay_fixture.h"

@@ -1,6 +1,7 @@
 #include "fakes/fake_clock.h"
 #include "fakes/fake_window.h"
 #include "overlay/history.h"
+#include "overlay/status_message.h"
 
 #include <gtest/gtest.h>
 

@@ -18,6 +18,7 @@
 #include "overlay/history.h"
 #include "render/dialogs.h"
 #include "render/frame.h"
+#include "render/snip_chrome.h"
 #include "render/toasts.h"
 #include "settings/settings.h"
 #include "shown_overlay_fixture.h"

@@ -4,6 +4,7 @@
 #include "render/background.h"
 #include "render/dialogs.h"
 #include "render/frame.h"
+#include "render/snip_chrome.h"
 #include "render/toasts.h"
 #include "ui/toolbar.h"
 

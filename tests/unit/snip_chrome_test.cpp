@@ -1,6 +1,7 @@
 #include "fakes/canvas_recorder.h"
 #include "fakes/fake_window.h"
 #include "fakes/render_fixture.h"
+#include "render/snip_chrome.h"
 #include "render/toasts.h"
 
 #include <gtest/gtest.h>

@@ -12,6 +12,7 @@
 #include "fakes/render_fixture.h"
 #include "input/show_hide.h"
 #include "overlay/state.h"
+#include "render/snip_chrome.h"
 #include "render/toasts.h"
 #include "settings/settings.h"
 

@@ -1,5 +1,5 @@
-#include "overlay/messages.h"
 #include "overlay/state.h"
+#include "overlay/status_texts.h"
 
 #include "case_name.h"
 

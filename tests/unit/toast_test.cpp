@@ -3,7 +3,9 @@
 #include "fakes/fake_window.h"
 #include "fakes/render_fixture.h"
 #include "overlay/history.h"
+#include "overlay/status_message.h"
 #include "render/frame.h"
+#include "render/loupe.h"
 #include "render/toasts.h"
 
 #include <gtest/gtest.h>

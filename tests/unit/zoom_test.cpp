@@ -18,6 +18,7 @@
 #include "overlay/pointer.h"
 #include "overlay/view.h"
 #include "render/frame.h"
+#include "render/snip_chrome.h"
 #include "render/toasts.h"
 #include "settings/settings.h"
 #include "shown_overlay_fixture.h"

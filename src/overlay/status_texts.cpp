@@ -1,4 +1,4 @@
-#include "overlay/messages.h"
+#include "overlay/status_texts.h"
 
 #include "base/rounding.h"
 #include "base/utf8.h"
