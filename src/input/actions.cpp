@@ -1,8 +1,8 @@
 #include "input/actions.h"
 
-#include "capture/screen.h"
 #include "input/dialog_input.h"
-#include "input/keyboard.h"
+#include "input/endings.h"
+#include "input/overlay_capture.h"
 #include "input/show_hide.h"
 #include "input/snip_save.h"
 #include "overlay/history.h"
@@ -19,11 +19,6 @@
 #include <string>
 
 namespace zeplar {
-
-void close_menu(UiState& ui) {
-    ui.open_menu = MenuKind::none;
-    ui.hovered_menu_item.reset();
-}
 
 namespace {
 
@@ -107,8 +102,7 @@ void clear_all_drawings(OverlayState& state) {
     (void)drop_selection(state);
     keep_drawing(state.history, false);
     state.selection = {};
-    state.text_active = false;
-    state.text_buffer.clear();
+    drop_typed_text(state);
     state.snip_rect_valid = false;
     state.curve_pending = false;
     show_toast(state, message_text(Message::drawings_cleared, state.ui.language));
@@ -273,6 +267,20 @@ bool drag_slider(OverlayState& state, float x) {
         return true;
     }
     return state.shade_dragging && drag(state, MenuItemKind::shade_slider, x);
+}
+
+void start_pipette(OverlayState& state, ToolKind return_to) {
+    if (state.ui.tool == ToolKind::snip) {
+        end_snip_selection(state);
+    }
+    state.tool_before_pipette = return_to;
+    close_menu(state.ui);
+    // The picture is of the overlay as it is now, so the toolbar position samples what is
+    // under the toolbar.
+    state.pipette_pixels.reset(); // the old picture goes before the new one is taken
+    state.pipette_pixels = capture_overlay(state);
+    state.ui.tool = ToolKind::pipette;
+    show_toast(state, message_text(Message::picker_prompt, state.ui.language));
 }
 
 } // namespace zeplar

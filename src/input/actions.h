@@ -6,9 +6,6 @@
 
 namespace zeplar {
 
-// Closes the open menu and forgets its hovered item.
-void close_menu(UiState& ui);
-
 // Answers whether a frame is due.
 bool run_button_action(OverlayState& state, ToolbarButton button, Point click);
 
@@ -31,5 +28,9 @@ void redo_with_message(OverlayState& state);
 // Follows the pointer with the held hue or shade slider, and a frame is due. False when no
 // held slider is in the open menu, so the move is an ordinary one.
 bool drag_slider(OverlayState& state, float x);
+
+// The pipette takes over: a picture of the overlay without its chrome is what it samples,
+// and return_to is the tool a sample or Esc gives back. Closes the open menu; a frame is due.
+void start_pipette(OverlayState& state, ToolKind return_to);
 
 } // namespace zeplar

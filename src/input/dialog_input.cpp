@@ -1,6 +1,6 @@
 #include "input/dialog_input.h"
 
-#include "input/keyboard.h"
+#include "input/endings.h"
 #include "overlay/pointer.h"
 #include "overlay/status_message.h"
 #include "overlay/status_texts.h"
@@ -74,13 +74,6 @@ void open_dialog(OverlayState& state, DialogKind dialog) {
     if (const MonitorInfo* monitor = monitor_under_cursor(state)) {
         state.dialog_display = monitor_rect(state, *monitor);
     }
-}
-
-void close_dialog(OverlayState& state) {
-    state.dialog = DialogKind::none;
-    state.dialog_hover = DialogHover::none;
-    state.dialog_display.reset();
-    state.capture_slot = std::nullopt;
 }
 
 bool dialog_pointer_move(OverlayState& state, Point point) {

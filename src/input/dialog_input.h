@@ -13,9 +13,6 @@ namespace zeplar {
 // General page, with no key capture.
 void open_dialog(OverlayState& state, DialogKind dialog);
 
-// Every way a dialog closes: nothing hovered, and a key capture of the Settings dialog ends.
-void close_dialog(OverlayState& state);
-
 // The handlers below answer whether a frame is due.
 
 // Updates dialog_hover; a frame is due when it changed.

@@ -1,17 +1,13 @@
 #include "input/keyboard.h"
 
 #include "base/utf8.h"
-#include "capture/screen.h"
 #include "input/actions.h"
 #include "input/dialog_input.h"
-#include "input/mouse.h"
-#include "input/overlay_capture.h"
-#include "input/show_hide.h"
+#include "input/endings.h"
+#include "input/escape.h"
 #include "input/snip_save.h"
 #include "input/zoom.h"
-#include "overlay/history.h"
 #include "overlay/selection.h"
-#include "overlay/shape_geometry.h"
 #include "overlay/status_message.h"
 #include "overlay/status_texts.h"
 #include "overlay/window.h"
@@ -39,11 +35,6 @@ constexpr uint32_t KEY_F1 = 112;
 
 // A tool key released sooner than this after it went down was a tap.
 constexpr int64_t TAP_THRESHOLD_MS = 280;
-
-void end_text_entry(OverlayState& state) {
-    state.text_active = false;
-    state.text_buffer.clear();
-}
 
 // Takes a spring-loaded tool; selected_tool stays, so the tool comes back when it ends.
 // False when that spring is in effect already.
@@ -222,39 +213,6 @@ std::optional<char32_t> whole_character(OverlayState& state, uint32_t unit) {
 
 } // namespace
 
-void switch_tool(OverlayState& state, ToolKind tool) {
-    UiState& ui = state.ui;
-    if (ui.tool == ToolKind::pipette) {
-        state.tool_before_pipette = tool;
-        return;
-    }
-    if (ui.tool == ToolKind::snip && tool != ToolKind::snip) {
-        end_snip_selection(state);
-    }
-    ui.tool = tool;
-}
-
-void end_spring(OverlayState& state) {
-    state.temporary_tool = std::nullopt;
-    switch_tool(state, state.selected_tool);
-}
-
-void end_springs(OverlayState& state) {
-    state.held_since.reset();
-    if (state.temporary_tool) {
-        end_spring(state);
-    }
-}
-
-void end_snip_selection(OverlayState& state) {
-    state.snip_rect_valid = false;
-    state.snip_bar_hover = std::nullopt;
-    if (state.snip_dragging) {
-        state.snip_dragging = false;
-        release_pointer_capture();
-    }
-}
-
 bool on_escape_hotkey(OverlayState& state) {
     if (state.escape_held) {
         return false;
@@ -273,20 +231,6 @@ bool on_focus_lost(OverlayState& state) {
     const bool spring = state.held_since || state.temporary_tool;
     end_springs(state);
     return spring;
-}
-
-void start_pipette(OverlayState& state, ToolKind return_to) {
-    if (state.ui.tool == ToolKind::snip) {
-        end_snip_selection(state);
-    }
-    state.tool_before_pipette = return_to;
-    close_menu(state.ui);
-    // The picture is of the overlay as it is now, so the toolbar position samples what is
-    // under the toolbar.
-    state.pipette_pixels.reset(); // the old picture goes before the new one is taken
-    state.pipette_pixels = capture_overlay(state);
-    state.ui.tool = ToolKind::pipette;
-    show_toast(state, message_text(Message::picker_prompt, state.ui.language));
 }
 
 bool on_key_down(OverlayState& state, uint32_t key, bool repeat, Modifiers modifiers,
@@ -382,58 +326,6 @@ bool on_char(OverlayState& state, uint32_t unit, bool repeat) {
             append_utf8(state.text_buffer, code);
         }
         break;
-    }
-    return true;
-}
-
-void commit_text(OverlayState& state) {
-    if (commit_text_edit(state)) {
-        return; // a text shape typed again keeps its place
-    }
-    if (!state.text_active) {
-        return;
-    }
-    state.text_active = false;
-    const std::string text(trim_unicode_space(state.text_buffer));
-    if (!text.empty()) {
-        Shape shape;
-        shape.colour = state.ui.colour;
-        shape.data = TextShape{text_font_size(state.ui.stroke_width), state.text_anchor, text};
-        push_shape(state.history, std::move(shape));
-    }
-    state.text_buffer.clear();
-}
-
-bool handle_escape(OverlayState& state) {
-    if (input_paused(state)) {
-        return false;
-    }
-    if (cancel_drag(state, true)) {
-        // a drag under way is the innermost level
-    } else if (drop_selection(state)) {
-        // then the picked shape, before everything else
-    } else if (state.capture_slot) {
-        state.capture_slot = std::nullopt;
-    } else if (state.dialog != DialogKind::none) {
-        close_dialog(state);
-    } else if (state.ui.tool == ToolKind::pipette) {
-        state.ui.tool = state.tool_before_pipette;
-        state.pipette_pixels.reset();
-        show_toast(state, message_text(Message::picker_cancelled, state.ui.language));
-    } else if (state.ui.open_menu != MenuKind::none) {
-        close_menu(state.ui);
-    } else if (state.snip_rect_valid) {
-        state.snip_rect_valid = false;
-    } else if (state.text_active) {
-        // A text shape typed again is left as it was.
-        if (!cancel_text_edit(state)) {
-            end_text_entry(state);
-        }
-    } else if (state.curve_pending) {
-        state.curve_pending = false;
-    } else {
-        hide_overlay(state);
-        return false;
     }
     return true;
 }

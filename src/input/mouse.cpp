@@ -2,7 +2,8 @@
 
 #include "input/actions.h"
 #include "input/dialog_input.h"
-#include "input/keyboard.h"
+#include "input/endings.h"
+#include "input/escape.h"
 #include "input/snip_save.h"
 #include "input/zoom.h"
 #include "overlay/history.h"
@@ -193,25 +194,6 @@ void end_temporary_tool_after_drag(OverlayState& state, Modifiers modifiers) {
 }
 
 } // namespace
-
-bool cancel_drag(OverlayState& state, bool give_back) {
-    if (!drag_running(state)) {
-        return false; // a finished drag's points are still being made into its shape
-    }
-    state.drawing = false;
-    state.stroke_points.clear();
-    state.snip_dragging = false;
-    state.toolbar_dragging = false;
-    state.hue_dragging = false;
-    state.shade_dragging = false;
-    // The colour stays where the slider took it, and so does the picked shape's.
-    (void)finish_selection_recolour(state);
-    (void)cancel_selection_drag(state, false);
-    if (give_back) {
-        release_pointer_capture();
-    }
-    return true;
-}
 
 bool on_capture_lost(OverlayState& state) {
     return cancel_drag(state, false);

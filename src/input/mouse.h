@@ -31,17 +31,6 @@ bool on_wheel(OverlayState& state, int16_t delta, Modifiers modifiers = {});
 // see its release, so it ends without a result.
 bool on_capture_lost(OverlayState& state);
 
-// Ends a shape, snip, toolbar, slider or picked-shape drag without its result (the toolbar
-// and the colour stay where the drag took them, a picked shape goes back to where it was);
-// the mouse is given back when give_back is set. False when no drag was running.
-bool cancel_drag(OverlayState& state, bool give_back);
-
-// While a Save As dialog is open the overlay takes no input: the dialog is modal only to its
-// own anchor window.
-inline bool input_paused(const OverlayState& state) {
-    return state.save_dialog_open;
-}
-
 // The cursor for the pointer's last position; none hides the system cursor.
 CursorHandle choose_cursor(const OverlayState& state);
 

@@ -1,10 +1,7 @@
 #include "input/show_hide.h"
 
 #include "capture/screen_seam.h"
-#include "input/actions.h"
-#include "input/dialog_input.h"
-#include "input/keyboard.h"
-#include "input/mouse.h"
+#include "input/endings.h"
 #include "input/overlay_capture.h"
 #include "overlay/history.h"
 #include "overlay/selection.h"
@@ -39,9 +36,8 @@ void drop_drawing(OverlayState& state) {
     keep_drawing(state.history, true);
     state.selection = {};
     state.curve_pending = false;
-    state.text_active = false;
+    drop_typed_text(state);
     state.snip_rect_valid = false;
-    state.text_buffer.clear();
     state.pending_high_surrogate = 0;
     cancel_drag(state, true);
 }

@@ -93,6 +93,11 @@ std::optional<ToolKind> tool_for_key(const KeyBindings& bindings, char32_t key);
 // The key bound to a tool.
 char32_t key_for_tool(const KeyBindings& bindings, ToolKind tool);
 
+// A virtual-key code of A to Z or 0 to 9: the keys a tool can be given.
+constexpr bool is_letter_or_digit(uint32_t key) {
+    return (key >= 'A' && key <= 'Z') || (key >= '0' && key <= '9');
+}
+
 // Binds the key to the tool; a tool that held the key receives the tool's old key.
 void assign_key(KeyBindings& bindings, ToolKind tool, char32_t key);
 

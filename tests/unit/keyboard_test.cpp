@@ -1,6 +1,8 @@
 #include "fakes/fake_autostart.h"
 #include "fakes/fake_files.h"
 #include "fakes/fake_window.h"
+#include "input/endings.h"
+#include "input/escape.h"
 #include "input/keyboard.h"
 #include "input/show_hide.h"
 

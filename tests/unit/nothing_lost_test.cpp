@@ -12,6 +12,7 @@
 #include "fakes/render_fixture.h"
 #include "input/actions.h"
 #include "input/dialog_input.h"
+#include "input/escape.h"
 #include "input/keyboard.h"
 #include "input/mouse.h"
 #include "input/show_hide.h"

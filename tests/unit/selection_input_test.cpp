@@ -8,6 +8,7 @@
 #include "fakes/fake_window.h"
 #include "fakes/render_fixture.h"
 #include "input/actions.h"
+#include "input/escape.h"
 #include "input/keyboard.h"
 #include "input/mouse.h"
 #include "input/show_hide.h"

@@ -1,0 +1,44 @@
+#include "input/escape.h"
+
+#include "input/endings.h"
+#include "input/show_hide.h"
+#include "overlay/selection.h"
+#include "overlay/status_message.h"
+#include "overlay/status_texts.h"
+
+#include <optional>
+
+namespace zeplar {
+
+bool handle_escape(OverlayState& state) {
+    if (input_paused(state)) {
+        return false;
+    }
+    if (cancel_drag(state, true)) {
+        // a drag under way is the innermost level
+    } else if (drop_selection(state)) {
+        // then the picked shape, before everything else
+    } else if (state.capture_slot) {
+        state.capture_slot = std::nullopt;
+    } else if (state.dialog != DialogKind::none) {
+        close_dialog(state);
+    } else if (state.ui.tool == ToolKind::pipette) {
+        state.ui.tool = state.tool_before_pipette;
+        state.pipette_pixels.reset();
+        show_toast(state, message_text(Message::picker_cancelled, state.ui.language));
+    } else if (state.ui.open_menu != MenuKind::none) {
+        close_menu(state.ui);
+    } else if (state.snip_rect_valid) {
+        state.snip_rect_valid = false;
+    } else if (state.text_active) {
+        cancel_text(state);
+    } else if (state.curve_pending) {
+        state.curve_pending = false;
+    } else {
+        hide_overlay(state);
+        return false;
+    }
+    return true;
+}
+
+} // namespace zeplar
