@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Folders of src/ are layers: a file may include its own folder and the folders below it,
 never one above it or beside it. Prints the folder include graph and fails naming every
-include that breaks the order, and every folder the order does not place.
+include that breaks the order, every folder the order does not place, and every loop of
+headers that include each other.
 
     scripts/check_layers.py [SRC_DIR]
 """
@@ -47,12 +48,45 @@ def includes(src):
                         yield os.path.relpath(path, src), number, found.group(1)
 
 
+def file_loops(graph):
+    """The groups of more than one file that reach each other through includes."""
+    index, low, stack, on_stack, groups = {}, {}, [], set(), []
+
+    def visit(node):
+        index[node] = low[node] = len(index)
+        stack.append(node)
+        on_stack.add(node)
+        for other in sorted(graph.get(node, ())):
+            if other not in index:
+                visit(other)
+                low[node] = min(low[node], low[other])
+            elif other in on_stack:
+                low[node] = min(low[node], index[other])
+        if low[node] == index[node]:
+            group = []
+            while True:
+                other = stack.pop()
+                on_stack.discard(other)
+                group.append(other)
+                if other == node:
+                    break
+            if len(group) > 1:
+                groups.append(sorted(group))
+
+    for node in sorted(graph):
+        if node not in index:
+            visit(node)
+    return groups
+
+
 def main():
     src = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "src")
     edges = collections.Counter()
     faults = []
     unplaced = set()
+    files = collections.defaultdict(set)
     for file, number, included in includes(src):
+        files[file.replace(os.sep, "/")].add(included)
         parts = file.split(os.sep)
         if len(parts) == 1:
             continue  # the seam index at the root names headers of every layer
@@ -79,10 +113,13 @@ def main():
     for a, b in loops:
         print(f"loop: {a}/ and {b}/ include each other")
     for folder in sorted(unplaced):
-        print(f"folder {folder}/ has no place in the layers: add it to LAYERS in {__file__}")
+        print(f"folder {folder}/ has no place in the layers: add it to LAYERS in scripts/check_layers.py")
     for fault in faults:
         print(fault)
-    if faults or unplaced:
+    loops_of_files = file_loops(files)
+    for group in loops_of_files:
+        print("files that include each other: " + ", ".join(group))
+    if faults or unplaced or loops_of_files:
         print(f"layers: {len(faults)} includes against the order")
         return 1
     print("layers: every include points downwards")

@@ -11,6 +11,15 @@ struct Point {
 inline bool operator==(Point a, Point b) {
     return a.x == b.x && a.y == b.y;
 }
+inline Point operator+(Point a, Point b) {
+    return Point{a.x + b.x, a.y + b.y};
+}
+inline Point operator-(Point a, Point b) {
+    return Point{a.x - b.x, a.y - b.y};
+}
+inline Point operator*(Point a, float k) {
+    return Point{a.x * k, a.y * k};
+}
 
 struct Rect {
     float left = 0.0f;

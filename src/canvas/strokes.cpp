@@ -7,20 +7,6 @@
 
 namespace zeplar {
 
-namespace {
-
-Point operator+(Point a, Point b) {
-    return Point{a.x + b.x, a.y + b.y};
-}
-Point operator-(Point a, Point b) {
-    return Point{a.x - b.x, a.y - b.y};
-}
-Point operator*(Point a, float k) {
-    return Point{a.x * k, a.y * k};
-}
-
-} // namespace
-
 void draw_polyline(RenderContext& context, const std::vector<Point>& points, ColourF colour,
                    float width) {
     if (points.empty()) {

@@ -21,16 +21,6 @@ constexpr ColourF BLUR_FRAME_BLUE{0.04f, 0.52f, 1.0f, 0.7f};
 constexpr ColourF BLUR_CURSOR{0.2f, 0.7f, 1.0f, 1.0f};
 constexpr ColourF WHITE{1.0f, 1.0f, 1.0f, 1.0f};
 
-Point operator+(Point a, Point b) {
-    return Point{a.x + b.x, a.y + b.y};
-}
-Point operator-(Point a, Point b) {
-    return Point{a.x - b.x, a.y - b.y};
-}
-Point operator*(Point a, float k) {
-    return Point{a.x * k, a.y * k};
-}
-
 ColourF with_alpha(ColourF c, float alpha) {
     return ColourF{c.r, c.g, c.b, alpha};
 }
