@@ -232,17 +232,17 @@ bool on_left_button_down(OverlayState& state, Point point, Modifiers modifiers, 
     case UiHitKind::canvas:
         break;
     }
-    if (modifiers.alt) {
-        // The typing ends before another shape is picked; its commit may move shapes.
-        commit_text(state);
-        if (double_click && reopen_text_at(state, point)) {
-            return true;
-        }
+    // A press on the canvas ends the typing, whatever the tool, as a click elsewhere ends a
+    // new text; its commit may move shapes, so it comes before anything is picked.
+    const bool typing_ended = state.text_active;
+    commit_text(state);
+    if (modifiers.alt && double_click && reopen_text_at(state, point)) {
+        return true;
     }
     if (press_for_selection(state, point, modifiers.alt)) {
         return true;
     }
-    return start_canvas_gesture(state, point);
+    return start_canvas_gesture(state, point) || typing_ended;
 }
 
 bool keeps_merged_moves(const OverlayState& state) {

@@ -509,6 +509,22 @@ TEST_F(TypedAgain, TheToolbarsUndoWhileTypingTakesBackTheTypingAlone) {
               shapes_text({line(4), NOTE, mask({500, 100}, {600, 200})}));
 }
 
+// The pen is the tool: a press elsewhere ends the typing with its edit, as it ends a new
+// text, and the keys after it are the tools' again.
+TEST_F(TypedAgain, APressElsewhereEndsTheTypingWithItsEdit) {
+    type(" two");
+    on_left_button_down(s, {600, 500}, NONE);
+    EXPECT_FALSE(s.text_active);
+    EXPECT_FALSE(hidden_shape(s).has_value());
+    EXPECT_EQ(shape_text(s.history.shapes[1]),
+              shape_text({GREEN, TextShape{28, {300, 300}, "note two"}}));
+    on_left_button_up(s, {650, 550}, NONE);
+    EXPECT_TRUE(on_key_down(s, 'R', false, NONE, T0));
+    EXPECT_TRUE(on_key_up(s, 'R', NONE, T0));
+    EXPECT_EQ(s.ui.tool, ToolKind::rectangle);
+    EXPECT_EQ(s.text_buffer, "");
+}
+
 TEST_F(Picked, ADoubleClickWithoutAltIsAPressOfTheTool) {
     place({NOTE});
     EXPECT_FALSE(on_left_button_down(s, {320, 315}, NONE, true));
