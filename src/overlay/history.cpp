@@ -112,7 +112,9 @@ void clear_shapes(ShapeHistory& history) {
 }
 
 void keep_drawing(ShapeHistory& history, bool earlier_show) {
-    if (!history.shapes.empty()) {
+    // A clear is always one undo step, also of a canvas its deletions emptied; a hide keeps
+    // only a drawing with something in it.
+    if (!history.shapes.empty() || (!earlier_show && !history.edits.empty())) {
         history.kept = KeptDrawing{std::move(history.shapes), history.next_badge, earlier_show,
                                    std::move(history.edits)};
     } else if (history.kept && earlier_show) {
@@ -121,7 +123,7 @@ void keep_drawing(ShapeHistory& history, bool earlier_show) {
     history.shapes = {};
     history.redo = {};
     history.next_badge = 1;
-    // An emptied list may still hold the removal of its last shape: it goes with the drawing.
+    // The edits went with the kept drawing, or belong to an emptied list that is not kept.
     history.edits = {};
     history.redo_edits = {};
 }

@@ -20,9 +20,9 @@ Undone undo(ShapeHistory& history);
 void redo(ShapeHistory& history);
 // Everything goes, a kept drawing too.
 void clear_shapes(ShapeHistory& history);
-// The canvas empties, but its shapes and badge counter are kept for one undo. An empty canvas
-// leaves an earlier kept drawing as it is; earlier_show marks it as the drawing of a show
-// that has ended.
+// The canvas empties, but its shapes, badge counter and edits are kept for one undo (a clear
+// keeps a canvas its deletions emptied too). An empty canvas at a hide leaves an earlier kept
+// drawing as it is; earlier_show marks it as the drawing of a show that has ended.
 void keep_drawing(ShapeHistory& history, bool earlier_show);
 // Whether an undo or a redo would change anything.
 bool can_undo(const ShapeHistory& history);

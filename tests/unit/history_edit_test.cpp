@@ -118,11 +118,39 @@ TEST(HistoryEdits, ClearingAfterTheLastShapeWasRemovedLeavesNoStaleEdit) {
     ShapeHistory h;
     push_shape(h, line_to(1));
     ASSERT_TRUE(remove_shape(h, 0));
-    keep_drawing(h, false); // an empty canvas: nothing is kept
-    EXPECT_FALSE(can_undo(h));
-    push_shape(h, line_to(5));
+    keep_drawing(h, false);
+    EXPECT_TRUE(h.edits.empty());
+    push_shape(h, line_to(5)); // forgets the cleared drawing with its removal
     EXPECT_EQ(undo(h), Undone::shape);
     EXPECT_TRUE(h.shapes.empty());
+    EXPECT_FALSE(can_undo(h));
+}
+
+// Every shape deleted one by one, then a clear: one undo takes back the clear, and the
+// deletions come back one by one after it.
+TEST(HistoryEdits, AClearOfACanvasEmptiedByDeletionsIsUndoneInOneStep) {
+    ShapeHistory h;
+    push_shape(h, line_to(1));
+    push_shape(h, line_to(2));
+    ASSERT_TRUE(remove_shape(h, 1));
+    ASSERT_TRUE(remove_shape(h, 0));
+    keep_drawing(h, false);
+    ASSERT_TRUE(can_undo(h));
+    EXPECT_EQ(undo(h), Undone::cleared_drawing);
+    EXPECT_TRUE(h.shapes.empty());
+    EXPECT_EQ(undo(h), Undone::edit);
+    EXPECT_EQ(shapes_text(h.shapes), shapes_text({line_to(1)}));
+    EXPECT_EQ(undo(h), Undone::edit);
+    EXPECT_EQ(shapes_text(h.shapes), shapes_text({line_to(1), line_to(2)}));
+}
+
+// A hide keeps what is on the canvas: an emptied one leaves an earlier kept drawing alone.
+TEST(HistoryEdits, AHideOfACanvasEmptiedByDeletionsKeepsNoEmptyDrawing) {
+    ShapeHistory h;
+    push_shape(h, line_to(1));
+    ASSERT_TRUE(remove_shape(h, 0));
+    keep_drawing(h, true);
+    EXPECT_FALSE(can_undo(h));
 }
 
 } // namespace
