@@ -162,6 +162,11 @@ LRESULT CALLBACK overlay_window_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM 
                     on_key_down(*state, static_cast<uint32_t>(wparam), is_repeat(lparam),
                                 modifiers_now(), message_moment()));
         return 0;
+    case WM_SYSKEYDOWN: // a key pressed while Alt is down; the system keeps its own keys
+        draw_if_due(hwnd, *state,
+                    on_system_key_down(*state, static_cast<uint32_t>(wparam), is_repeat(lparam),
+                                       modifiers_now(), message_moment()));
+        return DefWindowProcW(hwnd, msg, wparam, lparam);
     case WM_KEYUP:
     case WM_SYSKEYUP: // a key released while Alt is down
         draw_if_due(

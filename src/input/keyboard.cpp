@@ -283,6 +283,11 @@ bool on_key_down(OverlayState& state, uint32_t key, bool repeat, Modifiers modif
     return tool_key_down(state, key, repeat, now);
 }
 
+bool on_system_key_down(OverlayState& state, uint32_t key, bool repeat, Modifiers modifiers,
+                        TimePoint now) {
+    return key == KEY_DELETE && on_key_down(state, key, repeat, modifiers, now);
+}
+
 bool on_key_up(OverlayState& state, uint32_t key, Modifiers modifiers, TimePoint now) {
     if (input_paused(state)) {
         return false;

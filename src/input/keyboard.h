@@ -15,6 +15,10 @@ namespace zeplar {
 bool on_key_down(OverlayState& state, uint32_t key, bool repeat, Modifiers modifiers,
                  TimePoint now);
 bool on_key_up(OverlayState& state, uint32_t key, Modifiers modifiers, TimePoint now);
+// A key pressed while Alt is down (the system's key-down): Delete is the overlay's, as it is
+// without Alt; every other such key stays the system's (Alt+F4, Alt+Shift, Alt+Esc).
+bool on_system_key_down(OverlayState& state, uint32_t key, bool repeat, Modifiers modifiers,
+                        TimePoint now);
 // unit: one UTF-16 unit as WM_CHAR carries it; repeat: it comes from a key's auto-repeat.
 bool on_char(OverlayState& state, uint32_t unit, bool repeat = false);
 // The Esc hotkey: one level per press. Its auto-repeat comes as further hotkeys, so the key

@@ -197,6 +197,21 @@ def test_delete_with_a_selection_removes_that_shape_while_another_stays(overlay)
     overlay.wait_for("the rectangle back", lambda s: count_near(s, RECT_BOX, RED) > 500)
 
 
+def test_alt_delete_removes_the_picked_shape(overlay):
+    # With Alt still held Windows sends Delete as a system key.
+    choose(overlay, "r", "Rectangle")
+    overlay.drag((200, 200), (400, 350))
+    park(overlay)
+    overlay.wait_for("the rectangle", lambda s: count_near(s, RECT_BOX, RED) > 500)
+    alt_click(overlay, 250, 200)
+    park(overlay)
+    overlay.wait_for("the rectangle's box", lambda s: count_near(s, RECT_BOX, SELECTION_BLUE) > 50)
+    overlay.key("alt+Delete")
+    shot = overlay.wait_for("the rectangle to go", lambda s: count_near(s, RECT_BOX, RED) == 0)
+    assert count_near(shot, RECT_BOX, SELECTION_BLUE) == 0
+    assert overlay_visible(overlay.zeplar)
+
+
 TEXT_AT = (300, 540)
 TEXT_BOX = (280, 520, 960, 600)
 

@@ -436,6 +436,19 @@ TEST_F(Picked, ClearTakesTheSelectionAndItsUndoBringsNoBoxBack) {
     EXPECT_FALSE(selection_layout(s).has_value());
 }
 
+// Windows gives a key pressed with Alt held as a system key: Delete is still the overlay's,
+// the others stay the system's.
+TEST_F(Picked, AltDeleteRemovesThePickedShapeAndOtherAltKeysAreLeftAlone) {
+    place({outline({100, 200}, {300, 350}), mask({500, 400}, {600, 500})});
+    alt_click({150, 200});
+    ASSERT_EQ(s.selection.index, 0u);
+    EXPECT_FALSE(on_system_key_down(s, 'R', false, ALT, T0));
+    EXPECT_FALSE(on_system_key_down(s, 16, false, ALT, T0)); // Alt+Shift: the keyboard layout
+    EXPECT_EQ(s.ui.tool, ToolKind::freehand);
+    EXPECT_TRUE(on_system_key_down(s, KEY_DELETE, false, ALT, T0));
+    EXPECT_EQ(shapes_text(s.history.shapes), shapes_text({mask({500, 400}, {600, 500})}));
+}
+
 // ---- a text typed again ---------------------------------------------------------------------
 
 class TypedAgain : public Picked {
