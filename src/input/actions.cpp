@@ -31,7 +31,7 @@ void toggle_menu(UiState& ui, MenuKind menu) {
 void choose_tool(OverlayState& state, ToolKind tool) {
     commit_text(state);
     state.ui.tool = tool;
-    state.selected_tool = tool;
+    set_selected_tool(state, tool);
     state.temporary_tool = std::nullopt;
     state.snip_rect_valid = false;
     state.curve_pending = false;

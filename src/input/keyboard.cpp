@@ -134,7 +134,7 @@ bool tool_key_up(OverlayState& state, uint32_t key, TimePoint now) {
     if (held_ms >= TAP_THRESHOLD_MS) {
         end_spring(state);
     } else {
-        state.selected_tool = *tool;
+        set_selected_tool(state, *tool);
         state.temporary_tool = std::nullopt;
         switch_tool(state, *tool);
         show_toast(state, tool_name(*tool, state.ui.language));

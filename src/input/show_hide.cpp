@@ -86,6 +86,13 @@ void show_overlay(OverlayState* state) {
     s.ui.toolbar_y = toolbar.y;
 
     close_menu_and_dialog(s);
+    // A show starts drawing: the snip or the picker of the last show does not come back.
+    if (!makes_shapes(s.selected_tool)) {
+        s.selected_tool = s.drawing_tool;
+    }
+    if (!makes_shapes(s.ui.tool)) {
+        s.ui.tool = s.selected_tool;
+    }
     s.ui.language = current_settings().language;
 
     if (const auto release = pending_update()) {

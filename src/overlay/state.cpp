@@ -56,6 +56,13 @@ void set_colour(UiState& ui, Rgb colour) {
     ui.value = hsv.value;
 }
 
+void set_selected_tool(OverlayState& state, ToolKind tool) {
+    state.selected_tool = tool;
+    if (makes_shapes(tool)) {
+        state.drawing_tool = tool;
+    }
+}
+
 float initial_toolbar_x(uint32_t width) {
     return std::max((static_cast<float>(width) - 1110.0f) * 0.5f, 20.0f);
 }

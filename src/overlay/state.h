@@ -332,6 +332,8 @@ struct OverlayState {
 
     // Tools and keys
     ToolKind selected_tool = ToolKind::freehand;
+    // The last tool chosen for good that makes shapes: what a show starts with.
+    ToolKind drawing_tool = ToolKind::freehand;
     ByteOptional<ToolKind> temporary_tool;
     uint32_t held_key = 0;
     std::optional<TimePoint> held_since;
@@ -375,6 +377,10 @@ DragKind active_drag(const OverlayState& state);
 
 // Sets the colour from bytes and recomputes hue, saturation and value from them.
 void set_colour(UiState& ui, Rgb colour);
+
+// The tool chosen for good (tapped or clicked), remembered as the drawing tool when it makes
+// shapes. The tool in effect is the caller's.
+void set_selected_tool(OverlayState& state, ToolKind tool);
 
 // The toolbar's first place: centred near the top of a virtual screen of the given width,
 // never closer than 20 pixels to its left edge.

@@ -21,6 +21,11 @@ enum class ToolKind : uint8_t {
 };
 inline constexpr int TOOL_COUNT = 12;
 
+// Tools that make shapes; the snip and the picker are for a moment's task.
+constexpr bool makes_shapes(ToolKind tool) {
+    return tool != ToolKind::snip && tool != ToolKind::pipette;
+}
+
 // Tools that draw the brush cursor instead of a system cursor on the canvas.
 constexpr bool uses_brush_cursor(ToolKind tool) {
     switch (tool) {

@@ -62,6 +62,8 @@ INSTANTIATE_TEST_SUITE_P(
 #include "fakes/fake_files.h"
 #include "fakes/fake_screen.h"
 #include "fakes/fake_window.h"
+#include "input/actions.h"
+#include "input/keyboard.h"
 #include "input/mouse.h"
 #include "overlay/history.h"
 #include "updater/pending_update.h"
@@ -300,6 +302,30 @@ TEST_F(ShowHide, AStrokeCutShortByAHotkeyLeavesNothingForTheNextShow) {
     EXPECT_TRUE(s.stroke_points.empty());
     on_left_button_up(s, Point{1650, 720}, Modifiers{});
     EXPECT_TRUE(s.history.shapes.empty());
+}
+
+// The snip is a moment's tool: a show after it starts with the drawing tool used before, however
+// the snip was chosen.
+TEST_F(ShowHide, AShowAfterASnipStartsWithTheDrawingToolUsedBefore) {
+    const TimePoint t = TimePoint{} + std::chrono::seconds(100);
+    for (const bool by_key : {true, false}) {
+        OverlayState s = used_state();
+        show_overlay(&s);
+        ASSERT_TRUE(on_key_down(s, 'R', false, Modifiers{}, t));
+        on_key_up(s, 'R', Modifiers{}, t);
+        ASSERT_EQ(s.ui.tool, ToolKind::rectangle);
+        if (by_key) {
+            on_key_down(s, 'S', false, Modifiers{}, t);
+            on_key_up(s, 'S', Modifiers{}, t);
+        } else {
+            run_button_action(s, ToolbarButton::snip, Point{});
+        }
+        ASSERT_EQ(s.ui.tool, ToolKind::snip) << by_key;
+        hide_overlay(s);
+        show_overlay(&s);
+        EXPECT_EQ(s.ui.tool, ToolKind::rectangle) << by_key;
+        EXPECT_EQ(s.selected_tool, ToolKind::rectangle) << by_key;
+    }
 }
 
 TEST_F(ShowHide, KnownNewerReleaseIsAnnouncedAtEveryShow) {
