@@ -324,6 +324,24 @@ def test_snip_copy_png_and_pdf_have_the_snipped_size(desktop, zeplar):
     assert "225 x 112.5 pts" in info
 
 
+def test_the_show_after_a_snip_draws_with_the_pen_again(desktop, zeplar):
+    before = show_overlay(desktop, zeplar)
+    desktop.click(*SNIP_BUTTON)
+    desktop.drag(250, 350, 550, 500, steps=8)
+    time.sleep(0.5)
+    desktop.click(250 + 50, 500 + 28)  # the bar's copy
+    wait_message(desktop, "Kivágott terület másolva a vágólapra!")
+    press_hotkey(desktop, "ctrl+2")
+    wait_until(lambda: not overlay_visible(zeplar), 15, 0.2, "the overlay to hide")
+    press_hotkey(desktop, "ctrl+2")
+    wait_until(lambda: overlay_visible(zeplar), 15, 0.2, "the overlay again")
+    # Not dimmed for a snip: the frozen screen shows as it was, and a drag draws.
+    spot = (900, 650)
+    wait_until(lambda: desktop.screenshot().getpixel(spot) == before.getpixel(spot), 15, 0.3,
+               "the undimmed screen")
+    draw_stroke(desktop)
+
+
 def test_ctrl_s_saves_display_one(desktop, zeplar):
     before = show_overlay(desktop, zeplar)
     focus_overlay(desktop)
