@@ -2,6 +2,7 @@
 
 #include "input/endings.h"
 #include "input/show_hide.h"
+#include "input/zoom.h"
 #include "overlay/selection.h"
 #include "overlay/status_message.h"
 #include "overlay/status_texts.h"
@@ -34,6 +35,8 @@ bool handle_escape(OverlayState& state) {
         cancel_text(state);
     } else if (state.curve_pending) {
         state.curve_pending = false;
+    } else if (zoomed(state.view)) {
+        reset_zoom(state);
     } else {
         hide_overlay(state);
         return false;

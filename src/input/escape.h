@@ -4,8 +4,8 @@
 
 namespace zeplar {
 
-// Cancels the innermost modal state, or hides the overlay when nothing is left to cancel
-// (then no frame is due).
+// Cancels the innermost modal state, then takes a zoomed view back to 1x, and hides the
+// overlay when nothing is left (then no frame is due).
 bool handle_escape(OverlayState& state);
 
 } // namespace zeplar

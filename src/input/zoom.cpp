@@ -30,8 +30,9 @@ void show_factor(OverlayState& state) {
 } // namespace
 
 bool change_zoom(OverlayState& state, int steps) {
-    // The view keeps still during a drag, and so does its factor.
-    if (drag_running(state)) {
+    // The view keeps still during a drag, while a text is typed or a curve bent, and so does
+    // its factor.
+    if (view_stands_still(state)) {
         return false;
     }
     step_zoom(state.view, display_under(state, state.mouse), state.mouse, steps);
@@ -40,7 +41,7 @@ bool change_zoom(OverlayState& state, int steps) {
 }
 
 bool reset_zoom(OverlayState& state) {
-    if (drag_running(state)) {
+    if (view_stands_still(state)) {
         return false;
     }
     state.view = ViewZoom{};

@@ -7,7 +7,7 @@ namespace zeplar {
 struct OverlayState;
 
 // Steps the zoom of the display under the pointer and shows the factor. Both answer whether
-// a frame is due: not during a drag, which keeps the view still.
+// a frame is due: not while the view stands still (a drag, a text typed, a curve bent).
 bool change_zoom(OverlayState& state, int steps);
 // Back to 1x everywhere, with the factor shown.
 bool reset_zoom(OverlayState& state);

@@ -331,6 +331,32 @@ TEST_F(Zoom, TextAndPendingCurveKeepTheViewStill) {
     EXPECT_TRUE(fake::near(c.control, Point{2 * 210 - 210, 2 * 305 - 307.5f}));
 }
 
+// Being zoomed is a level of its own: Esc takes the view back to 1x, the next Esc hides.
+TEST_F(Zoom, EscStepsBackToOneBeforeTheOverlayHides) {
+    zoom_to(AT, 5);
+    EXPECT_TRUE(on_key_down(s, 27, false, NONE, T0));
+    EXPECT_EQ(s.view.factor_index, 0);
+    EXPECT_TRUE(OVERLAY_VISIBLE.load());
+    on_key_up(s, 27, NONE, T0);
+    EXPECT_FALSE(on_key_down(s, 27, false, NONE, T0));
+    EXPECT_FALSE(OVERLAY_VISIBLE.load());
+}
+
+// While a text is typed no zoom gesture moves the view: the text stays where it is seen.
+TEST_F(Zoom, NoZoomGestureMovesTheViewWhileATextIsTyped) {
+    zoom_to(AT, 3);
+    s.ui.tool = ToolKind::text;
+    on_left_button_down(s, FAR);
+    ASSERT_TRUE(s.text_active);
+    const Point origin = s.view.origin;
+    on_wheel(s, 120, CTRL_DOWN);
+    on_key_down(s, PLUS, false, CTRL_DOWN, T0);
+    on_key_down(s, '0', false, CTRL_DOWN, T0);
+    EXPECT_EQ(s.view.factor_index, 3);
+    EXPECT_TRUE(fake::near(s.view.origin, origin));
+    EXPECT_TRUE(s.text_active);
+}
+
 struct StepCase {
     const char* name;
     uint8_t from;
