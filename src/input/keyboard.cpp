@@ -7,6 +7,7 @@
 #include "input/escape.h"
 #include "input/snip_save.h"
 #include "input/zoom.h"
+#include "overlay/pointer.h"
 #include "overlay/selection.h"
 #include "overlay/status_message.h"
 #include "overlay/status_texts.h"
@@ -260,6 +261,11 @@ bool on_key_down(OverlayState& state, uint32_t key, bool repeat, Modifiers modif
         return false; // the characters arrive as WM_CHAR
     }
     if (key == KEY_DELETE) {
+        // Not in the middle of a drag: the shape it makes at its release would forget the
+        // cleared drawing.
+        if (drag_running(state)) {
+            return false;
+        }
         // With a shape picked, Delete removes that one alone, and holding the key on removes
         // nothing more.
         if (!repeat) {

@@ -436,6 +436,18 @@ TEST_F(Picked, ClearTakesTheSelectionAndItsUndoBringsNoBoxBack) {
     EXPECT_FALSE(selection_layout(s).has_value());
 }
 
+// Delete pressed in the middle of a pen stroke does nothing: a clear there would be forgotten
+// by the stroke's own shape at its release.
+TEST_F(Picked, DeleteDuringAStrokeDoesNothing) {
+    place({outline({100, 200}, {300, 350})});
+    on_left_button_down(s, {500, 400});
+    on_pointer_move(s, {550, 450});
+    EXPECT_FALSE(on_key_down(s, KEY_DELETE, false, NONE, T0));
+    on_left_button_up(s, {600, 500}, NONE);
+    ASSERT_EQ(s.history.shapes.size(), 2u);
+    EXPECT_EQ(shape_text(s.history.shapes[0]), shape_text(outline({100, 200}, {300, 350})));
+}
+
 // Windows gives a key pressed with Alt held as a system key: Delete is still the overlay's,
 // the others stay the system's.
 TEST_F(Picked, AltDeleteRemovesThePickedShapeAndOtherAltKeysAreLeftAlone) {
