@@ -51,6 +51,8 @@ bool on_canvas(const OverlayState& state, Point point) {
 void pick_colour(OverlayState& state, Point point) {
     UiState& ui = state.ui;
     set_colour(ui, sample_colour(state, point));
+    // A picked shape takes the colour too, as from a swatch.
+    (void)recolour_selection(state, ui.colour);
     ui.tool = state.tool_before_pipette;
     state.pipette_pixels.reset();
     show_toast(state, sampled_colour_message(ui.colour, ui.tool, ui.language));

@@ -448,6 +448,26 @@ TEST_F(Picked, DeleteDuringAStrokeDoesNothing) {
     EXPECT_EQ(shape_text(s.history.shapes[0]), shape_text(outline({100, 200}, {300, 350})));
 }
 
+// The picker recolours a picked shape, as a swatch does: one step.
+TEST_F(Picked, ThePickerRecoloursThePickedShapeAsOneStep) {
+    place({outline({100, 200}, {300, 350})});
+    alt_click({150, 200});
+    start_pipette(s, ToolKind::freehand);
+    PixelBuffer teal(size_t{s.width} * s.height * 4, 0);
+    for (size_t i = 0; i < teal.size(); i += 4) {
+        teal[i] = 160; // blue
+        teal[i + 1] = 128; // green
+        teal[i + 3] = 255;
+    }
+    s.pipette_pixels = teal;
+    EXPECT_TRUE(on_left_button_down(s, {600, 500}));
+    on_left_button_up(s, {600, 500}, NONE);
+    EXPECT_EQ(s.history.shapes[0].colour, (Rgb{0, 128, 160}));
+    EXPECT_EQ(s.history.edits.size(), 1u);
+    undo_with_message(s);
+    EXPECT_EQ(s.history.shapes[0].colour, RED);
+}
+
 // Windows gives a key pressed with Alt held as a system key: Delete is still the overlay's,
 // the others stay the system's.
 TEST_F(Picked, AltDeleteRemovesThePickedShapeAndOtherAltKeysAreLeftAlone) {
