@@ -179,10 +179,13 @@ bool wheel_selection(OverlayState& state, int change) {
         return false;
     }
     const bool text = shape_kind(*selected_shape(state)) == ShapeKind::text;
-    const float changed =
-        std::clamp(*width + static_cast<float>(change), MIN_STROKE_WIDTH, MAX_STROKE_WIDTH);
+    // The wheel's widths end at 1 and 32; a shape its handle took past an end is moved back
+    // by the other direction alone, never by this one.
+    const float stepped = *width + static_cast<float>(change);
+    const float changed = change > 0 ? std::min(stepped, std::max(*width, MAX_STROKE_WIDTH))
+                                     : std::max(stepped, std::min(*width, MIN_STROKE_WIDTH));
     (void)set_selection_width(state, changed);
-    state.ui.stroke_width = changed;
+    state.ui.stroke_width = std::clamp(changed, MIN_STROKE_WIDTH, MAX_STROKE_WIDTH);
     const Language language = state.ui.language;
     show_toast(state, text ? font_size_message(changed, language)
                            : stroke_width_message(changed, language));
@@ -368,6 +371,11 @@ bool on_wheel(OverlayState& state, int16_t delta, Modifiers modifiers) {
     const int change = delta > 0 ? steps : -steps;
     if (modifiers.ctrl && state.dialog == DialogKind::none) {
         return change_zoom(state, change);
+    }
+    // A picked shape being dragged, or a text typed again in its own size, takes no width
+    // now: the wheel changes nothing rather than announce what does not happen.
+    if (state.dialog == DialogKind::none && (state.selection.drag || hidden_shape(state))) {
+        return false;
     }
     if (state.dialog == DialogKind::none && wheel_selection(state, change)) {
         return true;

@@ -272,6 +272,32 @@ TEST_F(Picked, TheWheelOverAPickedTextSizesItsFontAndSaysSo) {
     EXPECT_EQ(toast(), font_size_message(5, Language::English));
 }
 
+// A text its handle made larger than the wheel's widths: a notch up never shrinks it, a notch
+// down makes it a step smaller.
+TEST_F(Picked, TheWheelMovesALargeTextsSizeOnlyInItsOwnDirection) {
+    place({{GREEN, TextShape{170, {300, 300}, "note"}}});
+    alt_click({320, 340});
+    ASSERT_EQ(s.selection.index, 0u);
+    on_wheel(s, 120);
+    EXPECT_GE(std::get<TextShape>(s.history.shapes[0].data).font_size, 170.0f);
+    on_wheel(s, -120);
+    EXPECT_FLOAT_EQ(std::get<TextShape>(s.history.shapes[0].data).font_size, 166.5f);
+}
+
+// The wheel says only what it does: while a picked shape is dragged or a text is typed again
+// it changes nothing, and says nothing.
+TEST_F(Picked, TheWheelChangesAndSaysNothingWhileAPickedShapeIsDragged) {
+    place({line(4)});
+    ASSERT_TRUE(on_left_button_down(s, {300, 400}, ALT));
+    ASSERT_TRUE(s.selection.drag.has_value());
+    s.toast_text.reset();
+    EXPECT_FALSE(on_wheel(s, 120));
+    EXPECT_FALSE(s.toast_text.has_value());
+    EXPECT_FLOAT_EQ(s.ui.stroke_width, 4.0f);
+    on_left_button_up(s, {300, 400}, ALT);
+    EXPECT_FLOAT_EQ(std::get<LineShape>(s.history.shapes[0].data).width, 4.0f);
+}
+
 TEST_F(Picked, WithoutAWidthToChangeOrBehindADialogTheWheelIsAsBefore) {
     place({{Rgb{}, BlurShape{{100, 100}, {300, 300}}}, line(4)});
     alt_click({150, 200});
@@ -552,6 +578,13 @@ TEST_F(TypedAgain, TheToolbarsUndoWhileTypingTakesBackTheTypingAlone) {
     EXPECT_FALSE(s.text_active);
     EXPECT_EQ(shapes_text(s.history.shapes),
               shapes_text({line(4), NOTE, mask({500, 100}, {600, 200})}));
+}
+
+TEST_F(TypedAgain, TheWheelChangesAndSaysNothing) {
+    s.toast_text.reset();
+    EXPECT_FALSE(on_wheel(s, 120));
+    EXPECT_FALSE(s.toast_text.has_value());
+    EXPECT_FLOAT_EQ(s.ui.stroke_width, 4.0f);
 }
 
 // The pen is the tool: a press elsewhere ends the typing with its edit, as it ends a new
