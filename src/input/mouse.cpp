@@ -244,10 +244,12 @@ bool on_left_button_down(OverlayState& state, Point point, Modifiers modifiers, 
     if (modifiers.alt && double_click && reopen_text_at(state, point)) {
         return true;
     }
+    const bool was_picked = state.selection.index.has_value();
     if (press_for_selection(state, point, modifiers.alt)) {
         return true;
     }
-    return start_canvas_gesture(state, point) || typing_ended;
+    // A selection dropped by the press takes its box away with the next frame.
+    return start_canvas_gesture(state, point) || typing_ended || was_picked;
 }
 
 bool keeps_merged_moves(const OverlayState& state) {

@@ -45,7 +45,8 @@ void draw_chrome(RenderContext& context, OverlayState& state) {
     }
     if (ui.tool == ToolKind::pipette) {
         draw_pipette_loupe(context, state);
-    } else if (uses_brush_cursor(ui.tool) && !pointer_on_controls(state)) {
+    } else if (uses_brush_cursor(ui.tool) && state.dialog == DialogKind::none &&
+               !pointer_on_controls(state)) {
         draw_brush_cursor(context, state);
     }
     if (state.dialog != DialogKind::none) {

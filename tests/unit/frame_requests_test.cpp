@@ -105,6 +105,19 @@ INSTANTIATE_TEST_SUITE_P(
                         (void)on_left_button_down(s, CANVAS_A);
                     },
                     [](OverlayState& s) { return on_pointer_move(s, CANVAS_B); }, true},
+        RequestCase{"pen_press_that_drops_the_picked_shape_takes_its_box_away",
+                    [](OverlayState& s) {
+                        use(s, ToolKind::freehand);
+                        push_shape(s.history, Shape{{255, 0, 0}, LineShape{4, 1, {100, 300},
+                                                                          {500, 300}}});
+                        const Modifiers alt{false, false, true};
+                        (void)on_left_button_down(s, {300, 300}, alt);
+                        (void)on_left_button_up(s, {300, 300}, alt);
+                    },
+                    [](OverlayState& s) { return on_left_button_down(s, {600, 500}); }, true},
+        RequestCase{"pen_press_without_a_picked_shape",
+                    [](OverlayState& s) { use(s, ToolKind::freehand); },
+                    [](OverlayState& s) { return on_left_button_down(s, {600, 500}); }, false},
         // Keys whose repeat changes nothing.
         RequestCase{"tool_key_repeat", [](OverlayState& s) { (void)key(s, 'A', false); },
                     [](OverlayState& s) { return key(s, 'A', true); }, false},

@@ -139,7 +139,7 @@ TEST(Frame, CaptureFrameHoldsOnlyBackgroundShapesAndWorkInProgress) {
     EXPECT_EQ(capture[capture.size() - 2].kind, CallKind::draw_text);
     EXPECT_EQ(capture[capture.size() - 2].text, "typed|");
     // Without its toolbar, the normal frame is the capture frame plus the chrome: the status
-    // message, the brush cursor and the dialog.
+    // message and the dialog.
     ASSERT_GT(normal.size(), capture.size());
     const std::vector<CallKind> normal_kinds = kinds(normal);
     const std::vector<CallKind> capture_kinds = kinds(capture);
@@ -158,12 +158,13 @@ TEST(Frame, CaptureFrameHoldsOnlyBackgroundShapesAndWorkInProgress) {
     const auto chrome = normal.begin() + static_cast<std::ptrdiff_t>(capture.size()) - 1;
     EXPECT_TRUE(shows_status(chrome, normal.end()));
     EXPECT_FALSE(shows_status(capture.begin(), capture.end()));
-    // crosshair at width 4: two halo lines and two lines at the pointer
+    // Behind the dialog the pointer is the system's arrow: no crosshair (at width 4, two halo
+    // lines and two lines) beside it.
     const auto at_pointer = std::count_if(chrome, normal.end(), [&](const DrawCall& c) {
         return c.kind == CallKind::draw_line && c.stroke == Stroke::round &&
                near(Point{(c.start.x + c.end.x) / 2, (c.start.y + c.end.y) / 2}, state.mouse);
     });
-    EXPECT_EQ(at_pointer, 4);
+    EXPECT_EQ(at_pointer, 0);
     // Every shape kind left its mark in the capture frame.
     for (CallKind k : {CallKind::draw_line, CallKind::draw_rectangle, CallKind::fill_rectangle,
                        CallKind::draw_ellipse, CallKind::fill_geometry, CallKind::fill_ellipse,

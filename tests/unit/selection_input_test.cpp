@@ -120,7 +120,8 @@ TEST_F(Picked, APressWithoutAltElsewhereDropsTheSelectionAndDrawsAsToday) {
     place({outline({100, 200}, {300, 350})});
     alt_click({150, 200});
     ASSERT_EQ(s.selection.index, 0u);
-    EXPECT_FALSE(on_left_button_down(s, {600, 500})); // the pen's press: no frame yet
+    // The pen's press takes the dropped selection's box away with a frame.
+    EXPECT_TRUE(on_left_button_down(s, {600, 500}));
     EXPECT_FALSE(s.selection.index.has_value());
     EXPECT_TRUE(s.drawing);
     on_pointer_move(s, {650, 520});
