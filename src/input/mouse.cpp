@@ -272,7 +272,7 @@ bool on_pointer_move(OverlayState& state, Point point, std::span<const Point> me
     // A zoomed view follows the pointer, so every part of its display can be reached; not
     // over the snip bar, which would run away from the pointer with the selection.
     bool repaint = !view_stands_still(state) && !over_snip_bar(state, point) &&
-                   follow_pointer(state.view, point);
+                   follow_pointer_on(state.view, old, point);
     UiState& ui = state.ui;
     if (ui.tool == ToolKind::pipette) {
         set_cursor(nullptr);

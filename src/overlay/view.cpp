@@ -25,6 +25,25 @@ float follow_axis(float low, float high, float pointer, float factor) {
     return low + std::clamp(wanted, 0.0f, std::max(last, 0.0f));
 }
 
+// One axis of follow_pointer_on: the lag of the origin behind where the pointer alone would
+// put it, shrunk by how much of the way to the edge ahead the move went (to whole pixels, so
+// the lag goes once the pointer nears that edge, and is gone at it), then the origin kept on
+// the display.
+float follow_axis_on(float low, float high, float origin, float from, float to, float factor) {
+    from = std::clamp(from, low, high);
+    const float lag = origin - follow_axis(low, high, from, factor);
+    float keep = 1.0f;
+    if (to > from) {
+        keep = high > from ? (high - std::min(to, high)) / (high - from) : 0.0f;
+    } else if (to < from) {
+        keep = from > low ? (std::max(to, low) - low) / (from - low) : 0.0f;
+    }
+    const float span = high - low;
+    const float last = std::max(std::floor(span - span / factor), 0.0f);
+    return std::clamp(follow_axis(low, high, to, factor) + std::round(lag * keep), low,
+                      low + last);
+}
+
 } // namespace
 
 Point screen_to_desktop(const ViewZoom& view, Point screen) {
@@ -62,6 +81,19 @@ bool follow_pointer(ViewZoom& view, Point pointer) {
     const float z = zoom_factor(view);
     const Point origin{follow_axis(view.display.left, view.display.right, pointer.x, z),
                        follow_axis(view.display.top, view.display.bottom, pointer.y, z)};
+    const bool moved = !(origin == view.origin);
+    view.origin = origin;
+    return moved;
+}
+
+bool follow_pointer_on(ViewZoom& view, Point from, Point to) {
+    if (!in_view(view, to)) {
+        return false;
+    }
+    const float z = zoom_factor(view);
+    const Rect& d = view.display;
+    const Point origin{follow_axis_on(d.left, d.right, view.origin.x, from.x, to.x, z),
+                       follow_axis_on(d.top, d.bottom, view.origin.y, from.y, to.y, z)};
     const bool moved = !(origin == view.origin);
     view.origin = origin;
     return moved;

@@ -44,6 +44,13 @@ float zoom_at(const ViewZoom& view, Point screen);
 // pixel is an exact square at whole factors. True when the origin moved.
 bool follow_pointer(ViewZoom& view, Point pointer);
 
+// The same for a pointer move from `from` to `to`, taken on from where the view stands: a
+// view that stood still while the pointer moved (a drag) keeps its lag behind that place,
+// shrinking it as the pointer goes on towards an edge, so nothing jumps and each edge of the
+// display is still reached at that edge. Without a lag it is follow_pointer. True when the
+// origin moved.
+bool follow_pointer_on(ViewZoom& view, Point from, Point to);
+
 // Steps the factor by steps (negative out), clamped to the table, on the display under the
 // pointer; zooming another display starts from 1x there. The view then follows the pointer.
 void step_zoom(ViewZoom& view, const Rect& display, Point pointer, int steps);

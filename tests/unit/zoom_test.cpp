@@ -315,7 +315,9 @@ TEST_F(Zoom, TextAndPendingCurveKeepTheViewStill) {
     on_key_down(s, 27, false, NONE, T0); // Esc drops the text
     ASSERT_FALSE(s.text_active);
     s.ui.tool = ToolKind::curve;
-    on_pointer_move(s, AT);
+    // The view follows on from where it stood; zoomed afresh at AT, it has its known place.
+    s.view = ViewZoom{};
+    zoom_to(AT, 5);
     ASSERT_TRUE(fake::near(s.view.origin, Point{150, 225}));
     on_left_button_down(s, AT);
     on_left_button_up(s, FAR, NONE);
@@ -329,6 +331,28 @@ TEST_F(Zoom, TextAndPendingCurveKeepTheViewStill) {
     EXPECT_TRUE(fake::near(c.end, FAR_DESKTOP));
     // The curve passes through the click's desktop point (210, 305) at its middle.
     EXPECT_TRUE(fake::near(c.control, Point{2 * 210 - 210, 2 * 305 - 307.5f}));
+}
+
+// After a drag the view follows on from where it stood: the shape just drawn stays under the
+// pointer, and the display's edges are still reached at its edges.
+TEST_F(Zoom, AfterADragTheViewFollowsOnWithoutAJump) {
+    zoom_to(AT, 5);
+    s.ui.tool = ToolKind::rectangle;
+    on_left_button_down(s, AT);
+    on_pointer_move(s, FAR);
+    on_left_button_up(s, FAR, NONE);
+    on_pointer_move(s, Point{FAR.x + 1, FAR.y + 1});
+    const Point under = desktop_point(s, Point{FAR.x + 1, FAR.y + 1});
+    EXPECT_NEAR(under.x, FAR_DESKTOP.x, 1.5f);
+    EXPECT_NEAR(under.y, FAR_DESKTOP.y, 1.5f);
+    // The first display's far corner shows its far corner.
+    for (int i = 1; i <= 10; ++i) {
+        const float t = static_cast<float>(i) / 10.0f;
+        on_pointer_move(s, Point{FAR.x + (799 - FAR.x) * t, FAR.y + (599 - FAR.y) * t});
+    }
+    const Point corner = desktop_point(s, Point{799.5f, 599.5f});
+    EXPECT_NEAR(corner.x, 799.5f, 0.5f);
+    EXPECT_NEAR(corner.y, 599.5f, 0.5f);
 }
 
 // Being zoomed is a level of its own: Esc takes the view back to 1x, the next Esc hides.
