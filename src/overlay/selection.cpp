@@ -107,6 +107,7 @@ SelectionLayout shape_selection_layout(const Shape& shape, const ViewZoom& view)
     const Rect painted{extent.left - reach, extent.top - reach, extent.right + reach,
                        extent.bottom + reach};
     SelectionLayout layout;
+    layout.clip = zoomed_area(view, painted);
     const Rect on_screen = desktop_to_screen(view, painted);
     // On pixel centres, so that the thin outline covers whole pixels.
     layout.box = Rect{std::floor(on_screen.left - SELECTION_PADDING) + 0.5f,
@@ -130,6 +131,9 @@ std::optional<SelectionLayout> selection_layout(const OverlayState& state) {
 }
 
 std::optional<SelectionHandle> selection_handle_at(const SelectionLayout& layout, Point screen) {
+    if (layout.clip && !contains(*layout.clip, screen)) {
+        return std::nullopt;
+    }
     for (size_t i = 0; i < layout.handle_count; ++i) {
         if (contains(layout.handles[i].rect, screen)) {
             return layout.handles[i].handle;

@@ -24,6 +24,8 @@ struct SelectionHandleBox {
 // a curve its start, control and end.
 struct SelectionLayout {
     Rect box;
+    // The zoomed display the shape is shown on: nothing of the layout is drawn or hit beyond.
+    std::optional<Rect> clip;
     std::array<SelectionHandleBox, SELECTION_HANDLE_LIMIT> handles;
     size_t handle_count = 0;
 };

@@ -40,8 +40,7 @@ float follow_axis_on(float low, float high, float origin, float from, float to, 
     }
     const float span = high - low;
     const float last = std::max(std::floor(span - span / factor), 0.0f);
-    return std::clamp(follow_axis(low, high, to, factor) + std::round(lag * keep), low,
-                      low + last);
+    return std::clamp(follow_axis(low, high, to, factor) + std::round(lag * keep), low, low + last);
 }
 
 } // namespace
@@ -68,6 +67,15 @@ Rect desktop_to_screen(const ViewZoom& view, const Rect& desktop) {
     const Point a = desktop_to_screen(view, Point{desktop.left, desktop.top});
     const Point b = desktop_to_screen(view, Point{desktop.right, desktop.bottom});
     return normalized_rect(a, b);
+}
+
+std::optional<Rect> zoomed_area(const ViewZoom& view, const Rect& desktop) {
+    const Point centre{(desktop.left + desktop.right) / 2.0f,
+                       (desktop.top + desktop.bottom) / 2.0f};
+    if (!on_zoomed_display(view, centre)) {
+        return std::nullopt;
+    }
+    return view.display;
 }
 
 float zoom_at(const ViewZoom& view, Point screen) {

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 namespace zeplar {
@@ -36,6 +37,10 @@ Point screen_to_desktop(const ViewZoom& view, Point screen);
 // is out of view); every other point maps to itself.
 Point desktop_to_screen(const ViewZoom& view, Point desktop);
 Rect desktop_to_screen(const ViewZoom& view, const Rect& desktop);
+// The screen area that shows a desktop rectangle: the zoomed display when the rectangle's
+// centre lies on it (nothing of it is shown beyond), none when it is shown unzoomed.
+std::optional<Rect> zoomed_area(const ViewZoom& view, const Rect& desktop);
+
 // The factor the desktop is shown at under a screen point.
 float zoom_at(const ViewZoom& view, Point screen);
 

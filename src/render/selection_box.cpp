@@ -39,6 +39,9 @@ void draw_selection(RenderContext& context, const OverlayState& state) {
     if (!layout) {
         return;
     }
+    if (layout->clip) {
+        push_clip(context, *layout->clip);
+    }
     const Rect& b = layout->box;
     Path dashes;
     add_dashes(dashes, {b.left, b.top}, {b.right, b.top});
@@ -50,6 +53,9 @@ void draw_selection(RenderContext& context, const OverlayState& state) {
         const Rect& square = layout->handles[i].rect;
         fill_rectangle(context, square, HANDLE_FILL);
         draw_rectangle(context, square, SELECTION_BLUE, 1.0f);
+    }
+    if (layout->clip) {
+        pop_clip(context);
     }
 }
 

@@ -4,9 +4,11 @@
 #include "canvas/canvas.h"
 #include "overlay/pointer.h"
 #include "overlay/state.h"
+#include "overlay/view.h"
 #include "ui/glyphs.h"
 #include "ui/ui_texts.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <string>
@@ -123,14 +125,19 @@ std::optional<SnipBarLayout> snip_bar_layout(const OverlayState& state) {
         nearest_integer(std::abs(selected.bottom - selected.top)) <= 15) {
         return std::nullopt;
     }
-    // The bar stands by the rectangle as it is shown.
+    // The bar stands by the rectangle as it is shown, on the overlay or on the zoomed display
+    // that shows it.
     const Rect s = desktop_to_screen(state.view, selected);
-    // On an overlay too narrow for the bar it keeps the 10-pixel left margin and runs off the
+    const Rect area = zoomed_area(state.view, selected)
+                          .value_or(Rect{0.0f, 0.0f, static_cast<float>(state.width),
+                                         static_cast<float>(state.height)});
+    // On an area too narrow for the bar it keeps the 10-pixel left margin and runs off the
     // right edge rather than off the left.
-    const float xmax = static_cast<float>(state.width) - SNIP_BAR_WIDTH - 10.0f;
-    const float x = std::max(std::min(xmax, std::max(10.0f, s.left)), 10.0f);
-    const float y =
-        std::min(s.bottom + 8.0f, static_cast<float>(state.height) - SNIP_BAR_HEIGHT - 10.0f);
+    const float xmax = area.right - SNIP_BAR_WIDTH - 10.0f;
+    const float x =
+        std::max(std::min(xmax, std::max(area.left + 10.0f, s.left)), area.left + 10.0f);
+    const float y = std::max(std::min(s.bottom + 8.0f, area.bottom - SNIP_BAR_HEIGHT - 10.0f),
+                             area.top + 10.0f);
     SnipBarLayout layout;
     layout.bar = Rect{x, y, x + SNIP_BAR_WIDTH, y + SNIP_BAR_HEIGHT};
     const float lefts[4] = {6.0f, 98.0f, 186.0f, 274.0f};
@@ -158,12 +165,23 @@ void draw_snip_overlay(RenderContext& context, const OverlayState& state) {
                   p.x + 250.0f, p.y + 40.0f, 16.0f, ColourF{1.0f, 1.0f, 1.0f, 0.9f}, true, true);
         return;
     }
-    const Rect s = desktop_to_screen(state.view, *selection);
+    // On a zoomed display the selection is shown as far as the display reaches, no further.
+    const std::optional<Rect> area = zoomed_area(state.view, *selection);
+    Rect s = desktop_to_screen(state.view, *selection);
+    if (area) {
+        s = Rect{std::clamp(s.left, area->left, area->right),
+                 std::clamp(s.top, area->top, area->bottom),
+                 std::clamp(s.right, area->left, area->right),
+                 std::clamp(s.bottom, area->top, area->bottom)};
+    }
     const ColourF dim{0.0f, 0.0f, 0.0f, 0.45f};
     fill_rectangle(context, Rect{0.0f, 0.0f, w, s.top}, dim);
     fill_rectangle(context, Rect{0.0f, s.bottom, w, h}, dim);
     fill_rectangle(context, Rect{0.0f, s.top, s.left, s.bottom}, dim);
     fill_rectangle(context, Rect{s.right, s.top, w, s.bottom}, dim);
+    if (area) {
+        push_clip(context, *area);
+    }
     draw_rectangle(context, s, ColourF{0.04f, 0.52f, 1.0f, 0.95f}, 2.0f);
 
     const float label_top = s.top < 30.0f ? s.bottom + 4.0f : s.top - 28.0f;
@@ -171,6 +189,9 @@ void draw_snip_overlay(RenderContext& context, const OverlayState& state) {
     fill_rounded_rectangle(context, label_box, 6.0f, 6.0f, ColourF{0.10f, 0.12f, 0.16f, 0.9f});
     draw_text(context, snip_size_label(*selection), label_box.left, label_box.top, label_box.right,
               label_box.bottom, 11.0f, ColourF{1.0f, 1.0f, 1.0f, 1.0f}, true, true);
+    if (area) {
+        pop_clip(context);
+    }
 
     if (const auto bar = snip_bar_layout(state)) {
         draw_snip_bar(context, *bar, state.snip_bar_hover, state.ui.language);

@@ -15,7 +15,9 @@
 #include "input/show_hide.h"
 #include "input/snip_save.h"
 #include "input/zoom.h"
+#include "overlay/history.h"
 #include "overlay/pointer.h"
+#include "overlay/selection.h"
 #include "overlay/view.h"
 #include "render/frame.h"
 #include "render/snip_chrome.h"
@@ -515,6 +517,64 @@ TEST_F(Zoom, TheSnipRectangleAndItsBarFollowTheZoom) {
         labelled = labelled || c.text == "60 × 40 px";
     }
     EXPECT_TRUE(labelled);
+}
+
+// Which of the selection box's and the snip frame's rectangles and dashes (the toolbar's
+// rounded buttons aside) are seen outside the first display: reaching past it with no clip,
+// or under a clip that reaches past it.
+size_t calls_seen_beside(const ColourF& colour) {
+    std::vector<Rect> clips;
+    size_t outside = 0;
+    for (const auto& call : fake::canvas().calls) {
+        if (call.kind == fake::CallKind::push_clip) {
+            clips.push_back(call.rect);
+        } else if (call.kind == fake::CallKind::pop_clip && !clips.empty()) {
+            clips.pop_back();
+        } else if (call.has_colour && fake::near(call.colour, colour) &&
+                   (call.kind == fake::CallKind::draw_rectangle ||
+                    call.kind == fake::CallKind::fill_rectangle ||
+                    call.kind == fake::CallKind::draw_geometry)) {
+            const bool boxed = (call.kind == fake::CallKind::draw_rectangle ||
+                                call.kind == fake::CallKind::fill_rectangle) &&
+                               call.rect.right <= 800.0f;
+            const bool held = clips.empty() ? boxed : clips.back().right <= 800.0f;
+            outside += held ? 0 : 1;
+        }
+    }
+    return outside;
+}
+
+// A picked shape on the zoomed display, just right of the view: its box would be shown on the
+// second display. Nothing of it is drawn or taken there.
+TEST_F(Zoom, APickedShapeOutOfTheZoomedViewIsNeitherDrawnNorHitBesideIt) {
+    zoom_to(AT, 5); // shows desktop (150, 225) to (350, 375) on the first display
+    push_shape(s.history, Shape{{255, 0, 0}, RectangleShape{false, {360, 250}, {380, 300}, 4, 1}});
+    s.selection.index = 0;
+    const auto layout = selection_layout(s);
+    ASSERT_TRUE(layout);
+    ASSERT_GT(layout->box.right, 800.0f); // mapped onto the second display
+    fake::canvas().calls.clear();
+    render_frame(s);
+    EXPECT_EQ(calls_seen_beside(ColourF{0.04f, 0.52f, 1.0f, 1.0f}), 0u);
+    // A press on where its top-left handle would be is the pen's, on the second display.
+    const Rect handle = layout->handles[0].rect;
+    on_left_button_down(s, Point{(handle.left + handle.right) / 2, (handle.top + handle.bottom) / 2});
+    EXPECT_FALSE(s.selection.drag.has_value());
+}
+
+// The snip selection's frame and bar stay on the zoomed display too.
+TEST_F(Zoom, TheSnipFrameAndBarStayOnTheZoomedDisplay) {
+    zoom_to(AT, 5);
+    s.ui.tool = ToolKind::snip;
+    s.snip_rect = Rect{300, 250, 400, 330}; // shown from (600, 100) to (1000, 420)
+    s.snip_rect_valid = true;
+    const auto bar = snip_bar_layout(s);
+    ASSERT_TRUE(bar);
+    EXPECT_LE(bar->bar.right, 800.0f);
+    EXPECT_LE(bar->bar.bottom, 600.0f);
+    fake::canvas().calls.clear();
+    render_frame(s);
+    EXPECT_EQ(calls_seen_beside(ColourF{0.04f, 0.52f, 1.0f, 0.95f}), 0u);
 }
 
 // ---- the frame ----------------------------------------------------------------------------
