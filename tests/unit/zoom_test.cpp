@@ -558,7 +558,8 @@ TEST_F(Zoom, APickedShapeOutOfTheZoomedViewIsNeitherDrawnNorHitBesideIt) {
     EXPECT_EQ(calls_seen_beside(ColourF{0.04f, 0.52f, 1.0f, 1.0f}), 0u);
     // A press on where its top-left handle would be is the pen's, on the second display.
     const Rect handle = layout->handles[0].rect;
-    on_left_button_down(s, Point{(handle.left + handle.right) / 2, (handle.top + handle.bottom) / 2});
+    on_left_button_down(s,
+                        Point{(handle.left + handle.right) / 2, (handle.top + handle.bottom) / 2});
     EXPECT_FALSE(s.selection.drag.has_value());
 }
 
