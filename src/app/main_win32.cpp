@@ -6,6 +6,7 @@
 #include "base/single_instance.h"
 #include "canvas/render_context.h"
 #include "capture/screen.h"
+#include "overlay/settings_notice.h"
 #include "overlay/state.h"
 #include "settings/settings.h"
 #include "updater/leftovers.h"
@@ -119,6 +120,8 @@ int run() {
     if (!create_tray_icon(overlay)) {
         return error_exit(TRAY_ERROR_TEXT);
     }
+    // A settings file that could not be read is told once the program is ready to be used.
+    tell_settings_notices(nullptr);
 
     MSG msg;
     while (GetMessageW(&msg, nullptr, 0, 0) > 0) {

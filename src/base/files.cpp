@@ -1,15 +1,46 @@
 #include "base/files.h"
 
+#include <atomic>
+#include <random>
+
 namespace zeplar {
 
 namespace {
 
-// Never one more name than this is tried: a folder full of them is not ours to fill.
+// Names are drawn at random, so a taken one is a rare accident; this many are tried before
+// the folder is taken for one that refuses new names.
 constexpr int TEMPORARY_NAMES = 100;
 
-std::string temporary_name(const std::string& path, int attempt) {
-    return attempt == 0 ? path + ".tmp" : path + "." + std::to_string(attempt) + ".tmp";
+// 64 bits that no earlier name of this or another process is likely to have had: the
+// system's randomness, once, and a count mixed through splitmix64.
+uint64_t next_name_bits() {
+    static const uint64_t seed = [] {
+        std::random_device device;
+        return (uint64_t{device()} << 32) ^ device();
+    }();
+    static std::atomic<uint64_t> count{0};
+    uint64_t z = seed + 0x9E3779B97F4A7C15ull * (count.fetch_add(1) + 1);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return z ^ (z >> 31);
 }
+
+} // namespace
+
+std::string temporary_name_beside(const std::string& path) {
+    static constexpr char HEX[] = "0123456789abcdef";
+    const size_t separator = path.find_last_of("\\/");
+    std::string name = separator == std::string::npos ? std::string() : path.substr(0, separator + 1);
+    name += "~zeplar-";
+    const uint64_t bits = next_name_bits();
+    for (int shift = 60; shift >= 0; shift -= 4) {
+        name += HEX[(bits >> shift) & 15];
+    }
+    name += ".tmp";
+    return name;
+}
+
+namespace {
 
 // The temporary is closed and removed on every way out but the one that moved it.
 struct Temporary {
@@ -29,18 +60,18 @@ struct Temporary {
 
 } // namespace
 
-SystemError replace_file_content(const std::string& path, std::string_view content) {
+ReplaceResult replace_file(const std::string& path, std::string_view content) {
     Temporary temporary;
     SystemError error = FILE_EXISTS_CODE;
     for (int attempt = 0; attempt < TEMPORARY_NAMES && error == FILE_EXISTS_CODE; ++attempt) {
-        const std::string name = temporary_name(path, attempt);
+        const std::string name = temporary_name_beside(path);
         error = create_temporary_file(name, temporary.file);
         if (error == NO_ERROR_CODE) {
             temporary.path = name;
         }
     }
     if (error != NO_ERROR_CODE) {
-        return error;
+        return {error, ReplaceStep::temporary};
     }
     error = write_temporary_file(temporary.file, content);
     if (error == NO_ERROR_CODE) {
@@ -50,11 +81,16 @@ SystemError replace_file_content(const std::string& path, std::string_view conte
     if (error == NO_ERROR_CODE) {
         error = closed;
     }
-    if (error == NO_ERROR_CODE) {
-        error = move_temporary_over(temporary.path, path);
-        temporary.moved = error == NO_ERROR_CODE;
+    if (error != NO_ERROR_CODE) {
+        return {error, ReplaceStep::write};
     }
-    return error;
+    error = move_temporary_over(temporary.path, path);
+    temporary.moved = error == NO_ERROR_CODE;
+    return {error, error == NO_ERROR_CODE ? ReplaceStep::none : ReplaceStep::move};
+}
+
+SystemError replace_file_content(const std::string& path, std::string_view content) {
+    return replace_file(path, content).error;
 }
 
 bool write_file_replacing(const std::string& path, std::string_view content) {

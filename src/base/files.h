@@ -36,14 +36,35 @@ inline constexpr SystemError FILE_EXISTS_CODE = 80; // only ever for a file, nev
 // The system's own message for an error code, without its trailing line break.
 std::string system_error_message(SystemError code);
 
+// Whether anything (a file or a folder) is at the path.
 bool file_exists(const std::string& path);
+// Whether a folder is at the path.
+bool is_folder(const std::string& path);
+
+// Where the replacing writer stopped.
+enum class ReplaceStep : uint8_t {
+    none,      // the file holds the new content
+    temporary, // no new file could be made beside it (the folder takes none, say)
+    write,     // the temporary could not be written whole (a full disk)
+    move,      // the temporary could not take the file's place (in use, read-only)
+};
+struct ReplaceResult {
+    SystemError error = NO_ERROR_CODE;
+    ReplaceStep failed_at = ReplaceStep::none;
+};
 
 // Replaces the file with the content, or leaves it as it was: the content goes to a new
-// temporary file beside it ("<path>.tmp", or "<path>.1.tmp" and on while a file of the
-// person's holds that name; never an existing file), is flushed to disk and then moved over
-// the old file. 0 when the file holds the new content, else why not; a failed write removes
-// its temporary. A read-only file is not replaced.
+// temporary file of a short name of its own in the same folder (so the longest name a
+// folder holds can be replaced, and nothing of the person's or left by a crash is in the
+// way), is flushed to disk and then moved over the old file. A failed write removes its
+// temporary. A read-only file is not replaced.
+ReplaceResult replace_file(const std::string& path, std::string_view content);
+// The same, telling only the error: 0 when the file holds the new content.
 SystemError replace_file_content(const std::string& path, std::string_view content);
+
+// A new temporary name in the folder of path: "~zeplar-" and 16 random hexadecimal digits,
+// then ".tmp".
+std::string temporary_name_beside(const std::string& path);
 // The same, telling only whether it worked.
 bool write_file_replacing(const std::string& path, std::string_view content);
 
@@ -56,7 +77,7 @@ bool write_file_in_place(const std::string& path, std::string_view content);
 struct TemporaryFile {
     uintptr_t handle = 0; // the implementation's; 0 when none is open
 };
-// Creates a file that did not exist; FILE_EXISTS_CODE when a file holds the name.
+// Creates a file that did not exist; FILE_EXISTS_CODE when a file or a folder holds the name.
 SystemError create_temporary_file(const std::string& path, TemporaryFile& file);
 SystemError write_temporary_file(TemporaryFile file, std::string_view content);
 SystemError flush_temporary_file(TemporaryFile file);

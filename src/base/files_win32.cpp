@@ -107,6 +107,11 @@ bool file_exists(const std::string& path) {
     return GetFileAttributesW(to_wide(path).c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
+bool is_folder(const std::string& path) {
+    const DWORD attributes = GetFileAttributesW(to_wide(path).c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
 std::optional<std::string> environment_variable(const std::string& name) {
     const std::wstring wide_name = to_wide(name);
     std::vector<wchar_t> buffer(256);
@@ -182,11 +187,14 @@ SystemError create_temporary_file(const std::string& path, TemporaryFile& file) 
     if (handle == INVALID_HANDLE_VALUE) {
         const DWORD error = GetLastError();
         if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS) {
-            // A folder in the way is no file to step round: the folder is not ours to use.
+            return FILE_EXISTS_CODE;
+        }
+        if (error == ERROR_ACCESS_DENIED) {
+            // A folder of that name answers so: the name is taken, the next one is tried.
             const DWORD attributes = GetFileAttributesW(name.c_str());
-            return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)
-                       ? ERROR_ACCESS_DENIED
-                       : FILE_EXISTS_CODE;
+            if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+                return FILE_EXISTS_CODE;
+            }
         }
         return error != ERROR_SUCCESS ? error : ERROR_ACCESS_DENIED;
     }

@@ -26,16 +26,28 @@ std::optional<std::string> show_save_dialog(WindowHandle owner, std::u16string_v
                                             std::u16string_view filter,
                                             std::u16string_view default_extension);
 
-// The clipboard, one format at a time. Opening tries again for up to a second while another
-// program holds it, then empties it for us; false when it stayed held. Each placing is
-// false when its format could not be put there (memory, a refusal); closing ends the turn.
-bool open_clipboard(WindowHandle owner);
+// The clipboard. Every format is made ready first, apart from it, so that a copy that can
+// place nothing leaves the person's clipboard as it was; then the clipboard is opened,
+// emptied and given what was made. An item the clipboard did not take is discarded.
+struct ClipboardItem {
+    uint32_t format = 0;   // the clipboard format
+    uintptr_t handle = 0;  // memory or a bitmap, the implementation's; 0 when none was made
+};
 // A device-independent bitmap (header and bottom-up rows) as CF_DIB.
-bool place_clipboard_dib(const std::vector<uint8_t>& dib);
+ClipboardItem prepare_clipboard_dib(const std::vector<uint8_t>& dib);
 // A PNG file as the registered format "PNG", which browsers, chat and office programs read.
-bool place_clipboard_png(const std::vector<uint8_t>& png);
-// A bitmap compatible with the screen made from the top-down `bgra` rows, as CF_BITMAP.
-bool place_clipboard_bitmap(uint32_t width, uint32_t height, const uint8_t* bgra);
+ClipboardItem prepare_clipboard_png(const std::vector<uint8_t>& png);
+// A bitmap compatible with the screen made from the top-down `bgra` rows, as CF_BITMAP; none
+// when its rows could not all be set.
+ClipboardItem prepare_clipboard_bitmap(uint32_t width, uint32_t height, const uint8_t* bgra);
+// Frees an item that was not placed; nothing for none.
+void discard_clipboard_item(ClipboardItem& item);
+// Opening tries again for up to a second while another program holds it; false when it
+// stayed held.
+bool open_clipboard(WindowHandle owner);
+void empty_clipboard();
+// True when the clipboard took the item, which is then its own (the handle becomes 0).
+bool place_clipboard_item(ClipboardItem& item);
 void close_clipboard();
 
 // Whole seconds since 1970-01-01 00:00 UTC; negative for a clock set before that.

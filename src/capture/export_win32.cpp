@@ -25,49 +25,26 @@ const wchar_t* wide(std::u16string_view text) {
     return reinterpret_cast<const wchar_t*>(text.data());
 }
 
-// The clipboard's own bitmap: one compatible with the screen, filled from the top-down rows.
-GdiObject<HBITMAP> screen_bitmap(uint32_t width, uint32_t height, const uint8_t* bgra) {
-    const ScreenDc screen(GetDC(nullptr));
-    if (!screen) {
-        return GdiObject<HBITMAP>();
-    }
-    GdiObject<HBITMAP> bitmap(
-        CreateCompatibleBitmap(screen.handle, static_cast<int>(width), static_cast<int>(height)));
-    if (bitmap) {
-        BITMAPINFO info{};
-        info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-        info.bmiHeader.biWidth = static_cast<LONG>(width);
-        info.bmiHeader.biHeight = -static_cast<LONG>(height); // top-down rows
-        info.bmiHeader.biPlanes = 1;
-        info.bmiHeader.biBitCount = 32;
-        info.bmiHeader.biCompression = BI_RGB;
-        const MemoryDc memory(CreateCompatibleDC(screen.handle));
-        SetDIBits(memory ? memory.handle : screen.handle, bitmap.handle, 0, height, bgra, &info,
-                  DIB_RGB_COLORS);
-    }
-    return bitmap;
-}
-
-// Movable memory holding the bytes, handed to the clipboard, which owns it once it took it.
-bool place_memory(UINT format, const std::vector<uint8_t>& bytes) {
+// Movable memory holding the bytes; none when it cannot be had.
+HGLOBAL memory_of(const std::vector<uint8_t>& bytes) {
     if (bytes.empty()) {
-        return false;
+        return nullptr;
     }
     GlobalMemory memory(GlobalAlloc(GMEM_MOVEABLE, bytes.size()));
     if (!memory) {
-        return false;
+        return nullptr;
     }
     void* p = GlobalLock(memory.handle);
     if (!p) {
-        return false;
+        return nullptr;
     }
     std::memcpy(p, bytes.data(), bytes.size());
     GlobalUnlock(memory.handle);
-    if (!SetClipboardData(format, memory.handle)) {
-        return false;
-    }
-    memory.release(); // the clipboard's now
-    return true;
+    return static_cast<HGLOBAL>(memory.release());
+}
+
+ClipboardItem item_of(UINT format, void* handle) {
+    return {format, reinterpret_cast<uintptr_t>(handle)};
 }
 
 } // namespace
@@ -120,6 +97,56 @@ std::optional<std::string> show_save_dialog(WindowHandle owner, std::u16string_v
     return strict_utf8(std::wstring_view(buffer, length));
 }
 
+ClipboardItem prepare_clipboard_dib(const std::vector<uint8_t>& dib) {
+    return item_of(CF_DIB, memory_of(dib));
+}
+
+ClipboardItem prepare_clipboard_png(const std::vector<uint8_t>& png) {
+    const UINT format = RegisterClipboardFormatW(L"PNG");
+    return format != 0 ? item_of(format, memory_of(png)) : ClipboardItem{};
+}
+
+ClipboardItem prepare_clipboard_bitmap(uint32_t width, uint32_t height, const uint8_t* bgra) {
+    static_assert(sizeof(BITMAPINFOHEADER) == DIB_HEADER_BYTES);
+    // The clipboard's own bitmap: one compatible with the screen, filled from the top-down
+    // rows; one whose rows did not all go in is no picture to hand on.
+    const ScreenDc screen(GetDC(nullptr));
+    if (!screen) {
+        return {};
+    }
+    GdiObject<HBITMAP> bitmap(
+        CreateCompatibleBitmap(screen.handle, static_cast<int>(width), static_cast<int>(height)));
+    if (!bitmap) {
+        return {};
+    }
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = static_cast<LONG>(width);
+    info.bmiHeader.biHeight = -static_cast<LONG>(height); // top-down rows
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    const MemoryDc memory(CreateCompatibleDC(screen.handle));
+    const int rows = SetDIBits(memory ? memory.handle : screen.handle, bitmap.handle, 0, height,
+                               bgra, &info, DIB_RGB_COLORS);
+    if (rows != static_cast<int>(height)) {
+        return {};
+    }
+    return item_of(CF_BITMAP, bitmap.release());
+}
+
+void discard_clipboard_item(ClipboardItem& item) {
+    if (item.handle == 0) {
+        return;
+    }
+    if (item.format == CF_BITMAP) {
+        DeleteObject(reinterpret_cast<HGDIOBJ>(item.handle));
+    } else {
+        GlobalFree(reinterpret_cast<HGLOBAL>(item.handle));
+    }
+    item.handle = 0;
+}
+
 bool open_clipboard(WindowHandle owner) {
     // Another program holding the clipboard for a moment is the usual reason a copy fails.
     const ULONGLONG give_up = GetTickCount64() + CLIPBOARD_PATIENCE_MS;
@@ -129,26 +156,18 @@ bool open_clipboard(WindowHandle owner) {
         }
         Sleep(CLIPBOARD_RETRY_MS);
     }
-    EmptyClipboard();
     return true;
 }
 
-bool place_clipboard_dib(const std::vector<uint8_t>& dib) {
-    return place_memory(CF_DIB, dib);
+void empty_clipboard() {
+    EmptyClipboard();
 }
 
-bool place_clipboard_png(const std::vector<uint8_t>& png) {
-    const UINT format = RegisterClipboardFormatW(L"PNG");
-    return format != 0 && place_memory(format, png);
-}
-
-bool place_clipboard_bitmap(uint32_t width, uint32_t height, const uint8_t* bgra) {
-    static_assert(sizeof(BITMAPINFOHEADER) == DIB_HEADER_BYTES);
-    GdiObject<HBITMAP> bitmap = screen_bitmap(width, height, bgra);
-    if (!bitmap || !SetClipboardData(CF_BITMAP, bitmap.handle)) {
+bool place_clipboard_item(ClipboardItem& item) {
+    if (item.handle == 0 || !SetClipboardData(item.format, reinterpret_cast<HANDLE>(item.handle))) {
         return false;
     }
-    bitmap.release(); // the clipboard's now
+    item.handle = 0; // the clipboard's now
     return true;
 }
 

@@ -9,6 +9,7 @@
 #include "settings/settings.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <new>
 
@@ -190,30 +191,47 @@ bool copy_image_to_clipboard(WindowHandle owner, uint32_t width, uint32_t height
     if (width == 0 || height == 0 || bgra.empty() || bgra.size() / 4 / width < height) {
         return false;
     }
-    bool opened = false;
+    std::array<ClipboardItem, 3> items{};
     try {
-        const Bytes dib = clipboard_dib(width, height, bgra);
+        items[0] = prepare_clipboard_dib(clipboard_dib(width, height, bgra));
         // The PNG wants red first and opaque pixels (its copy is freed at once); a picture it
         // cannot encode goes without.
         const Bytes png = [&] {
             const PixelBuffer rgba = red_first(bgra);
             return encode_png(picture_view(rgba, width, height)).bytes;
         }();
-        if (!open_clipboard(owner)) {
-            return false;
+        if (!png.empty()) {
+            items[1] = prepare_clipboard_png(png);
         }
-        opened = true;
-        bool placed = place_clipboard_dib(dib);
-        placed = (!png.empty() && place_clipboard_png(png)) || placed;
-        placed = place_clipboard_bitmap(width, height, bgra.data()) || placed;
-        close_clipboard();
-        return placed;
     } catch (const std::bad_alloc&) {
-        if (opened) {
-            close_clipboard();
+        // What was made before memory ran out still goes.
+    }
+    items[2] = prepare_clipboard_bitmap(width, height, bgra.data());
+    const auto discard_all = [&] {
+        for (ClipboardItem& item : items) {
+            discard_clipboard_item(item);
         }
+    };
+    // Nothing to give: the person's clipboard keeps what it holds.
+    if (std::all_of(items.begin(), items.end(), [](const ClipboardItem& i) { return i.handle == 0; }) ||
+        !open_clipboard(owner)) {
+        discard_all();
         return false;
     }
+    empty_clipboard();
+    bool placed = false;
+    for (ClipboardItem& item : items) {
+        if (item.handle == 0) {
+            continue;
+        }
+        if (place_clipboard_item(item)) {
+            placed = true;
+        } else {
+            discard_clipboard_item(item); // refused: still ours
+        }
+    }
+    close_clipboard();
+    return placed;
 }
 
 } // namespace zeplar

@@ -2,6 +2,7 @@
 
 #include "input/endings.h"
 #include "overlay/pointer.h"
+#include "overlay/settings_notice.h"
 #include "overlay/status_message.h"
 #include "overlay/status_texts.h"
 #include "render/dialogs.h"
@@ -145,7 +146,10 @@ void save_dialog_settings(OverlayState& state) {
     save_settings(state.pending_settings);
     state.ui.language = state.pending_settings.language;
     close_dialog(state);
-    show_toast(state, message_text(Message::settings_saved, state.ui.language));
+    // A save that did not land is told in its box, and not called saved.
+    if (!tell_settings_notices(state.hwnd)) {
+        show_toast(state, message_text(Message::settings_saved, state.ui.language));
+    }
 }
 
 } // namespace zeplar

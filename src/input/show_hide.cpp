@@ -5,6 +5,7 @@
 #include "input/overlay_capture.h"
 #include "overlay/history.h"
 #include "overlay/selection.h"
+#include "overlay/settings_notice.h"
 #include "overlay/status_message.h"
 #include "overlay/window.h"
 #include "render/frame.h"
@@ -131,6 +132,7 @@ void hide_overlay(OverlayState& state) {
 
     OVERLAY_VISIBLE.exchange(false);
     hide_window(state.hwnd);
+    tell_settings_notices(state.hwnd);
 }
 
 } // namespace zeplar

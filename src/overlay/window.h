@@ -4,6 +4,7 @@
 #include "base/handles.h"
 
 #include <cstdint>
+#include <string>
 
 namespace zeplar {
 
@@ -41,6 +42,9 @@ void focus_window(WindowHandle window);
 // Mouse capture, so that a drag keeps its moves and its release outside the window.
 void capture_pointer(WindowHandle window);
 void release_pointer_capture();
+
+// A message box with a warning sign, owned by the window; returns when it is closed.
+void show_warning_box(WindowHandle owner, const std::string& text, const std::string& caption);
 
 // The mouse cursor; none hides it.
 void set_cursor(CursorHandle cursor);

@@ -1,5 +1,7 @@
 #include "overlay/window.h"
 
+#include "base/text_win32.h"
+
 #include <windows.h>
 
 namespace zeplar {
@@ -26,6 +28,10 @@ void show_and_focus_window(WindowHandle window) {
 
 void hide_window(WindowHandle window) {
     ShowWindow(window, SW_HIDE);
+}
+
+void show_warning_box(WindowHandle owner, const std::string& text, const std::string& caption) {
+    MessageBoxW(owner, to_wide(text).c_str(), to_wide(caption).c_str(), MB_ICONWARNING | MB_OK);
 }
 
 // Without MOD_NOREPEAT a held Esc arrives again and again; where the system does not honour

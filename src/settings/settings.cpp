@@ -9,6 +9,8 @@
 #include <charconv>
 #include <cstdio>
 #include <mutex>
+#include <set>
+#include <utility>
 #include <system_error>
 
 namespace zeplar {
@@ -17,6 +19,18 @@ namespace {
 
 std::mutex SETTINGS_LOCK;
 std::optional<SettingsRecord> CACHED_SETTINGS;
+
+// Guards the notices only; never held with SETTINGS_LOCK.
+std::mutex NOTICE_LOCK;
+std::vector<SettingsNotice> PENDING_NOTICES;
+std::set<std::pair<SettingsProblem, std::string>> TOLD;
+
+void raise_notice(SettingsNotice notice) {
+    std::lock_guard<std::mutex> lock(NOTICE_LOCK);
+    if (TOLD.emplace(notice.problem, notice.path).second) {
+        PENDING_NOTICES.push_back(std::move(notice));
+    }
+}
 
 constexpr char32_t REPLACEMENT = 0xFFFD;
 
@@ -217,6 +231,33 @@ std::string join_path(const std::string& folder, std::string_view name) {
     return out;
 }
 
+enum class FileState : uint8_t { missing, text, unreadable };
+
+struct SettingsFile {
+    FileState state = FileState::missing;
+    std::string text;
+    std::optional<Language> language; // what an unreadable file names, when it names one
+};
+
+// A folder is no settings file; a file that is there but gives no UTF-8 text is unreadable.
+SettingsFile probe_settings_file(const std::string& path) {
+    if (is_folder(path)) {
+        return {};
+    }
+    std::optional<std::string> bytes = read_file(path, MAX_SETTINGS_FILE_BYTES);
+    if (bytes && is_valid_utf8(*bytes)) {
+        return {FileState::text, std::move(*bytes), std::nullopt};
+    }
+    if (bytes) {
+        std::optional<Language> language;
+        if (json_string_value(*bytes, "language")) {
+            language = read_language(*bytes);
+        }
+        return {FileState::unreadable, {}, language};
+    }
+    return {file_exists(path) ? FileState::unreadable : FileState::missing, {}, std::nullopt};
+}
+
 size_t binding_index(ToolKind tool) {
     for (size_t i = 0; i < KEYBINDING_TOOLS.size(); ++i) {
         if (KEYBINDING_TOOLS[i] == tool) {
@@ -300,18 +341,32 @@ SettingsRecord parse_settings(std::string_view text, bool autostart_default) {
 SettingsRecord load_settings() {
     const bool autostart_default = autostart_enabled();
     const SettingsPaths paths = settings_paths();
+    // Each with the language the file names, if any; else the one finally loaded.
+    std::vector<std::pair<std::string, std::optional<Language>>> unreadable;
+    std::optional<SettingsRecord> record;
     for (const auto& path : {paths.beside_executable, paths.app_data}) {
         if (!path) {
             continue;
         }
-        const auto bytes = read_file(*path, MAX_SETTINGS_FILE_BYTES);
-        if (bytes && is_valid_utf8(*bytes)) {
-            return parse_settings(*bytes, autostart_default);
+        const SettingsFile file = probe_settings_file(*path);
+        if (file.state == FileState::text) {
+            record = parse_settings(file.text, autostart_default);
+            break;
+        }
+        if (file.state == FileState::unreadable) {
+            // Kept as it is: saves never go over it, and the person is told where it is.
+            unreadable.emplace_back(*path, file.language);
         }
     }
-    SettingsRecord defaults;
-    defaults.autostart = autostart_default;
-    return defaults;
+    if (!record) {
+        record = SettingsRecord{};
+        record->autostart = autostart_default;
+    }
+    for (auto& [path, language] : unreadable) {
+        raise_notice({SettingsProblem::unreadable, std::move(path),
+                      language.value_or(record->language), NO_ERROR_CODE});
+    }
+    return *record;
 }
 
 void save_settings(const SettingsRecord& record) {
@@ -335,21 +390,47 @@ void save_settings(const SettingsRecord& record) {
         break;
     }
 
+    // The save goes to the first place whose file the next load reads: a settings file that
+    // is there stops the search, whether or not the save can be written over it; a missing
+    // one (or a folder in its place) is passed by the load, and so by the save; a file that
+    // cannot be read is kept and passed by both.
     const SettingsPaths paths = settings_paths();
-    if (paths.beside_executable) {
-        if (write_file_replacing(*paths.beside_executable, text)) {
+    std::optional<std::string> unsaved_path;
+    SystemError unsaved_error = NO_ERROR_CODE;
+    Language language = record.language;
+    for (const auto& path : {paths.beside_executable, paths.app_data}) {
+        if (!path) {
+            continue;
+        }
+        const SettingsFile file = probe_settings_file(*path);
+        if (file.state == FileState::unreadable) {
+            if (!unsaved_path) {
+                unsaved_path = *path;
+                language = file.language.value_or(language); // as its own notice was told
+            }
+            continue;
+        }
+        const ReplaceResult result = replace_file(*path, text);
+        if (result.error == NO_ERROR_CODE) {
             return;
         }
-        // A folder that takes no new file may still hold a settings file that can be written.
-        // Loads read that file first, so it takes the save in place: sent elsewhere, the
-        // save would never be read back.
-        if (write_file_in_place(*paths.beside_executable, text)) {
+        if (file.state == FileState::text) {
+            // A folder that takes no new file may still let its file be written in place. Any
+            // other failure keeps the old file whole rather than risk leaving it short.
+            if (result.failed_at == ReplaceStep::temporary &&
+                result.error == ACCESS_DENIED_CODE && write_file_in_place(*path, text)) {
+                return;
+            }
+            raise_notice({SettingsProblem::unsaved, *path, record.language, result.error});
             return;
         }
+        if (!unsaved_path) {
+            unsaved_path = *path;
+            unsaved_error = result.error;
+        }
     }
-    if (paths.app_data) {
-        write_file_replacing(*paths.app_data, text);
-    }
+    raise_notice(
+        {SettingsProblem::unsaved, unsaved_path.value_or(std::string()), language, unsaved_error});
 }
 
 SettingsRecord current_settings() {
@@ -363,6 +444,19 @@ SettingsRecord current_settings() {
     std::lock_guard<std::mutex> lock(SETTINGS_LOCK);
     CACHED_SETTINGS = loaded;
     return loaded;
+}
+
+std::vector<SettingsNotice> take_settings_notices() {
+    std::lock_guard<std::mutex> lock(NOTICE_LOCK);
+    std::vector<SettingsNotice> out;
+    out.swap(PENDING_NOTICES);
+    return out;
+}
+
+void forget_settings_notices() {
+    std::lock_guard<std::mutex> lock(NOTICE_LOCK);
+    PENDING_NOTICES.clear();
+    TOLD.clear();
 }
 
 void forget_cached_settings() {

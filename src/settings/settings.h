@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace zeplar {
 
@@ -74,11 +75,31 @@ std::string format_settings(const SettingsRecord& record);
 // Accepts any bytes.
 SettingsRecord parse_settings(std::string_view text, bool autostart_default);
 
-// Built from the first readable settings file, or the defaults. Never fails.
+// Built from the first readable settings file, or the defaults. Never fails. A file that is
+// there but cannot be read (not UTF-8, too large, refused) is skipped and kept as it is, and
+// the person is told once (take_settings_notices).
 SettingsRecord load_settings();
 
-// Replaces the cached copy, brings the start-with-Windows value into line, writes the file.
+// Replaces the cached copy, brings the start-with-Windows value into line, writes the file
+// where the next load reads it. When it cannot, the old file is kept and the person is told.
 void save_settings(const SettingsRecord& record);
+
+// What the person must hear of the settings file: each problem once a run for each file.
+enum class SettingsProblem : uint8_t {
+    unreadable, // the file is there but cannot be read; it is kept as it is
+    unsaved,    // the settings could not be saved where the next start reads them
+};
+struct SettingsNotice {
+    SettingsProblem problem = SettingsProblem::unreadable;
+    std::string path;
+    Language language = Language::Hungarian; // the person's, as far as known
+    uint32_t error = 0;                      // unsaved: the system's code, 0 for none
+};
+
+// The notices raised since the last call, in order; each is handed out once.
+std::vector<SettingsNotice> take_settings_notices();
+// Forgets which notices were given: for tests, which stand for several runs of the program.
+void forget_settings_notices();
 
 // A copy of the cached record, loading it first when there is none.
 SettingsRecord current_settings();

@@ -238,6 +238,22 @@ def test_display_png_from_the_display_menu(desktop, zeplar):
     assert has_pen_pixels(picture, STROKE_BOX)
 
 
+def test_a_name_of_255_characters_saves(desktop, zeplar):
+    name = "n" * 251 + ".png"
+    assert len(name) == 255
+    show_overlay(desktop, zeplar)
+    open_display_menu(desktop)
+    desktop.click(*DISPLAY_PNG)
+    folder = out_folder(desktop)
+    type_path_and_save(desktop, "C:\\out\\" + name)
+    wait_message(desktop, "Kijelző képe elmentve PNG fájlba!")
+    from PIL import Image
+
+    saved = Image.open(wait_file(folder / name))
+    assert saved.size == (WIDTH, HEIGHT)
+    assert sorted(p.name for p in folder.iterdir()) == [name]
+
+
 def test_display_pdf_in_english(desktop, zeplar):
     english_settings(zeplar)
     before = show_overlay(desktop, zeplar)

@@ -122,3 +122,41 @@ def test_a_folder_in_the_place_of_the_file_sends_the_save_to_app_data(desktop, z
     wait_until(lambda: fallback.read_bytes() == REWRITTEN, 15, 0.3, "the application-data file")
     assert (zeplar.folder / "Zeplar.json").is_dir()
     assert not (zeplar.folder / "Zeplar.json.tmp").exists()
+
+
+# Saved by a text editor in the Windows Latin-2 code page: one byte (ő) is no UTF-8.
+LATIN2 = b'{"language": "en", "global_hotkey": "F8",\n "keybindings": {"freehand": "\xf5"}}\n'
+
+
+def box_text(box):
+    """The message of a message box: the text of its static control."""
+    texts = [c["text"] for c in box["children"] if c["class"].lower() == "static" and c["text"]]
+    assert len(texts) == 1, box["children"]
+    return texts[0]
+
+
+def test_a_file_that_cannot_be_read_keeps_its_bytes_and_the_person_is_told(desktop, zeplar):
+    path = zeplar.folder / "Zeplar.json"
+    path.write_bytes(LATIN2)
+    zeplar.start()
+    zeplar.wait_started()
+    # Told once, in the language the file names, where the file is.
+    box = desktop.wait_window("#32770", "Zeplar Settings", visible=True, timeout=30)[0]
+    text = box_text(box)
+    assert "The settings could not be read" in text
+    assert "C:\\Zeplar\\Zeplar.json" in text
+    desktop.screenshot("settings-unreadable-box")
+    desktop.click_child(box, "OK")
+    wait_until(lambda: not desktop.find_windows("#32770"), 15, 0.3, "the box to close")
+
+    show_and_hide(desktop, zeplar)
+    # The save went where the next start reads it, the unreadable file passed by.
+    fallback = app_data(desktop) / "Zeplar" / "settings.json"
+    text = wait_until(lambda: fallback.exists() and fallback.read_bytes(), 15, 0.3,
+                      "the application-data file")
+    assert b'"language": "hu"' in text  # the defaults, as the program started with them
+    assert path.read_bytes() == LATIN2
+    assert sorted(p.name for p in zeplar.folder.iterdir()) == ["Zeplar.exe", "Zeplar.json"]
+    # Said once: the hide brings no second box.
+    time.sleep(2)
+    assert [w for w in desktop.find_windows("#32770") if w["visible"]] == []

@@ -1,21 +1,37 @@
 #include "fake_export.h"
 
+#include <map>
 #include <new>
 
 namespace zeplar {
 
 namespace {
 
-// False when the test refuses the format; the memory running out throws as it would.
-bool accepts(fake::ClipboardFormat format) {
-    const fake::Export& e = fake::export_log();
-    if (!e.clipboard_open) {
-        return false;
+constexpr const char* FORMAT_NAMES[] = {"dib", "png", "bitmap"};
+
+// What each made item holds, by handle.
+struct Made {
+    fake::ClipboardFormat format;
+    std::vector<uint8_t> bytes;
+    std::string size; // " W H" of a bitmap
+};
+std::map<uintptr_t, Made>& made_items() {
+    static std::map<uintptr_t, Made> items;
+    return items;
+}
+
+ClipboardItem make_item(fake::ClipboardFormat format, std::vector<uint8_t> bytes,
+                        std::string call, std::string size = {}) {
+    fake::Export& e = fake::export_log();
+    e.calls.push_back(std::move(call));
+    if (e.clipboard_memory_runs_out || e.unprepared_formats.count(format) > 0 || bytes.empty()) {
+        return {};
     }
-    if (e.clipboard_memory_runs_out) {
-        throw std::bad_alloc();
-    }
-    return e.refused_formats.count(format) == 0;
+    static uintptr_t next = 1;
+    const uintptr_t handle = next++;
+    made_items()[handle] = Made{format, std::move(bytes), std::move(size)};
+    ++e.items_alive;
+    return {static_cast<uint32_t>(format) + 1, handle};
 }
 
 } // namespace
@@ -27,6 +43,7 @@ fake::Export& fake::export_log() {
 
 void fake::reset_export() {
     export_log() = Export{};
+    made_items().clear();
 }
 
 WindowHandle create_anchor_window(WindowHandle owner, int32_t x, int32_t y) {
@@ -61,6 +78,34 @@ std::optional<std::string> show_save_dialog(WindowHandle owner, std::u16string_v
     return e.dialog_answer;
 }
 
+ClipboardItem prepare_clipboard_dib(const std::vector<uint8_t>& dib) {
+    return make_item(fake::ClipboardFormat::dib, dib, "prepare dib");
+}
+
+ClipboardItem prepare_clipboard_png(const std::vector<uint8_t>& png) {
+    return make_item(fake::ClipboardFormat::png, png, "prepare png");
+}
+
+ClipboardItem prepare_clipboard_bitmap(uint32_t width, uint32_t height, const uint8_t* bgra) {
+    const std::string size = " " + std::to_string(width) + " " + std::to_string(height);
+    return make_item(fake::ClipboardFormat::bitmap,
+                     std::vector<uint8_t>(bgra, bgra + size_t{width} * height * 4),
+                     "prepare bitmap" + size, size);
+}
+
+void discard_clipboard_item(ClipboardItem& item) {
+    const auto found = made_items().find(item.handle);
+    if (item.handle == 0 || found == made_items().end()) {
+        return;
+    }
+    fake::Export& e = fake::export_log();
+    e.calls.push_back(std::string("discard ") +
+                      FORMAT_NAMES[static_cast<size_t>(found->second.format)]);
+    made_items().erase(found);
+    --e.items_alive;
+    item.handle = 0;
+}
+
 bool open_clipboard(WindowHandle owner) {
     fake::Export& e = fake::export_log();
     e.calls.push_back("open_clipboard");
@@ -69,39 +114,36 @@ bool open_clipboard(WindowHandle owner) {
     }
     e.clipboard_owner = owner;
     e.clipboard_open = true;
+    return true;
+}
+
+void empty_clipboard() {
+    fake::Export& e = fake::export_log();
+    e.calls.push_back("empty_clipboard");
     e.clipboard_dib.clear();
     e.clipboard_png.clear();
     e.clipboard_bitmap.clear();
-    return true;
 }
 
-bool place_clipboard_dib(const std::vector<uint8_t>& dib) {
+bool place_clipboard_item(ClipboardItem& item) {
     fake::Export& e = fake::export_log();
-    e.calls.push_back("place dib");
-    if (!accepts(fake::ClipboardFormat::dib) || dib.empty()) {
+    const auto found = made_items().find(item.handle);
+    if (item.handle == 0 || found == made_items().end()) {
         return false;
     }
-    e.clipboard_dib = dib;
-    return true;
-}
-
-bool place_clipboard_png(const std::vector<uint8_t>& png) {
-    fake::Export& e = fake::export_log();
-    e.calls.push_back("place png");
-    if (!accepts(fake::ClipboardFormat::png) || png.empty()) {
+    const fake::ClipboardFormat format = found->second.format;
+    e.calls.push_back(std::string("place ") + FORMAT_NAMES[static_cast<size_t>(format)] +
+                      found->second.size);
+    if (!e.clipboard_open || e.refused_formats.count(format) > 0) {
         return false;
     }
-    e.clipboard_png = png;
-    return true;
-}
-
-bool place_clipboard_bitmap(uint32_t width, uint32_t height, const uint8_t* bgra) {
-    fake::Export& e = fake::export_log();
-    e.calls.push_back("place bitmap " + std::to_string(width) + " " + std::to_string(height));
-    if (!accepts(fake::ClipboardFormat::bitmap)) {
-        return false;
-    }
-    e.clipboard_bitmap.assign(bgra, bgra + size_t{width} * height * 4);
+    std::vector<uint8_t>& slot = format == fake::ClipboardFormat::dib   ? e.clipboard_dib
+                                 : format == fake::ClipboardFormat::png ? e.clipboard_png
+                                                                        : e.clipboard_bitmap;
+    slot = std::move(found->second.bytes);
+    made_items().erase(found);
+    --e.items_alive;
+    item.handle = 0;
     return true;
 }
 

@@ -22,13 +22,15 @@ struct Export {
     std::deque<std::optional<std::string>> later_answers;
     std::function<void()> during_dialog; // runs while the dialog is "open"
     bool clipboard_opens = true;
-    std::set<ClipboardFormat> refused_formats; // placing these fails
-    bool clipboard_memory_runs_out = false;    // placing anything throws std::bad_alloc
+    std::set<ClipboardFormat> refused_formats;    // placing these fails
+    std::set<ClipboardFormat> unprepared_formats; // these cannot be made (a failed SetDIBits)
+    bool clipboard_memory_runs_out = false;       // no format can be made
     int64_t now = 1700000000;
     WindowHandle anchor = reinterpret_cast<WindowHandle>(0xA0C4);
 
-    // "anchor X Y", "destroy_anchor", "dialog", "open_clipboard", "place dib", "place png",
-    // "place bitmap W H", "close_clipboard", in order.
+    // "anchor X Y", "destroy_anchor", "dialog", "prepare dib", "prepare png",
+    // "prepare bitmap W H", "open_clipboard", "empty_clipboard", "place dib", "place png",
+    // "place bitmap", "discard dib", "close_clipboard", ... in order.
     std::vector<std::string> calls;
     WindowHandle anchor_owner = nullptr;
     WindowHandle dialog_owner = nullptr;
@@ -38,7 +40,8 @@ struct Export {
     std::u16string dialog_extension;
     WindowHandle clipboard_owner = nullptr;
     bool clipboard_open = false;
-    // What the clipboard holds (emptied when it is opened).
+    int items_alive = 0; // made and neither placed nor discarded
+    // What the clipboard holds (emptied by empty_clipboard).
     std::vector<uint8_t> clipboard_dib;
     std::vector<uint8_t> clipboard_png;
     std::vector<uint8_t> clipboard_bitmap; // the top-down rows given for CF_BITMAP

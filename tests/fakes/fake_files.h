@@ -20,6 +20,7 @@ struct FileSystem {
     std::map<std::string, std::string> environment;
     std::map<std::string, int> in_use; // files whose deletion fails this many more times
     std::vector<std::string> deleted;  // every delete asked for, in order
+    bool deletions_fail = false;       // every delete fails, as after a crash
     std::vector<std::string> writes;   // every write that succeeded, in order
 
     // A step of the replacing writer that fails with the system's code; memory runs out
@@ -30,6 +31,8 @@ struct FileSystem {
     static constexpr uint32_t out_of_memory = 0xFFFFFFFF;
     std::map<uintptr_t, std::string> open_files; // handle -> temporary path being written
     std::vector<std::string> created;            // every new file made, in order
+    // Names longer than this (in bytes here, UTF-16 units there) are refused, as by NTFS.
+    static constexpr size_t longest_name = 255;
 };
 
 FileSystem& files();

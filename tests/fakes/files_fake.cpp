@@ -12,6 +12,12 @@ std::string parent_of(const std::string& path) {
     return separator == std::string::npos ? std::string() : path.substr(0, separator);
 }
 
+bool name_too_long(const std::string& path) {
+    const size_t separator = path.find_last_of("\\/");
+    const size_t start = separator == std::string::npos ? 0 : separator + 1;
+    return path.size() - start > fake::FileSystem::longest_name;
+}
+
 std::string without_trailing_separator(std::string path) {
     while (!path.empty() && (path.back() == '\\' || path.back() == '/')) {
         path.pop_back();
@@ -20,6 +26,7 @@ std::string without_trailing_separator(std::string path) {
 }
 
 constexpr SystemError FILE_NOT_FOUND_CODE = 2;
+constexpr SystemError NAME_TOO_LONG_CODE = 206; // ERROR_FILENAME_EXCED_RANGE
 constexpr SystemError PATH_NOT_FOUND_CODE = 3;
 constexpr SystemError INVALID_HANDLE_CODE = 6;
 
@@ -67,6 +74,10 @@ bool file_exists(const std::string& path) {
     return fake::files().files.count(path) > 0;
 }
 
+bool is_folder(const std::string& path) {
+    return fake::files().folders.count(path) > 0;
+}
+
 std::optional<std::string> executable_path() {
     return fake::files().executable;
 }
@@ -74,6 +85,9 @@ std::optional<std::string> executable_path() {
 bool delete_file(const std::string& path) {
     auto& fs = fake::files();
     fs.deleted.push_back(path);
+    if (fs.deletions_fail) {
+        return false;
+    }
     const auto busy = fs.in_use.find(path);
     if (busy != fs.in_use.end() && busy->second > 0 && fs.files.count(path) > 0) {
         --busy->second;
@@ -131,7 +145,13 @@ SystemError create_temporary_file(const std::string& path, TemporaryFile& file) 
     if (fs.folders.count(folder) == 0) {
         return PATH_NOT_FOUND_CODE;
     }
-    if (fs.folders.count(path) > 0 || fs.read_only_folders.count(folder) > 0 ||
+    if (name_too_long(path)) {
+        return NAME_TOO_LONG_CODE;
+    }
+    if (fs.folders.count(path) > 0) {
+        return FILE_EXISTS_CODE; // a folder holds the name
+    }
+    if (fs.read_only_folders.count(folder) > 0 ||
         fs.unreadable.count(path) > 0) {
         return ACCESS_DENIED_CODE;
     }

@@ -36,6 +36,9 @@ void show_and_focus_window(WindowHandle) {
 void hide_window(WindowHandle) {
     record("hide");
 }
+void show_warning_box(WindowHandle, const std::string& text, const std::string& caption) {
+    record("warning_box " + caption + ": " + text);
+}
 void register_escape_hotkey(WindowHandle) {
     record("register_escape");
 }

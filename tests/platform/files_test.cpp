@@ -131,5 +131,29 @@ TEST_F(ReplaceOnDisk, ATargetOfTwoHundredFiftyEightCharactersIsWritten) {
     EXPECT_EQ(names_in(sub).size(), 1u);
 }
 
+// The longest name a folder holds: a temporary named after it would be too long for one.
+TEST_F(ReplaceOnDisk, ANameOfTwoHundredFiftyFiveCharactersIsReplaced) {
+    const std::wstring name = std::wstring(251, L'n') + L".png";
+    ASSERT_EQ(name.size(), 255u);
+    const std::wstring target = folder + L"\\" + name;
+    put(target, "old");
+    EXPECT_EQ(replace_file_content(utf8(target), "new picture"), NO_ERROR_CODE);
+    EXPECT_EQ(get(target), "new picture");
+    EXPECT_EQ(names_in(folder), std::set<std::wstring>{name});
+    // And made new where nothing was.
+    DeleteFileW(unlimited(target).c_str());
+    EXPECT_EQ(replace_file_content(utf8(target), "first"), NO_ERROR_CODE);
+    EXPECT_EQ(get(target), "first");
+}
+
+TEST_F(ReplaceOnDisk, AFolderNamedLikeTheTargetWithTmpDoesNotStopTheSave) {
+    const std::wstring target = folder + L"\\shot.png";
+    put(target, "old picture");
+    ASSERT_TRUE(CreateDirectoryW((target + L".tmp").c_str(), nullptr));
+    EXPECT_EQ(replace_file_content(utf8(target), "new picture"), NO_ERROR_CODE);
+    EXPECT_EQ(get(target), "new picture");
+    EXPECT_EQ(names_in(folder), (std::set<std::wstring>{L"shot.png", L"shot.png.tmp"}));
+}
+
 } // namespace
 } // namespace zeplar

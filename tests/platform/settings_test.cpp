@@ -66,6 +66,7 @@ protected:
         remove_quietly(beside_temporary);
         remove_quietly(app_data);
         forget_cached_settings();
+        forget_settings_notices();
     }
 
     void TearDown() override {
@@ -74,6 +75,7 @@ protected:
         remove_quietly(app_data);
         SetEnvironmentVariableW(L"APPDATA", old_app_data ? old_app_data->c_str() : nullptr);
         forget_cached_settings();
+        forget_settings_notices();
     }
 
     // A record unlike the defaults, whose autostart agrees with the registry as found.
@@ -115,16 +117,23 @@ TEST_F(SettingsFiles, FolderInThePlaceOfTheFileFallsBackToAppData) {
     EXPECT_EQ(load_settings(), r);
 }
 
-TEST_F(SettingsFiles, TextThatIsNotUtf8IsSkippedThenReplacedWhole) {
-    put(beside, "{\"language\": \"hu\", \"global_hotkey\": \"\xFF\"}");
+TEST_F(SettingsFiles, TextThatIsNotUtf8IsKeptAndTheSaveGoesToAppData) {
+    const std::string latin2 = "{\"language\": \"en\", \"global_hotkey\": \"\xF5\"}";
+    put(beside, latin2);
     fs::create_directories(app_data_file.parent_path());
-    put(app_data_file, R"({"language": "en"})");
-    EXPECT_EQ(load_settings().language, Language::English);
+    put(app_data_file, R"({"global_hotkey": "F8"})");
+    EXPECT_EQ(load_settings().global_hotkey, "F8");
 
     const SettingsRecord r = sample();
     save_settings(r);
-    EXPECT_EQ(get(beside), format_settings(r));
-    EXPECT_EQ(get(app_data_file), R"({"language": "en"})");
+    EXPECT_EQ(get(beside), latin2);
+    EXPECT_EQ(get(app_data_file), format_settings(r));
+    EXPECT_EQ(load_settings(), r);
+    const auto notices = take_settings_notices();
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_EQ(notices[0].problem, SettingsProblem::unreadable);
+    EXPECT_EQ(notices[0].path, utf8(beside));
+    EXPECT_EQ(notices[0].language, Language::English);
 }
 
 TEST_F(SettingsFiles, FileAboveTheLimitIsSkipped) {
@@ -175,21 +184,17 @@ TEST_F(SettingsFiles, ReplaceShortensAndLeavesNoTemporary) {
     EXPECT_FALSE(fs::exists(beside_temporary));
 }
 
-TEST_F(SettingsFiles, TemporaryThatCannotBeMadeKeepsTheOldFile) {
-    const std::string old = format_settings(SettingsRecord{});
-    put(beside, old);
+// A folder of the name an older temporary had does not stand in the way of a save.
+TEST_F(SettingsFiles, AFolderNamedLikeTheFileWithTmpDoesNotStopTheSave) {
+    put(beside, format_settings(SettingsRecord{}));
     fs::create_directory(beside_temporary);
-    EXPECT_FALSE(write_file_replacing(utf8(beside), "half"));
-    EXPECT_EQ(get(beside), old);
-
-    // The save then writes the file in place, where the next load reads it, and leaves the
-    // application-data file alone.
     const SettingsRecord r = sample();
     save_settings(r);
     EXPECT_EQ(get(beside), format_settings(r));
     EXPECT_FALSE(fs::exists(app_data_file));
     EXPECT_TRUE(fs::is_directory(beside_temporary));
     EXPECT_EQ(load_settings(), r);
+    EXPECT_TRUE(take_settings_notices().empty());
 }
 
 TEST_F(SettingsFiles, InPlaceWriteShortensAnExistingFile) {
@@ -214,15 +219,21 @@ TEST_F(SettingsFiles, InPlaceWriteNeedsAnExistingWritableFile) {
     EXPECT_EQ(get(beside), "old");
 }
 
-TEST_F(SettingsFiles, ReadOnlyFileWithNoTemporarySendsTheSaveToAppData) {
+// The next start reads the read-only file first: a save sent to the application-data file
+// would never be read back, so none is, and the person is told.
+TEST_F(SettingsFiles, ReadOnlyFileKeepsTheSaveFromGoingWhereItIsNeverRead) {
     const std::string old = format_settings(SettingsRecord{});
     put(beside, old);
     SetFileAttributesW(beside.c_str(), FILE_ATTRIBUTE_READONLY);
-    fs::create_directory(beside_temporary);
     const SettingsRecord r = sample();
     save_settings(r);
     EXPECT_EQ(get(beside), old);
-    EXPECT_EQ(get(app_data_file), format_settings(r));
+    EXPECT_FALSE(fs::exists(app_data_file));
+    const auto notices = take_settings_notices();
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_EQ(notices[0].problem, SettingsProblem::unsaved);
+    EXPECT_EQ(notices[0].path, utf8(beside));
+    EXPECT_NE(notices[0].error, 0u);
 }
 
 TEST_F(SettingsFiles, ReplaceThatFailsAfterWritingRemovesItsTemporary) {

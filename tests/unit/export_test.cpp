@@ -296,8 +296,9 @@ TEST_F(ImageExport, CopyPutsThreeFormatsOnTheClipboard) {
     const WindowHandle owner = reinterpret_cast<WindowHandle>(0x99);
     EXPECT_TRUE(copy_image_to_clipboard(owner, 3, 2, bgra));
     EXPECT_EQ(fake::export_log().calls,
-              (std::vector<std::string>{"open_clipboard", "place dib", "place png",
-                                        "place bitmap 3 2", "close_clipboard"}));
+              (std::vector<std::string>{"prepare dib", "prepare png", "prepare bitmap 3 2",
+                                        "open_clipboard", "empty_clipboard", "place dib",
+                                        "place png", "place bitmap 3 2", "close_clipboard"}));
     EXPECT_EQ(fake::export_log().clipboard_owner, owner);
     EXPECT_TRUE(fake::export_log().clipboard_dib == clipboard_dib(3, 2, bgra));
     EXPECT_TRUE(fake::export_log().clipboard_bitmap == bgra);
@@ -322,40 +323,75 @@ TEST_F(ImageExport, CopyIsFalseForAnEmptyPictureOrAClosedClipboard) {
     EXPECT_TRUE(fake::export_log().calls.empty());
     fake::export_log().clipboard_opens = false;
     EXPECT_FALSE(copy_image_to_clipboard(nullptr, 1, 1, pattern(1, 1)));
-    EXPECT_EQ(fake::export_log().calls, std::vector<std::string>{"open_clipboard"});
+    EXPECT_EQ(fake::export_log().calls,
+              (std::vector<std::string>{"prepare dib", "prepare png", "prepare bitmap 1 1",
+                                        "open_clipboard", "discard dib", "discard png",
+                                        "discard bitmap"}));
+    EXPECT_EQ(fake::export_log().items_alive, 0);
 }
 
 // Emptying the clipboard took the person's content: the copy worked only when a format of
-// the picture is there instead.
+// the picture is there instead, whole. What was made and not placed is freed.
 struct FormatCase {
     const char* name;
-    std::set<fake::ClipboardFormat> refused;
-    bool memory_runs_out;
+    std::set<fake::ClipboardFormat> unprepared; // could not be made
+    std::set<fake::ClipboardFormat> refused;    // made, then refused by the clipboard
     bool copied;
+    bool opened;
 };
 
 class ClipboardFormats : public ImageExport, public ::testing::WithParamInterface<FormatCase> {};
 
-TEST_P(ClipboardFormats, CopyWorkedOnlyWhenAFormatWasPlaced) {
+TEST_P(ClipboardFormats, CopyWorkedOnlyWhenAFormatWasPlacedWhole) {
     const FormatCase& c = GetParam();
-    fake::export_log().refused_formats = c.refused;
-    fake::export_log().clipboard_memory_runs_out = c.memory_runs_out;
+    fake::Export& e = fake::export_log();
+    e.unprepared_formats = c.unprepared;
+    e.refused_formats = c.refused;
+    const std::vector<uint8_t> persons = {'m', 'i', 'n', 'e'};
+    e.clipboard_bitmap = persons;
     EXPECT_EQ(copy_image_to_clipboard(nullptr, 2, 2, pattern(2, 2)), c.copied);
-    // The clipboard is given back in every case.
-    EXPECT_FALSE(fake::export_log().clipboard_open);
-    EXPECT_EQ(fake::export_log().calls.back(), "close_clipboard");
+    // The clipboard is given back in every case, and nothing made is left over.
+    EXPECT_FALSE(e.clipboard_open);
+    EXPECT_EQ(e.items_alive, 0);
+    const bool opened = std::find(e.calls.begin(), e.calls.end(), "open_clipboard") != e.calls.end();
+    EXPECT_EQ(opened, c.opened);
+    if (opened) {
+        EXPECT_EQ(e.calls.back(), "close_clipboard");
+    }
+    // A bitmap whose rows could not be set is never handed on; nor is the person's
+    // clipboard emptied for nothing.
+    if (c.unprepared.count(fake::ClipboardFormat::bitmap) > 0) {
+        EXPECT_EQ(e.clipboard_bitmap, opened ? std::vector<uint8_t>{} : persons);
+    }
 }
 
 using F = fake::ClipboardFormat;
 INSTANTIATE_TEST_SUITE_P(
     Cases, ClipboardFormats,
-    ::testing::Values(FormatCase{"all_placed", {}, false, true},
-                      FormatCase{"only_the_dib", {F::png, F::bitmap}, false, true},
-                      FormatCase{"only_the_png", {F::dib, F::bitmap}, false, true},
-                      FormatCase{"only_the_bitmap", {F::dib, F::png}, false, true},
-                      FormatCase{"none_placed", {F::dib, F::png, F::bitmap}, false, false},
-                      FormatCase{"memory_ran_out", {}, true, false}),
+    ::testing::Values(FormatCase{"all_placed", {}, {}, true, true},
+                      FormatCase{"only_the_dib", {}, {F::png, F::bitmap}, true, true},
+                      FormatCase{"only_the_png", {}, {F::dib, F::bitmap}, true, true},
+                      FormatCase{"only_the_bitmap", {}, {F::dib, F::png}, true, true},
+                      FormatCase{"none_placed", {}, {F::dib, F::png, F::bitmap}, false, true},
+                      FormatCase{"bitmap_rows_not_set", {F::bitmap}, {}, true, true},
+                      FormatCase{"bitmap_rows_not_set_and_the_rest_refused",
+                                 {F::bitmap}, {F::dib, F::png}, false, true},
+                      FormatCase{"nothing_made", {F::dib, F::png, F::bitmap}, {}, false, false}),
     test::CaseName());
+
+// Nothing of the picture can be made ready (no memory for any format): the person's
+// clipboard keeps what it held, as if the copy had never been asked for.
+TEST_F(ImageExport, ACopyThatCanPlaceNothingLeavesTheClipboardAlone) {
+    fake::Export& e = fake::export_log();
+    const std::vector<uint8_t> persons = {'m', 'i', 'n', 'e'};
+    e.clipboard_dib = persons;
+    e.clipboard_memory_runs_out = true;
+    EXPECT_FALSE(copy_image_to_clipboard(nullptr, 2, 2, pattern(2, 2)));
+    EXPECT_EQ(e.clipboard_dib, persons);
+    EXPECT_FALSE(e.clipboard_open);
+}
+
+
 
 } // namespace
 } // namespace zeplar

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -18,11 +19,23 @@ const std::string TARGET = "C:\\Tools\\shot.png";
 
 using Files = std::map<std::string, std::string>;
 
+std::string folder_of(const std::string& path) {
+    return path.substr(0, path.find_last_of('\\'));
+}
+
+std::string name_of(const std::string& path) {
+    return path.substr(path.find_last_of('\\') + 1);
+}
+
 struct NameCase {
     const char* name;
-    Files before;          // beside the old target
-    std::string temporary; // the name the content went through
+    std::string target;
+    Files before; // beside the old target
 };
+
+std::ostream& operator<<(std::ostream& os, const NameCase& c) {
+    return os << c.name;
+}
 
 class TemporaryName : public ::testing::TestWithParam<NameCase> {
 protected:
@@ -30,33 +43,42 @@ protected:
     void TearDown() override { fake::reset_files(); }
 };
 
-TEST_P(TemporaryName, IsNeverAFileThatExists) {
+// The temporary is a short name of its own in the target's folder: the longest name a
+// folder holds can be saved, and no name of the person's (nor the target's own with ".tmp")
+// stands in its way.
+TEST_P(TemporaryName, IsShortNewAndBesideTheTarget) {
     const NameCase& c = GetParam();
     Files& files = fake::files().files;
     files = c.before;
-    files[TARGET] = "old";
-    EXPECT_EQ(replace_file_content(TARGET, "new"), NO_ERROR_CODE);
+    files[c.target] = "old";
+    EXPECT_EQ(replace_file_content(c.target, "new"), NO_ERROR_CODE);
     Files expected = c.before; // the person's files keep their bytes
-    expected[TARGET] = "new";
+    expected[c.target] = "new";
     EXPECT_EQ(files, expected);
-    EXPECT_EQ(fake::files().created, std::vector<std::string>{c.temporary});
+    ASSERT_EQ(fake::files().created.size(), 1u);
+    const std::string temporary = fake::files().created[0];
+    EXPECT_EQ(folder_of(temporary), folder_of(c.target));
+    EXPECT_LE(name_of(temporary).size(), 32u) << temporary;
+    EXPECT_EQ(c.before.count(temporary), 0u);
     EXPECT_TRUE(fake::files().open_files.empty());
 }
+
+const std::string LONGEST = "C:\\Tools\\" + std::string(251, 'n') + ".png"; // 255 units
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, TemporaryName,
     ::testing::Values(
-        NameCase{"nothing_beside", {}, TARGET + ".tmp"},
-        NameCase{"a_file_of_the_first_name", {{TARGET + ".tmp", "mine"}}, TARGET + ".1.tmp"},
-        NameCase{"the_first_two_names_taken",
-                 {{TARGET + ".tmp", "mine"}, {TARGET + ".1.tmp", "also mine"}},
-                 TARGET + ".2.tmp"},
-        NameCase{"a_gap_is_used",
-                 {{TARGET + ".tmp", "mine"}, {TARGET + ".2.tmp", "also mine"}},
-                 TARGET + ".1.tmp"}),
+        NameCase{"nothing_beside", TARGET, {}},
+        NameCase{"files_of_the_targets_name_and_tmp",
+                 TARGET,
+                 {{TARGET + ".tmp", "mine"}, {TARGET + ".1.tmp", "also mine"}}},
+        NameCase{"name_of_252", "C:\\Tools\\" + std::string(248, 'n') + ".png", {}},
+        NameCase{"name_of_253", "C:\\Tools\\" + std::string(249, 'n') + ".png", {}},
+        NameCase{"name_of_255", LONGEST, {}},
+        NameCase{"name_of_255_beside_its_tmp", LONGEST, {{TARGET + ".tmp", "mine"}}}),
     test::CaseName());
 
-TEST(ReplaceFile, AFolderOfFilesOfEveryNameIsLeftAlone) {
+TEST(ReplaceFile, FilesOfEveryOldTemporaryNameDoNotBlockTheSave) {
     fake::reset_files();
     Files& files = fake::files().files;
     files[TARGET] = "old";
@@ -64,19 +86,42 @@ TEST(ReplaceFile, AFolderOfFilesOfEveryNameIsLeftAlone) {
     for (int n = 1; n < 100; ++n) {
         files[TARGET + "." + std::to_string(n) + ".tmp"] = "t";
     }
-    const Files before = files;
-    EXPECT_EQ(replace_file_content(TARGET, "new"), FILE_EXISTS_CODE);
-    EXPECT_EQ(files, before);
-    EXPECT_EQ(fake::files().created.size(), 0u);
+    Files expected = files;
+    expected[TARGET] = "new";
+    EXPECT_EQ(replace_file_content(TARGET, "new"), NO_ERROR_CODE);
+    EXPECT_EQ(files, expected);
     fake::reset_files();
 }
 
-TEST(ReplaceFile, AFolderInTheTemporarysPlaceStopsTheWrite) {
+// A save that dies after making its temporary leaves it behind. However many are left, the
+// next save goes through and leaves them alone.
+TEST(ReplaceFile, TemporariesLeftByCrashesNeverBlockTheName) {
+    fake::reset_files();
+    auto& fs = fake::files();
+    fs.files[TARGET] = "old";
+    fs.failing_step = fake::FileSystem::Step::move;
+    fs.failing_error = 32;
+    fs.deletions_fail = true; // as if the process had ended before removing it
+    for (int n = 0; n < 150; ++n) {
+        ASSERT_EQ(replace_file_content(TARGET, "lost"), 32u);
+    }
+    ASSERT_EQ(fs.files.size(), 151u);
+    fs.failing_step = fake::FileSystem::Step::none;
+    fs.deletions_fail = false;
+    Files expected = fs.files;
+    expected[TARGET] = "new";
+    EXPECT_EQ(replace_file_content(TARGET, "new"), NO_ERROR_CODE);
+    EXPECT_EQ(fs.files, expected);
+    fake::reset_files();
+}
+
+TEST(ReplaceFile, AFolderNamedLikeTheTargetWithTmpDoesNotStopTheSave) {
     fake::reset_files();
     fake::files().files[TARGET] = "old";
     fake::files().folders.insert(TARGET + ".tmp");
-    EXPECT_EQ(replace_file_content(TARGET, "new"), ACCESS_DENIED_CODE);
-    EXPECT_EQ(fake::files().files, (Files{{TARGET, "old"}}));
+    EXPECT_EQ(replace_file_content(TARGET, "new"), NO_ERROR_CODE);
+    EXPECT_EQ(fake::files().files, (Files{{TARGET, "new"}}));
+    EXPECT_EQ(fake::files().folders.count(TARGET + ".tmp"), 1u);
     fake::reset_files();
 }
 

@@ -398,9 +398,9 @@ INSTANTIATE_TEST_SUITE_P(
                       EXPECT_FALSE(s.snip_rect_valid);
                       // Without a selection Ctrl+C copies the display instead.
                       EXPECT_EQ(fake::export_log().calls,
-                                (std::vector<std::string>{"open_clipboard", "place dib",
-                                                          "place png", "place bitmap 400 600",
-                                                          "close_clipboard"}));
+                                (std::vector<std::string>{"prepare dib", "prepare png", "prepare bitmap 400 600",
+                                        "open_clipboard", "empty_clipboard", "place dib",
+                                        "place png", "place bitmap 400 600", "close_clipboard"}));
                   }},
         FaultCase{"f1_closing_the_settings_ends_the_key_capture",
                   [](OverlayState& s) {

@@ -34,9 +34,30 @@ protected:
         fake::reset_run_key();
         fake::files().environment["APPDATA"] = APPDATA;
         forget_cached_settings();
+        forget_settings_notices();
     }
-    void TearDown() override { forget_cached_settings(); }
+    void TearDown() override {
+        forget_cached_settings();
+        forget_settings_notices();
+    }
 };
+
+// The notices given since the last look, as "unreadable PATH en" or "unsaved PATH hu 112".
+std::vector<std::string> notices() {
+    std::vector<std::string> out;
+    for (const SettingsNotice& n : take_settings_notices()) {
+        std::string line = n.problem == SettingsProblem::unreadable ? "unreadable " : "unsaved ";
+        line += n.path;
+        line += n.language == Language::English ? " en" : " hu";
+        if (n.problem == SettingsProblem::unsaved) {
+            line += " " + std::to_string(n.error);
+        }
+        out.push_back(line);
+    }
+    return out;
+}
+
+using Lines = std::vector<std::string>;
 
 // ---- the reader, one case per rule -------------------------------------------------------
 
@@ -269,12 +290,15 @@ TEST_F(Settings, UnwritableAndNoAppDataWritesNothing) {
 
 // A folder beside the executable that takes no new file (so no temporary can be made for the
 // replacing write): a settings file already there that can be written takes the save in place,
-// as later loads read it first; otherwise the save goes to the application-data file.
+// as later loads read it first; a file there that cannot be written keeps the save from
+// going anywhere else, where it would never be read back, and the person is told; with no
+// file there the save goes to the application-data file.
+enum class Lands : uint8_t { beside, app_data, nowhere };
+
 struct LockedFolderCase {
     const char* name;
     std::function<void(fake::FileSystem&)> arrange;
-    bool saved_beside;
-    bool read_back; // false: a read-only file beside the executable is still read first
+    Lands lands;
 };
 
 class LockedFolder : public ::testing::TestWithParam<LockedFolderCase> {
@@ -285,22 +309,27 @@ protected:
         fake::files().environment["APPDATA"] = APPDATA;
         fake::files().read_only_folders.insert("C:\\Tools");
         forget_cached_settings();
+        forget_settings_notices();
     }
-    void TearDown() override { forget_cached_settings(); }
+    void TearDown() override {
+        forget_cached_settings();
+        forget_settings_notices();
+    }
 };
 
 const LockedFolderCase LOCKED_FOLDER_CASES[] = {
     {"writable_file", [](fake::FileSystem& fs) { fs.files[EXE_JSON] = R"({"language": "hu"})"; },
-     true, true},
-    {"empty_writable_file", [](fake::FileSystem& fs) { fs.files[EXE_JSON] = ""; }, true, true},
+     Lands::beside},
+    {"empty_writable_file", [](fake::FileSystem& fs) { fs.files[EXE_JSON] = ""; }, Lands::beside},
     {"read_only_file",
      [](fake::FileSystem& fs) {
          fs.files[EXE_JSON] = R"({"language": "hu"})";
          fs.read_only_files.insert(EXE_JSON);
      },
-     false, false},
-    {"no_file", [](fake::FileSystem&) {}, false, true},
-    {"folder_in_its_place", [](fake::FileSystem& fs) { fs.folders.insert(EXE_JSON); }, false, true},
+     Lands::nowhere},
+    {"no_file", [](fake::FileSystem&) {}, Lands::app_data},
+    {"folder_in_its_place", [](fake::FileSystem& fs) { fs.folders.insert(EXE_JSON); },
+     Lands::app_data},
 };
 
 TEST_P(LockedFolder, SaveLandsWhereTheNextLoadReads) {
@@ -313,19 +342,25 @@ TEST_P(LockedFolder, SaveLandsWhereTheNextLoadReads) {
     r.global_hotkey = "F8";
     r.last_thickness = 12.5f;
     save_settings(r);
-    if (GetParam().saved_beside) {
-        EXPECT_EQ(fs.files[EXE_JSON], format_settings(r));
+    const auto beside = fs.files.count(EXE_JSON) ? std::optional(fs.files[EXE_JSON]) : std::nullopt;
+    switch (GetParam().lands) {
+    case Lands::beside:
+        EXPECT_EQ(beside, format_settings(r));
         EXPECT_EQ(fs.files.count(APPDATA_JSON), 0u);
-    } else {
-        EXPECT_EQ(fs.files.count(EXE_JSON) ? std::optional(fs.files[EXE_JSON]) : std::nullopt,
-                  before);
-        EXPECT_EQ(fs.files[APPDATA_JSON], format_settings(r));
-    }
-    // Whichever file took it, the next load reads the save back.
-    if (GetParam().read_back) {
         EXPECT_EQ(load_settings(), r);
-    } else {
-        EXPECT_EQ(load_settings().language, Language::Hungarian);
+        EXPECT_EQ(notices(), Lines{});
+        break;
+    case Lands::app_data:
+        EXPECT_EQ(beside, before);
+        EXPECT_EQ(fs.files[APPDATA_JSON], format_settings(r));
+        EXPECT_EQ(load_settings(), r);
+        EXPECT_EQ(notices(), Lines{});
+        break;
+    case Lands::nowhere:
+        EXPECT_EQ(beside, before);
+        EXPECT_EQ(fs.files.count(APPDATA_JSON), 0u);
+        EXPECT_EQ(notices(), Lines{"unsaved " + EXE_JSON + " en 5"});
+        break;
     }
 }
 
@@ -333,11 +368,12 @@ INSTANTIATE_TEST_SUITE_P(Cases, LockedFolder, ::testing::ValuesIn(LOCKED_FOLDER_
                          [](const auto& info) { return std::string(info.param.name); });
 
 // A file beside the executable that cannot serve as text: the reader moves on to the
-// application-data file, and a save puts a whole file beside the executable where it can.
+// application-data file; a file that is there but cannot be read keeps its bytes through
+// every save (which goes to the application-data file) and the person hears of it once.
 struct UnusableCase {
     const char* name;
     std::function<void(fake::FileSystem&)> spoil;
-    bool save_lands_beside;
+    bool told; // a file is there that could not be read: it is kept
 };
 
 std::ostream& operator<<(std::ostream& os, const UnusableCase& c) {
@@ -346,26 +382,36 @@ std::ostream& operator<<(std::ostream& os, const UnusableCase& c) {
 
 class UnusableFile : public Settings, public ::testing::WithParamInterface<UnusableCase> {};
 
-TEST_P(UnusableFile, NextLocationIsRead) {
+TEST_P(UnusableFile, NextLocationIsReadAndTheFileIsKept) {
     auto& fs = fake::files();
     fs.files[APPDATA_JSON] = R"({"language": "en"})";
     GetParam().spoil(fs);
+    const auto before = fs.files.count(EXE_JSON) ? std::optional(fs.files[EXE_JSON]) : std::nullopt;
 
     EXPECT_EQ(load_settings().language, Language::English);
+    EXPECT_EQ(load_settings().language, Language::English);
+    EXPECT_EQ(notices(), GetParam().told ? Lines{"unreadable " + EXE_JSON + " en"} : Lines{});
 
     SettingsRecord r;
     r.global_hotkey = "F8";
     save_settings(r);
-    if (GetParam().save_lands_beside) {
+    if (GetParam().told || fs.folders.count(EXE_JSON)) {
+        EXPECT_EQ(fs.files.count(EXE_JSON) ? std::optional(fs.files[EXE_JSON]) : std::nullopt,
+                  before);
+        EXPECT_EQ(fs.files[APPDATA_JSON], format_settings(r));
+        EXPECT_EQ(load_settings(), r); // the save is read back, the kept file skipped
+    } else {
         EXPECT_EQ(fs.files[EXE_JSON], format_settings(r));
         EXPECT_EQ(fs.files[APPDATA_JSON], R"({"language": "en"})");
-    } else {
-        EXPECT_EQ(fs.files[APPDATA_JSON], format_settings(r));
     }
+    EXPECT_EQ(notices(), Lines{}); // told once
 }
 
 const UnusableCase UNUSABLE_CASES[] = {
-    {"not_utf8", [](fake::FileSystem& fs) { fs.files[EXE_JSON] = "{\"language\": \"hu\xFF\"}"; },
+    {"not_utf8",
+     [](fake::FileSystem& fs) {
+         fs.files[EXE_JSON] = "{\"language\": \"en\", \"global_hotkey\": \"\xF5\"}";
+     },
      true},
     {"too_large",
      [](fake::FileSystem& fs) {
@@ -377,12 +423,71 @@ const UnusableCase UNUSABLE_CASES[] = {
          fs.files[EXE_JSON] = "{}";
          fs.unreadable.insert(EXE_JSON);
      },
-     false},
+     true},
     {"a_folder", [](fake::FileSystem& fs) { fs.folders.insert(EXE_JSON); }, false},
-    {"missing", [](fake::FileSystem&) {}, true},
+    {"missing", [](fake::FileSystem&) {}, false},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, UnusableFile, ::testing::ValuesIn(UNUSABLE_CASES),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// One byte saved as Latin-2 by a text editor, and nowhere else to keep the settings: the
+// person starts with the defaults, is told in the language the file names, and the file keeps
+// its bytes; the save that cannot go anywhere the next start reads is told as well.
+TEST_F(Settings, AFileOfOneLatin2ByteIsKeptAndTold) {
+    auto& fs = fake::files();
+    fs.environment.erase("APPDATA");
+    const std::string latin2 = "{\"language\": \"en\", \"keybindings\": {\"freehand\": \"\xF5\"}}";
+    fs.files[EXE_JSON] = latin2;
+    EXPECT_EQ(load_settings(), SettingsRecord{});
+    EXPECT_EQ(notices(), Lines{"unreadable " + EXE_JSON + " en"});
+    SettingsRecord r = load_settings();
+    r.last_thickness = 9.0f;
+    save_settings(r);
+    EXPECT_EQ(fs.files[EXE_JSON], latin2);
+    EXPECT_TRUE(fs.writes.empty());
+    EXPECT_EQ(notices(), Lines{"unsaved " + EXE_JSON + " en 0"});
+    save_settings(r);
+    EXPECT_EQ(notices(), Lines{}); // each once a run
+}
+
+// A save beside the executable that fails part way (a full disk, the file held open by
+// another program) keeps the old file whole; it is never written over in place, and the save
+// is not sent to the application-data file, which the next start would not read.
+struct FailedSaveCase {
+    const char* name;
+    fake::FileSystem::Step step;
+    uint32_t error;
+};
+
+std::ostream& operator<<(std::ostream& os, const FailedSaveCase& c) {
+    return os << c.name;
+}
+
+class FailedSave : public Settings, public ::testing::WithParamInterface<FailedSaveCase> {};
+
+TEST_P(FailedSave, KeepsTheOldFileAndTellsWhy) {
+    auto& fs = fake::files();
+    const std::string old = format_settings(SettingsRecord{});
+    fs.files[EXE_JSON] = old;
+    fs.failing_step = GetParam().step;
+    fs.failing_error = GetParam().error;
+    SettingsRecord r;
+    r.language = Language::English;
+    save_settings(r);
+    EXPECT_EQ(fs.files[EXE_JSON], old);
+    EXPECT_EQ(fs.files.count(APPDATA_JSON), 0u);
+    EXPECT_EQ(notices(), Lines{"unsaved " + EXE_JSON + " en " + std::to_string(GetParam().error)});
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FailedSave,
+                         ::testing::Values(FailedSaveCase{"disk_full_on_create",
+                                                          fake::FileSystem::Step::create, 112},
+                                           FailedSaveCase{"disk_full_on_write",
+                                                          fake::FileSystem::Step::write, 112},
+                                           FailedSaveCase{"flush", fake::FileSystem::Step::flush, 112},
+                                           FailedSaveCase{"held_by_another_program",
+                                                          fake::FileSystem::Step::move, 32}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Settings, EmptyFileIsValidTextAndGivesDefaults) {

@@ -84,6 +84,7 @@ protected:
         save_settings(SettingsRecord{});
         fake::reset_files();
         fake::reset_run_key();
+        forget_settings_notices();
         // Two displays, the secondary one left of the primary.
         fake::screen().rect = ScreenRect{-1280, 0, 3200, 1080};
         fake::screen().displays = {DisplayEntry{true, 0, 0, 1920, 1080, true},
@@ -210,6 +211,29 @@ TEST_F(ShowHide, HideKeepsTheOtherSettingsAsTheFileHasThem) {
     EXPECT_NE(text.find("\"language\": \"en\",\n"), std::string::npos);
     EXPECT_NE(text.find("\"global_hotkey\": \"F8\",\n"), std::string::npos);
     EXPECT_NE(text.find("\"last_color\": [10, 20, 30],\n"), std::string::npos);
+}
+
+// A settings file saved as Latin-2 by a text editor: every hide keeps its bytes, and the first
+// one tells the person, in the language the file names, that it could not be read and that
+// the settings could not be saved.
+TEST_F(ShowHide, HideKeepsAFileThatCannotBeReadAndSaysSoOnce) {
+    const std::string latin2 = "{\"language\": \"en\", \"global_hotkey\": \"Ctrl+\xF5\"}";
+    fake::files().files["C:\\Tools\\Zeplar.json"] = latin2;
+    OverlayState s = used_state();
+    hide_overlay(s);
+    EXPECT_EQ(fake::files().files["C:\\Tools\\Zeplar.json"], latin2);
+    const std::vector<std::string> expected = {
+        "unregister_escape", "hide",
+        "warning_box Zeplar Settings: The settings could not be read, so Zeplar starts with its "
+        "defaults. The file was kept unchanged at:\nC:\\Tools\\Zeplar.json",
+        "warning_box Zeplar Settings: The settings could not be saved to:\nC:\\Tools\\Zeplar.json\n"
+        "The file there cannot be read, so it is not written over."};
+    EXPECT_EQ(fake::window_log().calls, expected);
+
+    fake::reset_window();
+    hide_overlay(s);
+    EXPECT_EQ(fake::files().files["C:\\Tools\\Zeplar.json"], latin2);
+    EXPECT_EQ(fake::window_log().calls, (std::vector<std::string>{"unregister_escape", "hide"}));
 }
 
 // Every drag under way ends when the overlay is shown or hidden, and the mouse is given back

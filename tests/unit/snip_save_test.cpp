@@ -164,8 +164,9 @@ TEST_F(SnipSave, CopyPutsTheSnippedRegionOnTheClipboard) {
     select(Rect{110.0f, 60.4f, 10.0f, 10.0f}); // dragged bottom-right to top-left
     ASSERT_TRUE(run_snip_action(state, button_centre(SnipBarButton::copy)));
     EXPECT_EQ(fake::export_log().calls,
-              (std::vector<std::string>{"open_clipboard", "place dib", "place png",
-                                        "place bitmap 100 50", "close_clipboard"}));
+              (std::vector<std::string>{"prepare dib", "prepare png", "prepare bitmap 100 50",
+                                        "open_clipboard", "empty_clipboard", "place dib",
+                                        "place png", "place bitmap 100 50", "close_clipboard"}));
     EXPECT_EQ(fake::export_log().clipboard_owner, state.hwnd);
     // Captured order, blue first, the selection's pixels.
     EXPECT_TRUE(fake::export_log().clipboard_bitmap == red_first(expected_rgba(10, 10, 100, 50)));
@@ -263,7 +264,7 @@ TEST_F(SnipSave, CancelButtonEndsTheSelectionWithItsMessage) {
 TEST_F(SnipSave, CtrlCCopyKeepsTheSelection) {
     select(Rect{0, 0, 40, 30});
     copy_snip_selection(state);
-    EXPECT_EQ(fake::export_log().calls[3], "place bitmap 40 30");
+    EXPECT_EQ(fake::export_log().calls[7], "place bitmap 40 30");
     EXPECT_EQ(state.toast_text, "Kivágott terület másolva a vágólapra!");
     EXPECT_TRUE(state.snip_rect_valid);
 }
@@ -317,7 +318,7 @@ TEST_F(SnipSave, DisplayPartlyOutsideTheCaptureComesOutWhite) {
 
 TEST_F(SnipSave, DisplayCopyShowsItsMessageOnlyWhenThePictureIsOnTheClipboard) {
     save_display(state, 1, ExportKind::clipboard);
-    EXPECT_EQ(fake::export_log().calls[3], "place bitmap 100 150");
+    EXPECT_EQ(fake::export_log().calls[7], "place bitmap 100 150");
     EXPECT_TRUE(fake::export_log().clipboard_bitmap == red_first(expected_rgba(0, 0, 100, 150)));
     EXPECT_EQ(state.toast_text, "Kijelző képe másolva a vágólapra!");
     state.toast_text.reset();
