@@ -166,8 +166,8 @@ void finish_shape_drag(OverlayState& state, Point end) {
 
 // An Alt double click on a text shape opens it for typing again.
 bool reopen_text_at(OverlayState& state, Point screen) {
-    const std::optional<size_t> picked =
-        pick_shape(state.history.shapes, desktop_point(state, screen));
+    const std::optional<size_t> picked = pick_shape(
+        state.history.shapes, desktop_point(state, screen), zoom_at(state.view, screen));
     return picked && reopen_text(state, *picked);
 }
 

@@ -131,25 +131,35 @@ float shape_distance(const Shape& shape, Point p) {
     return INFINITY;
 }
 
-float pick_tolerance(const Shape& shape) {
+float pick_tolerance(const Shape& shape, float scale) {
+    const float floor = 4.0f / scale;
     const ShapeKind kind = shape_kind(shape);
     if (kind == ShapeKind::text || kind == ShapeKind::blur) {
-        return 4.0f;
+        return floor;
     }
-    return std::max(4.0f, *shape_width(shape) / 2.0f + 2.0f);
+    return std::max(floor, *shape_width(shape) / 2.0f + 2.0f / scale);
 }
 
-bool shape_at(const Shape& shape, Point point) {
-    return shape_distance(shape, point) <= pick_tolerance(shape);
+bool shape_at(const Shape& shape, Point point, float scale) {
+    return shape_distance(shape, point) <= pick_tolerance(shape, scale);
 }
 
-std::optional<size_t> pick_shape(const std::vector<Shape>& shapes, Point point) {
+std::optional<size_t> pick_shape(const std::vector<Shape>& shapes, Point point, float scale) {
+    std::optional<size_t> nearest;
+    float nearest_gap = INFINITY;
     for (size_t i = shapes.size(); i-- > 0;) {
-        if (shape_at(shapes[i], point)) {
-            return i;
+        const float distance = shape_distance(shapes[i], point);
+        if (distance > pick_tolerance(shapes[i], scale)) {
+            continue;
+        }
+        // How far the point is from the paint itself, so a wide stroke counts from its edge.
+        const float gap = std::max(0.0f, distance - shape_reach(shapes[i]));
+        if (gap < nearest_gap) {
+            nearest = i;
+            nearest_gap = gap;
         }
     }
-    return std::nullopt;
+    return nearest;
 }
 
 } // namespace zeplar

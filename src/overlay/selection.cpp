@@ -156,8 +156,8 @@ std::optional<float> selection_width(const OverlayState& state) {
 }
 
 bool select_shape_at(OverlayState& state, Point screen) {
-    const std::optional<size_t> picked =
-        pick_shape(state.history.shapes, desktop_point(state, screen));
+    const std::optional<size_t> picked = pick_shape(
+        state.history.shapes, desktop_point(state, screen), zoom_at(state.view, screen));
     if (picked == state.selection.index) {
         return false;
     }
@@ -204,7 +204,7 @@ bool begin_selection_drag(OverlayState& state, Point screen) {
     }
     const Point desktop = desktop_point(state, screen);
     const std::optional<SelectionHandle> handle = selection_handle_at(*layout, screen);
-    if (!handle && !shape_at(*shape, desktop)) {
+    if (!handle && !shape_at(*shape, desktop, zoom_at(state.view, screen))) {
         return false;
     }
     state.selection.drag = SelectionDrag{handle, desktop, *shape};

@@ -41,6 +41,7 @@ struct PickCase {
     std::vector<Shape> shapes;
     Point point;
     std::optional<size_t> picked;
+    float scale = 1.0f; // screen pixels per desktop pixel where the point is
 };
 
 std::ostream& operator<<(std::ostream& os, const PickCase& c) {
@@ -51,7 +52,7 @@ class Picking : public ::testing::TestWithParam<PickCase> {};
 
 TEST_P(Picking, TakesTheTopmostShapeNearEnough) {
     const PickCase& c = GetParam();
-    EXPECT_EQ(pick_shape(c.shapes, c.point), c.picked);
+    EXPECT_EQ(pick_shape(c.shapes, c.point, c.scale), c.picked);
 }
 
 const Shape HELLO{RED, TextShape{28, {100, 100}, "Hello"}};
@@ -119,6 +120,19 @@ INSTANTIATE_TEST_SUITE_P(
                  {mask({0, 0}, {100, 100}), outline({0, 0}, {100, 100})},
                  {50, 50},
                  0},
+        // Of the shapes in reach the nearest wins; the topmost only where they are as near.
+        PickCase{"nearest_of_two_lines_in_reach",
+                 {line(4), {RED, LineShape{4, 1, {0, 103}, {200, 103}}}},
+                 {100, 100},
+                 0},
+        PickCase{"nearest_of_two_lines_in_reach_the_other_way",
+                 {line(4), {RED, LineShape{4, 1, {0, 103}, {200, 103}}}},
+                 {100, 103},
+                 1},
+        // Zoomed 8x the reach is in screen pixels: 4 of them, or half the width and 2.
+        PickCase{"width_1_three_off_at_8x", {line(1)}, {100, 103}, std::nullopt, 8.0f},
+        PickCase{"width_1_half_off_at_8x", {line(1)}, {100, 100.5f}, 0, 8.0f},
+        PickCase{"width_32_sixteen_off_at_8x", {line(32)}, {100, 116.25f}, 0, 8.0f},
         PickCase{"empty_canvas", {}, {50, 50}, std::nullopt},
         PickCase{
             "away_from_every_shape", {line(4), mask({0, 0}, {10, 10})}, {500, 500}, std::nullopt}),
@@ -130,6 +144,10 @@ TEST(Picking, TheToleranceIsFourOrHalfTheWidthAndTwo) {
     EXPECT_FLOAT_EQ(pick_tolerance(line(6)), 5.0f);
     EXPECT_FLOAT_EQ(pick_tolerance(line(32)), 18.0f);
     EXPECT_FLOAT_EQ(pick_tolerance(HELLO), 4.0f);
+    // Zoomed, the pixels added are the screen's.
+    EXPECT_FLOAT_EQ(pick_tolerance(line(1), 8.0f), 0.75f);
+    EXPECT_FLOAT_EQ(pick_tolerance(line(32), 8.0f), 16.25f);
+    EXPECT_FLOAT_EQ(pick_tolerance(HELLO, 2.0f), 2.0f);
 }
 
 // Layout and handles

@@ -357,6 +357,22 @@ TEST_F(Zoom, AfterADragTheViewFollowsOnWithoutAJump) {
     EXPECT_NEAR(corner.y, 599.5f, 0.5f);
 }
 
+// At 8x an Alt click takes the line under the pointer, not the one on top of it three desktop
+// pixels (24 screen pixels) away.
+TEST_F(Zoom, AnAltClickAtEightPicksTheShapeUnderThePointer) {
+    zoom_to(AT, 7);
+    const Point under = desktop_point(s, AT);
+    push_shape(s.history, Shape{{255, 0, 0},
+                                LineShape{1, 1, {under.x - 20, under.y}, {under.x + 20, under.y}}});
+    push_shape(s.history,
+               Shape{{0, 0, 255},
+                     LineShape{1, 1, {under.x - 20, under.y - 3}, {under.x + 20, under.y - 3}}});
+    const Modifiers alt{false, false, true};
+    on_left_button_down(s, AT, alt);
+    on_left_button_up(s, AT, alt);
+    EXPECT_EQ(s.selection.index, 0u);
+}
+
 // Being zoomed is a level of its own: Esc takes the view back to 1x, the next Esc hides.
 TEST_F(Zoom, EscStepsBackToOneBeforeTheOverlayHides) {
     zoom_to(AT, 5);
