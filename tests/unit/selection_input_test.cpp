@@ -402,6 +402,22 @@ TEST_F(Picked, AMixerSliderDragRecoloursThePickedShapeAsOneStepAtTheRelease) {
     EXPECT_TRUE(can_redo(s.history));
 }
 
+// A slider pressed and let go where the shape's colour already is changes nothing: no step,
+// and what can be redone stays.
+TEST_F(Picked, ASliderPressThatChangesNothingIsNoStep) {
+    place({{Rgb{0, 255, 255}, LineShape{4, 1, {100, 400}, {500, 400}}}, line(4)});
+    undo(s.history); // the second line waits to be redone
+    alt_click({300, 400});
+    s.ui.open_menu = MenuKind::colour;
+    set_colour(s.ui, Rgb{0, 255, 255});
+    ASSERT_TRUE(run_menu_action(s, menu_item(MenuItemKind::hue_slider, 0), 0.5f));
+    const Rect hue = *find_menu_item_rect(s.ui, MenuItemKind::hue_slider);
+    EXPECT_TRUE(on_left_button_up(s, {(hue.left + hue.right) / 2, hue.top}, NONE));
+    EXPECT_EQ(s.history.shapes[0].colour, (Rgb{0, 255, 255}));
+    EXPECT_TRUE(s.history.edits.empty());
+    EXPECT_TRUE(can_redo(s.history));
+}
+
 TEST_F(Picked, ASliderDragCutShortKeepsTheColourOnTheShapeAsAStep) {
     place({line(4)});
     alt_click({300, 400});

@@ -172,6 +172,18 @@ TEST_F(UpdaterHttp, ALengthAboveTheLimitIsRefusedBeforeAnyRead) {
     EXPECT_EQ(fake::updater().open_exchanges, 0);
 }
 
+// The limit is the most a body may hold: one announced and sent at exactly the limit is read.
+TEST_F(UpdaterHttp, ALengthAtTheLimitIsRead) {
+    fake::updater().responses["h/full"] =
+        fake::ok_response(std::string(SMALL_LIMITS.max_body, 'x'));
+    fake::updater().chunk_size = 300;
+    const HttpResult result =
+        http_get("https://h/full", HttpTarget::address, Language::English, SMALL_LIMITS);
+    ASSERT_TRUE(result.body.has_value()) << result.error;
+    EXPECT_EQ(result.body->size(), SMALL_LIMITS.max_body);
+    EXPECT_EQ(fake::updater().open_exchanges, 0);
+}
+
 struct TrickleCase {
     const char* name;
     HttpLimits limits;
