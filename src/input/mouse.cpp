@@ -184,7 +184,7 @@ bool wheel_selection(OverlayState& state, int change) {
     const float stepped = *width + static_cast<float>(change);
     const float changed = change > 0 ? std::min(stepped, std::max(*width, MAX_STROKE_WIDTH))
                                      : std::max(stepped, std::min(*width, MIN_STROKE_WIDTH));
-    (void)set_selection_width(state, changed);
+    (void)wheel_selection_width(state, changed);
     state.ui.stroke_width = std::clamp(changed, MIN_STROKE_WIDTH, MAX_STROKE_WIDTH);
     const Language language = state.ui.language;
     show_toast(state, text ? font_size_message(changed, language)

@@ -1,5 +1,6 @@
 #include "overlay/history.h"
 
+#include "overlay/shape_edit.h"
 
 #include <algorithm>
 
@@ -26,7 +27,11 @@ bool latest_is_edit(const std::vector<ShapeEdit>& edits, size_t list_size) {
 // replaced, a removed one goes back to its place, one put back is taken out again. The edit
 // then holds what the opposite move puts back.
 void apply_edit(std::vector<Shape>& shapes, ShapeEdit& edit, bool forward) {
-    if (edit.kind == ShapeEdit::Kind::changed) {
+    if (edit.kind == ShapeEdit::Kind::restyled) {
+        const ShapeStyle now = shape_style(shapes[edit.index]);
+        apply_style(shapes[edit.index], edit.style);
+        edit.style = now;
+    } else if (edit.kind == ShapeEdit::Kind::changed) {
         std::swap(shapes[edit.index], edit.shape);
     } else if (forward) {
         edit.shape = std::move(shapes[edit.index]);
@@ -51,6 +56,7 @@ void move_edit(ShapeHistory& history, std::vector<ShapeEdit>& from, std::vector<
 } // namespace
 
 void push_shape(ShapeHistory& history, Shape shape) {
+    ++history.changes;
     if (is_badge(shape)) {
         ++history.next_badge;
     }
@@ -61,6 +67,7 @@ void push_shape(ShapeHistory& history, Shape shape) {
 }
 
 Undone undo(ShapeHistory& history) {
+    ++history.changes;
     if (latest_is_edit(history.edits, history.shapes.size())) {
         move_edit(history, history.edits, history.redo_edits, false);
         return Undone::edit;
@@ -87,6 +94,7 @@ Undone undo(ShapeHistory& history) {
 }
 
 void redo(ShapeHistory& history) {
+    ++history.changes;
     if (latest_is_edit(history.redo_edits, history.redo.size())) {
         move_edit(history, history.redo_edits, history.edits, true);
         return;
@@ -103,6 +111,7 @@ void redo(ShapeHistory& history) {
 }
 
 void clear_shapes(ShapeHistory& history) {
+    ++history.changes;
     history.shapes = {};
     history.redo = {};
     history.next_badge = 1;
@@ -112,6 +121,7 @@ void clear_shapes(ShapeHistory& history) {
 }
 
 void keep_drawing(ShapeHistory& history, bool earlier_show) {
+    ++history.changes;
     // A clear is always one undo step, also of a canvas its deletions emptied; a hide keeps
     // only a drawing with something in it.
     if (!history.shapes.empty() || (!earlier_show && !history.edits.empty())) {
@@ -137,21 +147,34 @@ bool can_redo(const ShapeHistory& history) {
 }
 
 bool replace_shape(ShapeHistory& history, size_t index, Shape shape) {
+    ++history.changes;
     if (index >= history.shapes.size()) {
         return false;
     }
     std::swap(history.shapes[index], shape);
     history.edits.push_back(
-        ShapeEdit{ShapeEdit::Kind::changed, index, std::move(shape), history.shapes.size()});
+        ShapeEdit{ShapeEdit::Kind::changed, index, std::move(shape), history.shapes.size(), {}});
     forget_redo(history);
     return true;
 }
 
-bool remove_shape(ShapeHistory& history, size_t index) {
+bool record_restyle(ShapeHistory& history, size_t index, const ShapeStyle& before) {
     if (index >= history.shapes.size()) {
         return false;
     }
-    ShapeEdit edit{ShapeEdit::Kind::removed, index, {}, 0};
+    ShapeEdit edit{ShapeEdit::Kind::restyled, index, {}, history.shapes.size(), before};
+    history.edits.push_back(std::move(edit));
+    forget_redo(history);
+    ++history.changes;
+    return true;
+}
+
+bool remove_shape(ShapeHistory& history, size_t index) {
+    ++history.changes;
+    if (index >= history.shapes.size()) {
+        return false;
+    }
+    ShapeEdit edit{ShapeEdit::Kind::removed, index, {}, 0, {}};
     apply_edit(history.shapes, edit, true);
     edit.mark = history.shapes.size();
     history.edits.push_back(std::move(edit));

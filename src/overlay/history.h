@@ -32,6 +32,9 @@ bool can_redo(const ShapeHistory& history);
 // side; the shapes keep their places and the badge counter stays, so badges keep their
 // numbers. False, with nothing changed, when index is not in the list.
 bool replace_shape(ShapeHistory& history, size_t index, Shape shape);
+// The shape at index has been given a new look in place; `before` was its look. One step that
+// keeps the old look alone.
+bool record_restyle(ShapeHistory& history, size_t index, const ShapeStyle& before);
 bool remove_shape(ShapeHistory& history, size_t index);
 
 } // namespace zeplar

@@ -72,19 +72,20 @@ Shape* selected(OverlayState& state) {
     return const_cast<Shape*>(selected_shape(state));
 }
 
-// One undo step for a restyle of the picked shape; a slider drag's colour is recorded first.
+// One undo step for a restyle of the picked shape, made in place; a slider drag's colour is
+// recorded first.
 template <class Change>
 bool restyle(OverlayState& state, Change change) {
     (void)finish_selection_recolour(state);
-    const Shape* shape = selected_shape(state);
+    Shape* shape = selected(state);
     if (!shape || state.selection.drag) {
         return false;
     }
-    Shape after = *shape;
-    if (!change(after)) {
+    const ShapeStyle before = shape_style(*shape);
+    if (!change(*shape)) {
         return false;
     }
-    return replace_shape(state.history, *state.selection.index, std::move(after));
+    return record_restyle(state.history, *state.selection.index, before);
 }
 
 bool text_edit_open(const OverlayState& state) {
@@ -156,8 +157,8 @@ std::optional<float> selection_width(const OverlayState& state) {
 }
 
 bool select_shape_at(OverlayState& state, Point screen) {
-    const std::optional<size_t> picked = pick_shape(
-        state.history.shapes, desktop_point(state, screen), zoom_at(state.view, screen));
+    const std::optional<size_t> picked =
+        pick_shape(state.history.shapes, desktop_point(state, screen), zoom_at(state.view, screen));
     if (picked == state.selection.index) {
         return false;
     }
@@ -285,6 +286,30 @@ bool set_selection_width(OverlayState& state, float width) {
     return restyle(state, [width](Shape& s) { return set_shape_width(s, width); });
 }
 
+bool wheel_selection_width(OverlayState& state, float width) {
+    const std::optional<std::pair<size_t, uint64_t>> step = state.selection.wheel_step;
+    Shape* shape = selected(state);
+    if (shape && !state.selection.drag && !state.selection.recolour_before && step &&
+        step->first == *state.selection.index && step->second == state.history.changes &&
+        !state.history.edits.empty()) {
+        // The step keeps the look from before the first notch; back at it, there is no step.
+        const bool changed = set_shape_width(*shape, width);
+        const ShapeStyle& first = state.history.edits.back().style;
+        const ShapeStyle now = shape_style(*shape);
+        if (now.size == first.size && now.colour == first.colour && now.opacity == first.opacity) {
+            state.history.edits.pop_back();
+            ++state.history.changes;
+            state.selection.wheel_step.reset();
+        }
+        return changed;
+    }
+    if (!set_selection_width(state, width)) {
+        return false;
+    }
+    state.selection.wheel_step = std::pair{*state.selection.index, state.history.changes};
+    return true;
+}
+
 bool set_selection_opacity(OverlayState& state, float opacity) {
     return restyle(state, [opacity](Shape& s) { return set_shape_opacity(s, opacity); });
 }
@@ -295,7 +320,7 @@ bool begin_selection_recolour(OverlayState& state) {
         return false;
     }
     (void)finish_selection_recolour(state);
-    state.selection.recolour_before = *shape;
+    state.selection.recolour_before = shape_style(*shape);
     return true;
 }
 
@@ -312,18 +337,17 @@ bool finish_selection_recolour(OverlayState& state) {
     if (!state.selection.recolour_before) {
         return false;
     }
-    Shape before = std::move(*state.selection.recolour_before);
+    const ShapeStyle before = *state.selection.recolour_before;
     state.selection.recolour_before.reset();
-    Shape* shape = selected(state);
+    const Shape* shape = selected_shape(state);
     if (!shape) {
         return true; // the shape left the list meanwhile
     }
     if (shape->colour == before.colour) {
         return true;
     }
-    Shape after = std::move(*shape);
-    *shape = std::move(before);
-    (void)replace_shape(state.history, *state.selection.index, std::move(after));
+    // The shape holds the slider's colour already: the step keeps the look it had before.
+    (void)record_restyle(state.history, *state.selection.index, before);
     return true;
 }
 

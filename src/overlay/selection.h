@@ -79,6 +79,9 @@ bool delete_selection(OverlayState& state);
 bool recolour_selection(OverlayState& state, Rgb colour);
 bool set_selection_width(OverlayState& state, float width);
 bool set_selection_opacity(OverlayState& state, float opacity);
+// set_selection_width for a wheel notch: notches that follow on the same shape with nothing
+// between are one step, and notches that bring the width back to where it was leave none.
+bool wheel_selection_width(OverlayState& state, float width);
 
 // A colour slider drag restyles the picked shape as one step: at its start the shape as it
 // is is kept, while it runs the shape takes each colour at once, and its end records the

@@ -355,6 +355,37 @@ std::optional<float> shape_width(const Shape& shape) {
         shape.data);
 }
 
+ShapeStyle shape_style(const Shape& shape) {
+    ShapeStyle style{shape.colour};
+    std::visit(
+        [&style](const auto& s) {
+            using T = std::decay_t<decltype(s)>;
+            if constexpr (std::is_same_v<T, TextShape>) {
+                style.size = s.font_size;
+            } else if constexpr (!std::is_same_v<T, BlurShape>) {
+                style.size = s.width;
+                style.opacity = s.opacity;
+            }
+        },
+        shape.data);
+    return style;
+}
+
+void apply_style(Shape& shape, const ShapeStyle& style) {
+    shape.colour = style.colour;
+    std::visit(
+        [&style](auto& s) {
+            using T = std::decay_t<decltype(s)>;
+            if constexpr (std::is_same_v<T, TextShape>) {
+                s.font_size = style.size;
+            } else if constexpr (!std::is_same_v<T, BlurShape>) {
+                s.width = style.size;
+                s.opacity = style.opacity;
+            }
+        },
+        shape.data);
+}
+
 bool set_shape_colour(Shape& shape, Rgb colour) {
     if (shape_kind(shape) == ShapeKind::blur || shape.colour == colour) {
         return false;

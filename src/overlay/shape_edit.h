@@ -38,6 +38,9 @@ std::optional<float> shape_width(const Shape& shape);
 // no colour, width or opacity, a text no opacity) or the same value changes nothing. A text
 // takes a width as the font size that width gives new text.
 bool set_shape_colour(Shape& shape, Rgb colour);
+// The look of a shape, and the shape given a look taken from one of its kind.
+ShapeStyle shape_style(const Shape& shape);
+void apply_style(Shape& shape, const ShapeStyle& style);
 bool set_shape_width(Shape& shape, float width);
 bool set_shape_opacity(Shape& shape, float opacity);
 

@@ -219,12 +219,24 @@ struct UiState {
 // was, on the undo side; as it became, on the redo side). mark is the length of the list it
 // belongs to (shapes, or redo) when it was recorded: the step is the latest on its side while
 // that list still has that length, since every other step adds or takes one shape there.
+// A shape's look apart from its geometry: the colour, the stroke width (a text's font size)
+// and the opacity, as far as its kind has them.
+struct ShapeStyle {
+    Rgb colour;
+    float size = 0.0f;
+    float opacity = 1.0f;
+};
+
+// An edit of a placed shape: changed keeps the whole shape it replaced, restyled only the look
+// it had (so a restyle of a long stroke costs no copy of its points), removed the shape taken
+// out while it is undone.
 struct ShapeEdit {
-    enum class Kind : uint8_t { changed, removed };
+    enum class Kind : uint8_t { changed, removed, restyled };
     Kind kind = Kind::changed;
     size_t index = 0;
     Shape shape;
     size_t mark = 0;
+    ShapeStyle style;
 };
 
 // A whole drawing taken off the canvas that one undo brings back: what a clear removed, or
@@ -245,6 +257,8 @@ struct ShapeHistory {
     // Edits of placed shapes, each side latest last; they never move the badge counter.
     std::vector<ShapeEdit> edits;
     std::vector<ShapeEdit> redo_edits;
+    // Counts every change, so that a caller can tell that nothing came between two of its own.
+    uint64_t changes = 0;
 };
 
 // What a handle of the selection moves: a side or corner of the box, or one of the points
@@ -276,9 +290,12 @@ struct ShapeSelection {
     std::optional<size_t> index;
     std::optional<SelectionDrag> drag;
     std::optional<size_t> text_edit;
-    // The picked shape as it was when a colour slider drag began: the shape follows the
-    // slider, and the drag's end makes the change one undo step.
-    std::optional<Shape> recolour_before;
+    // The picked shape's look when a colour slider drag began: the shape follows the slider,
+    // and the drag's end makes the change one undo step.
+    std::optional<ShapeStyle> recolour_before;
+    // The wheel's latest width step: of which shape, and the history's change count right
+    // after it. Further notches on that shape with nothing between join that step.
+    std::optional<std::pair<size_t, uint64_t>> wheel_step;
 };
 
 struct Cursors {

@@ -248,10 +248,42 @@ TEST_F(Picked, TheWheelWidensThePickedShapeOneStepAtATime) {
     EXPECT_EQ(toast(), "Stroke width: 6 px");
     EXPECT_TRUE(on_wheel(s, -120));
     EXPECT_FLOAT_EQ(std::get<LineShape>(s.history.shapes[0].data).width, 5.0f);
-    undo_with_message(s);
-    EXPECT_FLOAT_EQ(std::get<LineShape>(s.history.shapes[0].data).width, 6.0f);
+    // Notches that follow on one another are one step.
+    EXPECT_EQ(s.history.edits.size(), 1u);
     undo_with_message(s);
     EXPECT_FLOAT_EQ(std::get<LineShape>(s.history.shapes[0].data).width, 4.0f);
+    EXPECT_TRUE(s.history.edits.empty());
+}
+
+// Spinning the wheel over a long stroke keeps one step, and the step holds its old width alone,
+// not a copy of its points. Something in between starts a new step.
+TEST_F(Picked, WheelNotchesOnALongStrokeAreOneSmallStep) {
+    std::vector<Point> points;
+    for (int i = 0; i < 100000; ++i) {
+        points.push_back(Point{100.0f + static_cast<float>(i % 500), 300.0f});
+    }
+    place({{RED, FreehandShape{4, 1, points}}});
+    alt_click({300, 300});
+    ASSERT_EQ(s.selection.index, 0u);
+    for (int i = 0; i < 10; ++i) {
+        ASSERT_TRUE(on_wheel(s, 120));
+    }
+    ASSERT_EQ(s.history.edits.size(), 1u);
+    const ShapeEdit& step = s.history.edits.back();
+    EXPECT_TRUE(std::get<FreehandShape>(step.shape.data).points.empty());
+    EXPECT_FLOAT_EQ(std::get<FreehandShape>(s.history.shapes[0].data).width, 14.0f);
+    undo_with_message(s);
+    EXPECT_FLOAT_EQ(std::get<FreehandShape>(s.history.shapes[0].data).width, 4.0f);
+    EXPECT_EQ(std::get<FreehandShape>(s.history.shapes[0].data).points.size(), 100000u);
+    redo_with_message(s);
+    EXPECT_FLOAT_EQ(std::get<FreehandShape>(s.history.shapes[0].data).width, 14.0f);
+    // After the redo (which drops the selection), a notch is a step of its own.
+    alt_click({300, 300});
+    ASSERT_TRUE(on_wheel(s, 120));
+    EXPECT_EQ(s.history.edits.size(), 2u);
+    // Notches back to where that step began leave no step.
+    ASSERT_TRUE(on_wheel(s, -120));
+    EXPECT_EQ(s.history.edits.size(), 1u);
 }
 
 TEST_F(Picked, TheWheelStopsAt32AndStillSaysSo) {
