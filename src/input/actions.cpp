@@ -121,6 +121,11 @@ void settle_selection(OverlayState& state) {
 } // namespace
 
 void undo_with_message(OverlayState& state) {
+    // A text Esc cancelled just now is the step to take back first.
+    if (bring_back_cancelled_text(state)) {
+        show_toast(state, message_text(Message::undo, state.ui.language));
+        return;
+    }
     settle_selection(state);
     const Message message = undo(state.history) == Undone::earlier_drawing
                                 ? Message::earlier_drawing_restored
@@ -136,6 +141,9 @@ void redo_with_message(OverlayState& state) {
 
 bool run_button_action(OverlayState& state, ToolbarButton button, Point click) {
     UiState& ui = state.ui;
+    if (button != ToolbarButton::undo) {
+        forget_cancelled_text(state);
+    }
     if (is_tool(button)) {
         ToolKind tool = button_tool(button);
         const std::optional<Message> message = switch_rectangle(tool, ui.tool);
@@ -194,6 +202,7 @@ bool run_button_action(OverlayState& state, ToolbarButton button, Point click) {
 }
 
 bool run_menu_action(OverlayState& state, const MenuItemId& item, float value) {
+    forget_cancelled_text(state);
     UiState& ui = state.ui;
     switch (item.kind) {
     case MenuItemKind::guide:

@@ -32,10 +32,37 @@ void commit_text(OverlayState& state) {
 }
 
 void cancel_text(OverlayState& state) {
+    CancelledText cancelled{state.text_anchor, state.text_buffer, hidden_shape(state)};
     // A text shape typed again is left as it was.
     if (!cancel_text_edit(state)) {
         drop_typed_text(state);
     }
+    if (!cancelled.text.empty() || cancelled.shape) {
+        state.cancelled_text = std::move(cancelled);
+    }
+}
+
+bool bring_back_cancelled_text(OverlayState& state) {
+    if (!state.cancelled_text) {
+        return false;
+    }
+    CancelledText cancelled = std::move(*state.cancelled_text);
+    state.cancelled_text.reset();
+    if (cancelled.shape) {
+        if (!reopen_text(state, *cancelled.shape)) {
+            return false;
+        }
+    } else {
+        commit_text(state);
+        state.text_active = true;
+        state.text_anchor = cancelled.anchor;
+    }
+    state.text_buffer = std::move(cancelled.text);
+    return true;
+}
+
+void forget_cancelled_text(OverlayState& state) {
+    state.cancelled_text.reset();
 }
 
 void drop_typed_text(OverlayState& state) {

@@ -18,6 +18,10 @@ void commit_text(OverlayState& state);
 void cancel_text(OverlayState& state);
 // Text entry ends and what was typed goes; nothing else changes.
 void drop_typed_text(OverlayState& state);
+// What cancel_text ended, back as it was typed: true when there was one. Anything else done
+// after the cancel forgets it (forget_cancelled_text).
+bool bring_back_cancelled_text(OverlayState& state);
+void forget_cancelled_text(OverlayState& state);
 
 // Ends a shape, snip, toolbar, slider or picked-shape drag without its result (the toolbar
 // and the colour stay where the drag took them, a picked shape goes back to where it was);

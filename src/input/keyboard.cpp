@@ -239,6 +239,11 @@ bool on_key_down(OverlayState& state, uint32_t key, bool repeat, Modifiers modif
     if (input_paused(state)) {
         return false;
     }
+    // A cancelled text comes back with Ctrl+Z only if nothing else came first; Ctrl pressed
+    // on its way to Z is nothing else.
+    if (!(modifiers.ctrl && (key == 'Z' || key == KEY_CONTROL))) {
+        forget_cancelled_text(state);
+    }
     // One press, one level: a held Esc or F1 does not walk on by its auto-repeat.
     if (key == KEY_ESCAPE) {
         return !repeat && handle_escape(state);

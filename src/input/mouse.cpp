@@ -213,6 +213,9 @@ bool on_left_button_down(OverlayState& state, Point point, Modifiers modifiers, 
         return dialog_click(state, point);
     }
     UiState& ui = state.ui;
+    if (ui.tool == ToolKind::pipette || state.curve_pending || ui.tool == ToolKind::snip) {
+        forget_cancelled_text(state);
+    }
     if (ui.tool == ToolKind::snip && run_snip_action(state, point)) {
         return true;
     }
@@ -237,6 +240,7 @@ bool on_left_button_down(OverlayState& state, Point point, Modifiers modifiers, 
     case UiHitKind::canvas:
         break;
     }
+    forget_cancelled_text(state);
     // A press on the canvas ends the typing, whatever the tool, as a click elsewhere ends a
     // new text; its commit may move shapes, so it comes before anything is picked.
     const bool typing_ended = state.text_active;

@@ -38,6 +38,7 @@ void drop_drawing(OverlayState& state) {
     state.selection = {};
     state.curve_pending = false;
     drop_typed_text(state);
+    forget_cancelled_text(state);
     state.snip_rect_valid = false;
     state.pending_high_surrogate = 0;
     cancel_drag(state, true);

@@ -219,6 +219,14 @@ struct UiState {
 // was, on the undo side; as it became, on the redo side). mark is the length of the list it
 // belongs to (shapes, or redo) when it was recorded: the step is the latest on its side while
 // that list still has that length, since every other step adds or takes one shape there.
+// A text cancelled while it was typed: where, what had been typed, and the text shape it was
+// typing again, if any.
+struct CancelledText {
+    Point anchor;
+    std::string text;
+    std::optional<size_t> shape;
+};
+
 // A shape's look apart from its geometry: the colour, the stroke width (a text's font size)
 // and the opacity, as far as its kind has them.
 struct ShapeStyle {
@@ -330,6 +338,8 @@ struct OverlayState {
     Point curve_end;
     bool text_active = false;
     Point text_anchor;
+    // The text Esc cancelled last, until anything else happens: Ctrl+Z brings it back.
+    std::optional<CancelledText> cancelled_text;
     bool snip_dragging = false;
     Point snip_drag_start;
     bool snip_rect_valid = false;

@@ -530,7 +530,7 @@ TEST_F(Picked, ThePickerRecoloursThePickedShapeAsOneStep) {
     start_pipette(s, ToolKind::freehand);
     PixelBuffer teal(size_t{s.width} * s.height * 4, 0);
     for (size_t i = 0; i < teal.size(); i += 4) {
-        teal[i] = 160; // blue
+        teal[i] = 160;     // blue
         teal[i + 1] = 128; // green
         teal[i + 3] = 255;
     }
@@ -650,6 +650,49 @@ TEST_F(TypedAgain, APressElsewhereEndsTheTypingWithItsEdit) {
     EXPECT_TRUE(on_key_up(s, 'R', NONE, T0));
     EXPECT_EQ(s.ui.tool, ToolKind::rectangle);
     EXPECT_EQ(s.text_buffer, "");
+}
+
+// A text cancelled with Esc comes back with Ctrl+Z right after, typed as far as it was; after
+// anything else Ctrl+Z is the undo it always was.
+TEST_F(Picked, ATextCancelledWithEscComesBackWithCtrlZRightAfter) {
+    s.ui.tool = ToolKind::text;
+    s.selected_tool = ToolKind::text;
+    on_left_button_down(s, {200, 300});
+    on_left_button_up(s, {200, 300}, NONE);
+    for (char c : std::string("hello")) {
+        on_char(s, static_cast<unsigned char>(c));
+    }
+    EXPECT_TRUE(on_key_down(s, KEY_ESCAPE, false, NONE, T0));
+    ASSERT_FALSE(s.text_active);
+    on_key_up(s, KEY_ESCAPE, NONE, T0);
+    on_key_down(s, 17, false, CTRL, T0); // Ctrl itself
+    EXPECT_TRUE(on_key_down(s, 'Z', false, CTRL, T0));
+    EXPECT_TRUE(s.text_active);
+    EXPECT_EQ(s.text_buffer, "hello");
+    EXPECT_TRUE(fake::near(s.text_anchor, Point{200, 300}));
+    EXPECT_TRUE(s.history.shapes.empty());
+
+    EXPECT_TRUE(on_key_down(s, KEY_ESCAPE, false, NONE, T0));
+    on_key_up(s, KEY_ESCAPE, NONE, T0);
+    on_left_button_down(s, {500, 500}); // something else: the text stays gone
+    on_left_button_up(s, {500, 500}, NONE);
+    on_key_down(s, KEY_ESCAPE, false, NONE, T0); // the new, empty text
+    on_key_down(s, 'Z', false, CTRL, T0);
+    EXPECT_FALSE(s.text_active);
+    EXPECT_EQ(s.text_buffer, "");
+}
+
+TEST_F(TypedAgain, EscThenCtrlZOpensTheTextAgainAsItWasTyped) {
+    type(" two");
+    on_key_down(s, KEY_ESCAPE, false, NONE, T0);
+    ASSERT_FALSE(s.text_active);
+    EXPECT_TRUE(on_key_down(s, 'Z', false, CTRL, T0));
+    EXPECT_TRUE(s.text_active);
+    EXPECT_EQ(s.text_buffer, "note two");
+    EXPECT_EQ(hidden_shape(s), 1u);
+    EXPECT_TRUE(on_char(s, KEY_ENTER));
+    EXPECT_EQ(shape_text(s.history.shapes[1]),
+              shape_text({GREEN, TextShape{28, {300, 300}, "note two"}}));
 }
 
 TEST_F(Picked, ADoubleClickWithoutAltIsAPressOfTheTool) {
