@@ -16,6 +16,19 @@ void forget_redo(ShapeHistory& history) {
     history.redo.shrink_to_fit();
     history.redo_edits.clear();
     history.redo_edits.shrink_to_fit();
+    history.kept_marks.clear();
+}
+
+// The canvas's drawing goes beneath as the newest kept one, the one kept before under it.
+void keep_current(ShapeHistory& history, bool earlier_show) {
+    if (history.kept) {
+        history.beneath.push_back(std::move(*history.kept));
+    }
+    history.kept = KeptDrawing{std::move(history.shapes), history.next_badge, earlier_show,
+                               std::move(history.edits)};
+    history.shapes = {};
+    history.edits = {};
+    history.next_badge = 1;
 }
 
 // An edit whose mark is the length of its list is that side's latest step.
@@ -61,9 +74,16 @@ void push_shape(ShapeHistory& history, Shape shape) {
         ++history.next_badge;
     }
     history.shapes.push_back(std::move(shape));
-    // A new shape ends the redo line; its memory goes at once.
+    // A new shape ends the redo line; its memory goes at once. A cleared drawing goes with it;
+    // an earlier show's stays beneath the new one.
     forget_redo(history);
-    history.kept.reset();
+    while (history.kept && !history.kept->earlier_show) {
+        history.kept.reset();
+        if (!history.beneath.empty()) {
+            history.kept = std::move(history.beneath.back());
+            history.beneath.pop_back();
+        }
+    }
 }
 
 Undone undo(ShapeHistory& history) {
@@ -76,13 +96,21 @@ Undone undo(ShapeHistory& history) {
         if (!history.kept) {
             return Undone::nothing;
         }
-        const Undone done =
-            history.kept->earlier_show ? Undone::earlier_drawing : Undone::cleared_drawing;
+        const bool earlier = history.kept->earlier_show;
+        // Steps of the drawing above wait to be redone: a redo keeps this one again first.
+        if (!history.redo.empty() || !history.redo_edits.empty()) {
+            history.kept_marks.push_back(
+                KeptMark{history.redo.size(), history.redo_edits.size(), earlier});
+        }
         history.shapes = std::move(history.kept->shapes);
         history.next_badge = history.kept->next_badge;
         history.edits = std::move(history.kept->edits);
         history.kept.reset();
-        return done;
+        if (!history.beneath.empty()) {
+            history.kept = std::move(history.beneath.back());
+            history.beneath.pop_back();
+        }
+        return earlier ? Undone::earlier_drawing : Undone::cleared_drawing;
     }
     Shape shape = std::move(history.shapes.back());
     history.shapes.pop_back();
@@ -95,6 +123,15 @@ Undone undo(ShapeHistory& history) {
 
 void redo(ShapeHistory& history) {
     ++history.changes;
+    const bool at_mark = !history.kept_marks.empty() &&
+                         history.kept_marks.back().redo_size == history.redo.size() &&
+                         history.kept_marks.back().redo_edits_size == history.redo_edits.size();
+    if (at_mark) {
+        const bool earlier = history.kept_marks.back().earlier_show;
+        history.kept_marks.pop_back();
+        keep_current(history, earlier);
+        return;
+    }
     if (latest_is_edit(history.redo_edits, history.redo.size())) {
         move_edit(history, history.redo_edits, history.edits, true);
         return;
@@ -116,6 +153,8 @@ void clear_shapes(ShapeHistory& history) {
     history.redo = {};
     history.next_badge = 1;
     history.kept.reset();
+    history.beneath = {};
+    history.kept_marks = {};
     history.edits = {};
     history.redo_edits = {};
 }
@@ -124,18 +163,21 @@ void keep_drawing(ShapeHistory& history, bool earlier_show) {
     ++history.changes;
     // A clear is always one undo step, also of a canvas its deletions emptied; a hide keeps
     // only a drawing with something in it.
+    // A hide's drawing replaces every one kept before; a clear's lies over them.
     if (!history.shapes.empty() || (!earlier_show && !history.edits.empty())) {
-        history.kept = KeptDrawing{std::move(history.shapes), history.next_badge, earlier_show,
-                                   std::move(history.edits)};
+        if (earlier_show) {
+            history.kept.reset();
+            history.beneath = {};
+        }
+        keep_current(history, earlier_show);
     } else if (history.kept && earlier_show) {
         history.kept->earlier_show = true;
     }
     history.shapes = {};
-    history.redo = {};
     history.next_badge = 1;
     // The edits went with the kept drawing, or belong to an emptied list that is not kept.
     history.edits = {};
-    history.redo_edits = {};
+    forget_redo(history);
 }
 
 bool can_undo(const ShapeHistory& history) {

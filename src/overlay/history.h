@@ -7,7 +7,8 @@
 
 namespace zeplar {
 
-// A new shape also forgets a kept drawing.
+// A new shape ends the redo line and forgets a cleared drawing; an earlier show's drawing
+// stays beneath it.
 void push_shape(ShapeHistory& history, Shape shape);
 
 // What an undo did.

@@ -256,12 +256,26 @@ struct KeptDrawing {
     std::vector<ShapeEdit> edits; // the kept shapes' edits, undone after the drawing is back
 };
 
+// Where a kept drawing was brought back while steps of the drawing above it waited to be
+// redone: a redo there keeps it again and goes on with those steps.
+struct KeptMark {
+    size_t redo_size = 0;
+    size_t redo_edits_size = 0;
+    bool earlier_show = false;
+};
+
 struct ShapeHistory {
     std::vector<Shape> shapes; // drawn in order, first lowest
     std::vector<Shape> redo;   // most recently undone last
     uint64_t next_badge = 1;
-    // Only while shapes and redo are empty: the first new shape forgets it.
+    // The drawing beneath the canvas's own history: undoing every step of the canvas and once
+    // more brings it back. A cleared one is forgotten by the next new shape; an earlier
+    // show's stays until the next hide's drawing replaces it.
     std::optional<KeptDrawing> kept;
+    // Drawings kept before it, under it (a clear's while an earlier show's lies beneath),
+    // newest last.
+    std::vector<KeptDrawing> beneath;
+    std::vector<KeptMark> kept_marks;
     // Edits of placed shapes, each side latest last; they never move the badge counter.
     std::vector<ShapeEdit> edits;
     std::vector<ShapeEdit> redo_edits;

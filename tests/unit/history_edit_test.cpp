@@ -144,6 +144,31 @@ TEST(HistoryEdits, AClearOfACanvasEmptiedByDeletionsIsUndoneInOneStep) {
     EXPECT_EQ(shapes_text(h.shapes), shapes_text({line_to(1), line_to(2)}));
 }
 
+// A clear over a drawing that lies beneath from an earlier show: the clear's drawing comes back
+// first, the earlier one after it, and a new shape forgets only the cleared one.
+TEST(HistoryEdits, AClearLiesOverTheEarlierShowsDrawing) {
+    ShapeHistory h;
+    push_shape(h, line_to(1));
+    keep_drawing(h, true); // the earlier show's
+    push_shape(h, line_to(2));
+    keep_drawing(h, false); // cleared
+    EXPECT_EQ(undo(h), Undone::cleared_drawing);
+    EXPECT_EQ(shapes_text(h.shapes), shapes_text({line_to(2)}));
+    EXPECT_EQ(undo(h), Undone::shape);
+    EXPECT_EQ(undo(h), Undone::earlier_drawing);
+    EXPECT_EQ(shapes_text(h.shapes), shapes_text({line_to(1)}));
+
+    ShapeHistory g;
+    push_shape(g, line_to(1));
+    keep_drawing(g, true);
+    push_shape(g, line_to(2));
+    keep_drawing(g, false);
+    push_shape(g, line_to(3)); // forgets the cleared drawing, not the earlier one
+    EXPECT_EQ(undo(g), Undone::shape);
+    EXPECT_EQ(undo(g), Undone::earlier_drawing);
+    EXPECT_EQ(shapes_text(g.shapes), shapes_text({line_to(1)}));
+}
+
 // A hide keeps what is on the canvas: an emptied one leaves an earlier kept drawing alone.
 TEST(HistoryEdits, AHideOfACanvasEmptiedByDeletionsKeepsNoEmptyDrawing) {
     ShapeHistory h;

@@ -70,10 +70,10 @@ Shape badge_shape(uint64_t number) {
 class NothingLost : public ::testing::Test {
 protected:
     void SetUp() override {
-        test::show_over_displays(s, 800, 600,
-                                 {DisplayEntry{true, 0, 0, 400, 600, true},
-                                  DisplayEntry{true, 400, 0, 800, 600, false}},
-                                 T0);
+        test::show_over_displays(
+            s, 800, 600,
+            {DisplayEntry{true, 0, 0, 400, 600, true}, DisplayEntry{true, 400, 0, 800, 600, false}},
+            T0);
         fake::window_log().calls.clear();
     }
     void TearDown() override { forget_cached_settings(); }
@@ -221,7 +221,7 @@ INSTANTIATE_TEST_SUITE_P(
                       on_escape_hotkey(s);
                   },
                   [](const OverlayState& s) {
-                      EXPECT_TRUE(s.escape_held); // the second press, down now
+                      EXPECT_TRUE(s.escape_held);           // the second press, down now
                       EXPECT_FALSE(OVERLAY_VISIBLE.load()); // nothing left: it hid
                       EXPECT_EQ(count_of(fake::window_log().calls, "kill_timer 9997"), 1u);
                   }},
@@ -398,9 +398,10 @@ INSTANTIATE_TEST_SUITE_P(
                       EXPECT_FALSE(s.snip_rect_valid);
                       // Without a selection Ctrl+C copies the display instead.
                       EXPECT_EQ(fake::export_log().calls,
-                                (std::vector<std::string>{"prepare dib", "prepare png", "prepare bitmap 400 600",
-                                        "open_clipboard", "empty_clipboard", "place dib",
-                                        "place png", "place bitmap 400 600", "close_clipboard"}));
+                                (std::vector<std::string>{
+                                    "prepare dib", "prepare png", "prepare bitmap 400 600",
+                                    "open_clipboard", "empty_clipboard", "place dib", "place png",
+                                    "place bitmap 400 600", "close_clipboard"}));
                   }},
         FaultCase{"f1_closing_the_settings_ends_the_key_capture",
                   [](OverlayState& s) {
@@ -432,9 +433,9 @@ INSTANTIATE_TEST_SUITE_P(
                           if (++dialogs > 1) {
                               return; // a second dialog opened: counted below, not nested on
                           }
-                          down(*open, 'S', CTRL_DOWN);        // a second save
+                          down(*open, 'S', CTRL_DOWN);          // a second save
                           on_left_button_down(*open, CANVAS_A); // a drag
-                          down(*open, 'R');                    // a spring
+                          down(*open, 'R');                     // a spring
                       };
                       down(s, CTRL, CTRL_DOWN);
                       down(s, 'S', CTRL_DOWN);
@@ -526,11 +527,14 @@ TEST_F(NothingLost, TheUndoButtonBringsTheDrawingBackInHungarian) {
     EXPECT_EQ(toast(s), "Előző rajz visszaállítva");
 }
 
-TEST_F(NothingLost, DrawingFirstForgetsTheEarlierDrawing) {
+// A stray shape after a show does not lose the earlier drawing: it lies beneath the new one,
+// one undo past the new steps, and redo walks forward again from there.
+TEST_F(NothingLost, DrawingFirstKeepsTheEarlierDrawingBeneath) {
     push_shape(s.history, line_shape());
     push_shape(s.history, line_shape());
     hide_overlay(s);
     show_overlay(&s);
+    s.ui.language = Language::English;
     use(s, ToolKind::badge);
     on_left_button_down(s, CANVAS_A);
     on_left_button_up(s, CANVAS_B, NONE);
@@ -538,9 +542,26 @@ TEST_F(NothingLost, DrawingFirstForgetsTheEarlierDrawing) {
     // The new badge counts from 1: the earlier drawing is no part of this one.
     EXPECT_EQ(std::get<BadgeShape>(s.history.shapes[0].data).number, 1u);
     down(s, 'Z', CTRL_DOWN);
+    EXPECT_TRUE(s.history.shapes.empty());
+    EXPECT_TRUE(can_undo(s.history));
+    down(s, 'Z', CTRL_DOWN);
+    EXPECT_EQ(toast(s), "Previous drawing restored");
+    ASSERT_EQ(s.history.shapes.size(), 2u);
+    EXPECT_EQ(shape_kind(s.history.shapes[0]), ShapeKind::line);
+    // Forward again: the earlier drawing goes back beneath, then the badge returns.
+    down(s, 'Y', CTRL_DOWN);
+    EXPECT_TRUE(s.history.shapes.empty());
+    down(s, 'Y', CTRL_DOWN);
+    ASSERT_EQ(s.history.shapes.size(), 1u);
+    EXPECT_EQ(shape_kind(s.history.shapes[0]), ShapeKind::badge);
+    EXPECT_EQ(s.history.next_badge, 2u);
+    // The next hide's drawing replaces it.
+    hide_overlay(s);
+    show_overlay(&s);
+    down(s, 'Z', CTRL_DOWN);
+    ASSERT_EQ(s.history.shapes.size(), 1u);
     down(s, 'Z', CTRL_DOWN);
     EXPECT_TRUE(s.history.shapes.empty());
-    EXPECT_EQ(s.history.redo.size(), 1u);
     EXPECT_FALSE(can_undo(s.history));
 }
 
@@ -691,12 +712,13 @@ TEST_P(Trail, RecoversTheMovesBetweenTwoHandledOnes) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, Trail,
     ::testing::Values(
-        TrailCase{"three_merged_moves_oldest_first",
-                  {{40, 4, 140}, {30, 3, 130}, {20, 2, 120}, {10, 1, 110}, {0, 0, 100}, {-5, 0, 90}},
-                  {40, 4, 140},
-                  {0, 0, 100},
-                  0,
-                  {{10, 1}, {20, 2}, {30, 3}}},
+        TrailCase{
+            "three_merged_moves_oldest_first",
+            {{40, 4, 140}, {30, 3, 130}, {20, 2, 120}, {10, 1, 110}, {0, 0, 100}, {-5, 0, 90}},
+            {40, 4, 140},
+            {0, 0, 100},
+            0,
+            {{10, 1}, {20, 2}, {30, 3}}},
         TrailCase{"nothing_merged", {{40, 4, 140}, {0, 0, 100}}, {40, 4, 140}, {0, 0, 100}, 0, {}},
         // The previous sample fell out of the record: back as far as it is not older.
         TrailCase{"previous_no_longer_recorded",
@@ -707,12 +729,13 @@ INSTANTIATE_TEST_SUITE_P(
                   {{30, 3}}},
         // The same place over and over (a pause) is one point, and a return to the previous
         // place is kept only where the pointer left it in between.
-        TrailCase{"repeats_left_out",
-                  {{40, 4, 140}, {40, 4, 139}, {30, 3, 130}, {30, 3, 125}, {0, 0, 110}, {0, 0, 100}},
-                  {40, 4, 140},
-                  {0, 0, 100},
-                  0,
-                  {{30, 3}}},
+        TrailCase{
+            "repeats_left_out",
+            {{40, 4, 140}, {40, 4, 139}, {30, 3, 130}, {30, 3, 125}, {0, 0, 110}, {0, 0, 100}},
+            {40, 4, 140},
+            {0, 0, 100},
+            0,
+            {{30, 3}}},
         TrailCase{"overlay_coordinates_left_of_the_primary_display",
                   {{-90, 4, 140}, {-100, 3, 120}, {-110, 0, 100}},
                   {-90, 4, 140},
