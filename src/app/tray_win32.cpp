@@ -126,7 +126,7 @@ void show_context_menu(const TrayData& data) {
         if (item.id == 0) {
             AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
         } else {
-            AppendMenuW(menu, item.checked ? MF_CHECKED : 0, item.id, to_wide(item.text).c_str());
+            AppendMenuW(menu, item.checked ? MF_CHECKED : 0, item.id, to_wide(menu_item_text(item.text)).c_str());
         }
     }
     SetMenuDefaultItem(menu, ID_TRAY_START_DRAWING, FALSE);
