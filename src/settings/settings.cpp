@@ -6,6 +6,7 @@
 #include "settings/autostart.h"
 
 #include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <cstdio>
 #include <mutex>
@@ -314,6 +315,32 @@ SettingsRecord load_settings() {
     return defaults;
 }
 
+namespace {
+
+std::atomic<SettingsListener> SAVED_LISTENER{nullptr};
+
+// Writes the text where the next load reads it; the path written, or none.
+std::optional<std::string> write_settings_file(const std::string& text) {
+    const SettingsPaths paths = settings_paths();
+    if (paths.beside_executable) {
+        if (write_file_replacing(*paths.beside_executable, text)) {
+            return paths.beside_executable;
+        }
+        // A folder that takes no new file may still hold a settings file that can be written.
+        // Loads read that file first, so it takes the save in place: sent elsewhere, the
+        // save would never be read back.
+        if (write_file_in_place(*paths.beside_executable, text)) {
+            return paths.beside_executable;
+        }
+    }
+    if (paths.app_data && write_file_replacing(*paths.app_data, text)) {
+        return paths.app_data;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
 void save_settings(const SettingsRecord& record) {
     {
         std::lock_guard<std::mutex> lock(SETTINGS_LOCK);
@@ -335,21 +362,14 @@ void save_settings(const SettingsRecord& record) {
         break;
     }
 
-    const SettingsPaths paths = settings_paths();
-    if (paths.beside_executable) {
-        if (write_file_replacing(*paths.beside_executable, text)) {
-            return;
-        }
-        // A folder that takes no new file may still hold a settings file that can be written.
-        // Loads read that file first, so it takes the save in place: sent elsewhere, the
-        // save would never be read back.
-        if (write_file_in_place(*paths.beside_executable, text)) {
-            return;
-        }
+    write_settings_file(text);
+    if (const SettingsListener listener = SAVED_LISTENER.load()) {
+        listener(record);
     }
-    if (paths.app_data) {
-        write_file_replacing(*paths.app_data, text);
-    }
+}
+
+void listen_to_saved_settings(SettingsListener listener) {
+    SAVED_LISTENER.store(listener);
 }
 
 SettingsRecord current_settings() {

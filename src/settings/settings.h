@@ -80,6 +80,11 @@ SettingsRecord load_settings();
 // Replaces the cached copy, brings the start-with-Windows value into line, writes the file.
 void save_settings(const SettingsRecord& record);
 
+// Told after every save, on the saving thread, with the record saved: what shows a setting
+// outside the overlay (the tray's tooltip) follows it at once. One listener; none at first.
+using SettingsListener = void (*)(const SettingsRecord& saved);
+void listen_to_saved_settings(SettingsListener listener);
+
 // A copy of the cached record, loading it first when there is none.
 SettingsRecord current_settings();
 

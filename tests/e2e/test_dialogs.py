@@ -22,7 +22,8 @@ from PIL import ImageOps, ImageStat
 
 from harness import wait_until
 from test_tray_and_hotkeys import (DEFAULT_SETTINGS_TEXT, RUN_KEY, open_tray_menu,
-                                   menu_window, overlay_visible, press_hotkey, tray_window)
+                                   menu_window, overlay_visible, press_hotkey, tray_tooltip,
+                                   tray_window)
 
 WIDTH, HEIGHT = 1280, 800
 SIZES = {"guide": (620, 530), "settings": (640, 630), "about": (460, 290)}
@@ -536,3 +537,23 @@ def test_settings_keys_page_and_switch_off_in_hungarian(desktop, zeplar):
                "the saved settings file")
     wait_until(lambda: desktop.reg_query(RUN_KEY, "Zeplar") is None, 30, 0.5,
                "the Run value to go")
+
+
+@pytest.mark.desktop(width=WIDTH, height=HEIGHT)
+def test_the_tray_tooltip_follows_the_language_at_once(desktop, zeplar):
+    start(desktop, zeplar, "hu")
+    assert tray_tooltip(desktop) == "Zeplar – Képernyő rajzoló és jegyzetelő (Ctrl+2)"
+    controls = settings_controls()
+    tray_command(desktop, "Beállítások...")
+    wait_until(lambda: overlay_visible(zeplar), 30, 0.2, "the overlay")
+    focus_overlay(desktop)
+    wait_texts(desktop, "settings", SETTINGS_GENERAL["hu"], "tooltip-settings-hu")
+    desktop.click(*middle(controls["english"]))
+    desktop.click(*middle(controls["F8"]))
+    wait_texts(desktop, "settings", SETTINGS_GENERAL["en"], "tooltip-settings-en")
+    desktop.click(*middle(controls["save"]))
+    wait_until(lambda: '"en"' in (zeplar.folder / "Zeplar.json").read_text(), SLOW, 0.5,
+               "the saved settings file")
+    press_hotkey(desktop, "F8")
+    wait_until(lambda: not overlay_visible(zeplar), 30, 0.2, "the overlay to hide")
+    assert tray_tooltip(desktop) == "Zeplar – Screen Annotation & Drawing (F8)"

@@ -73,6 +73,26 @@ def tray_icon_point(desktop):
     return x + height // 2, y + height // 2
 
 
+def tray_tooltip(desktop):
+    """The tip Wine's tray shows while the pointer rests on the program's icon. The tooltip
+    answers WM_GETTEXT with the tip it shows, which the probe asks for."""
+    x, y = tray_icon_point(desktop)
+    desktop.move(x - 4, y - 4)
+    time.sleep(0.3)
+    desktop.move(x, y)
+
+    def shown():
+        tips = [w["title"] for w in desktop.windows()
+                if w["class"] == "tooltips_class32" and w["visible"] and w["title"]]
+        return tips[0] if tips else None
+
+    tip = wait_until(shown, 20, 0.3, "the tray icon's tooltip")
+    desktop.move(x + 300, y + 300)
+    wait_until(lambda: not any(w["class"] == "tooltips_class32" and w["visible"]
+                               for w in desktop.windows()), 20, 0.3, "the tooltip to go")
+    return tip
+
+
 def focus_wine(desktop):
     desktop.xdotool("search", "--onlyvisible", "--name", "Wine System Tray", "windowfocus")
 
