@@ -27,10 +27,8 @@ struct Temporary {
     }
 };
 
-} // namespace
-
-SystemError replace_file_content(const std::string& path, std::string_view content) {
-    Temporary temporary;
+// The first free temporary name beside the path, created.
+SystemError make_temporary(const std::string& path, Temporary& temporary) {
     SystemError error = FILE_EXISTS_CODE;
     for (int attempt = 0; attempt < TEMPORARY_NAMES && error == FILE_EXISTS_CODE; ++attempt) {
         const std::string name = temporary_name(path, attempt);
@@ -39,6 +37,14 @@ SystemError replace_file_content(const std::string& path, std::string_view conte
             temporary.path = name;
         }
     }
+    return error;
+}
+
+} // namespace
+
+SystemError replace_file_content(const std::string& path, std::string_view content) {
+    Temporary temporary;
+    SystemError error = make_temporary(path, temporary);
     if (error != NO_ERROR_CODE) {
         return error;
     }
@@ -55,6 +61,11 @@ SystemError replace_file_content(const std::string& path, std::string_view conte
         temporary.moved = error == NO_ERROR_CODE;
     }
     return error;
+}
+
+bool can_make_file_beside(const std::string& path) {
+    Temporary temporary;
+    return make_temporary(path, temporary) == NO_ERROR_CODE;
 }
 
 bool write_file_replacing(const std::string& path, std::string_view content) {

@@ -75,9 +75,17 @@ inline constexpr TextPair AUTOSTART_LABEL{"Indítás a Windows-zal (Autostart a 
 inline constexpr TextPair UPDATES_LABEL{
     "Frissítések automatikus keresése indításkor (GitHub Releases)",
     "Automatically check for updates on startup (GitHub Releases)"};
-inline constexpr TextPair STORAGE_NOTE{
-    "A beállítások automatikusan hordozható formátumban (settings.json) tárolódnak.",
-    "Settings are stored automatically in portable format (settings.json)."};
+// Where the settings are kept; the file's path follows on the next line.
+inline constexpr TextPair STORAGE_BESIDE{"A beállítások a program mellett, hordozhatóan tárolódnak:",
+                                         "Settings are kept beside the program, portable:"};
+inline constexpr TextPair STORAGE_APP_DATA{
+    "A beállítások az alkalmazásadatok mappájában tárolódnak:",
+    "Settings are kept in the application-data folder:"};
+inline constexpr TextPair STORAGE_NOWHERE{
+    "A beállításokat nem lehet fájlba menteni: sem a program mappája, sem az alkalmazásadatok "
+    "mappája nem írható.",
+    "Settings cannot be kept in a file: neither the program's folder nor the application-data "
+    "folder can be written."};
 inline constexpr TextPair KEYS_HEADING{
     "Rajzeszközök gyorsbillentyűi (kattints a gombra a módosításhoz):",
     "Drawing tool shortcuts (click key pill to customize):"};
@@ -125,6 +133,14 @@ static_assert(every_text_filled(ABOUT_LINES));
 
 // "• Ctrl+2 (from anywhere in Windows)": the Guide's activation line for a hotkey label.
 std::string guide_hotkey_line(std::string_view hotkey, Language language);
+
+// The note of the General page on where the settings are kept: its first line, and the
+// file's path (a long one shortened in its middle), empty when there is no file.
+struct StorageNote {
+    std::string_view line;
+    std::string path;
+};
+StorageNote storage_note(const SettingsFile& file, Language language);
 
 // The orange prompt of the keys page while it waits for a key for this tool.
 std::string capture_prompt(ToolKind tool, Language language);

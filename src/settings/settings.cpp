@@ -18,6 +18,10 @@ namespace {
 
 std::mutex SETTINGS_LOCK;
 std::optional<SettingsRecord> CACHED_SETTINGS;
+// Guarded by SETTINGS_LOCK too. Known exactly once a save has landed; until then foreseen
+// by each load.
+SettingsFile FILE_IN_USE;
+bool FILE_SAVED = false;
 
 constexpr char32_t REPLACEMENT = 0xFFFD;
 
@@ -298,9 +302,48 @@ SettingsRecord parse_settings(std::string_view text, bool autostart_default) {
     return record;
 }
 
+namespace {
+
+SettingsFile file_at(const SettingsPaths& paths, const std::optional<std::string>& path) {
+    if (!path) {
+        return {};
+    }
+    const SettingsPlace place = path == paths.beside_executable ? SettingsPlace::beside_executable
+                                                                : SettingsPlace::app_data;
+    return {place, *path};
+}
+
+// Where save_settings would write now: beside the program when a new file can be made there
+// or one already is, else in the application-data folder.
+SettingsFile foresee_settings_file(const SettingsPaths& paths) {
+    if (paths.beside_executable && (file_exists(*paths.beside_executable) ||
+                                    can_make_file_beside(*paths.beside_executable))) {
+        return file_at(paths, paths.beside_executable);
+    }
+    return file_at(paths, paths.app_data);
+}
+
+void note_file_in_use(const SettingsFile& file, bool saved) {
+    std::lock_guard<std::mutex> lock(SETTINGS_LOCK);
+    if (saved || !FILE_SAVED) {
+        FILE_IN_USE = file;
+        FILE_SAVED = FILE_SAVED || saved;
+    }
+}
+
+} // namespace
+
 SettingsRecord load_settings() {
     const bool autostart_default = autostart_enabled();
     const SettingsPaths paths = settings_paths();
+    bool saved_already = false;
+    {
+        std::lock_guard<std::mutex> lock(SETTINGS_LOCK);
+        saved_already = FILE_SAVED;
+    }
+    if (!saved_already) {
+        note_file_in_use(foresee_settings_file(paths), false);
+    }
     for (const auto& path : {paths.beside_executable, paths.app_data}) {
         if (!path) {
             continue;
@@ -319,24 +362,24 @@ namespace {
 
 std::atomic<SettingsListener> SAVED_LISTENER{nullptr};
 
-// Writes the text where the next load reads it; the path written, or none.
-std::optional<std::string> write_settings_file(const std::string& text) {
+// Writes the text where the next load reads it; the file written, or nowhere.
+SettingsFile write_settings_file(const std::string& text) {
     const SettingsPaths paths = settings_paths();
     if (paths.beside_executable) {
         if (write_file_replacing(*paths.beside_executable, text)) {
-            return paths.beside_executable;
+            return file_at(paths, paths.beside_executable);
         }
         // A folder that takes no new file may still hold a settings file that can be written.
         // Loads read that file first, so it takes the save in place: sent elsewhere, the
         // save would never be read back.
         if (write_file_in_place(*paths.beside_executable, text)) {
-            return paths.beside_executable;
+            return file_at(paths, paths.beside_executable);
         }
     }
     if (paths.app_data && write_file_replacing(*paths.app_data, text)) {
-        return paths.app_data;
+        return file_at(paths, paths.app_data);
     }
-    return std::nullopt;
+    return {};
 }
 
 } // namespace
@@ -362,7 +405,7 @@ void save_settings(const SettingsRecord& record) {
         break;
     }
 
-    write_settings_file(text);
+    note_file_in_use(write_settings_file(text), true);
     if (const SettingsListener listener = SAVED_LISTENER.load()) {
         listener(record);
     }
@@ -388,6 +431,13 @@ SettingsRecord current_settings() {
 void forget_cached_settings() {
     std::lock_guard<std::mutex> lock(SETTINGS_LOCK);
     CACHED_SETTINGS.reset();
+    FILE_IN_USE = {};
+    FILE_SAVED = false;
+}
+
+SettingsFile settings_file_in_use() {
+    std::lock_guard<std::mutex> lock(SETTINGS_LOCK);
+    return FILE_IN_USE;
 }
 
 std::optional<ToolKind> tool_for_key(const KeyBindings& bindings, char32_t key) {

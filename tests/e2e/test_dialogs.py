@@ -131,13 +131,13 @@ SETTINGS_GENERAL = {
            "Globális aktiváló gyorsbillentyű (Bárhonnan a rendszerből):",
            "Rendszer és Indítás:", "Indítás a Windows-zal (Autostart a tálcán a háttérben)",
            "Frissítések automatikus keresése indításkor (GitHub Releases)",
-           "A beállítások automatikusan hordozható formátumban (settings.json) tárolódnak.",
-           "Mentés és Bezárás"],
+           "A beállítások a program mellett, hordozhatóan tárolódnak:",
+           "C:\\Zeplar\\Zeplar.json", "Mentés és Bezárás"],
     "en": ["Zeplar – Settings", "General", "Keybindings", "Language / Nyelv:",
            "Global Activation Hotkey (Anywhere from Windows):", "System & Startup:",
            "Start with Windows (Launch silently in system tray)",
            "Automatically check for updates on startup (GitHub Releases)",
-           "Settings are stored automatically in portable format (settings.json).",
+           "Settings are kept beside the program, portable:", "C:\\Zeplar\\Zeplar.json",
            "Save & Close"],
 }
 # The option texts are the same in both languages.

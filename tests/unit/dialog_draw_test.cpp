@@ -1,12 +1,17 @@
+#include "base/utf8.h"
+#include "case_name.h"
 #include "fakes/canvas_recorder.h"
+#include "fakes/fake_files.h"
 #include "fakes/fake_window.h"
 #include "fakes/render_fixture.h"
 #include "input/dialog_input.h"
 #include "render/dialogs.h"
+#include "settings/settings.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <ostream>
 #include <set>
 #include <string>
@@ -24,8 +29,22 @@ constexpr ColourF ACCENT{0.22f, 0.74f, 0.97f, 1};
 constexpr ColourF ORANGE{1, 0.65f, 0, 1};
 constexpr ColourF SELECTED{0.04f, 0.52f, 1.0f, 0.95f};
 
-// A 1920 x 1080 display with the pointer in the middle.
+const std::string EXE_JSON = "C:\\Tools\\Zeplar.json";
+const std::string APPDATA = "C:\\Users\\ada\\AppData\\Roaming";
+const std::string APPDATA_JSON = APPDATA + "\\Zeplar\\settings.json";
+
+// The program's folder takes new files; nothing is saved yet.
+void fresh_files() {
+    fake::reset_files();
+    fake::files().environment["APPDATA"] = APPDATA;
+    forget_cached_settings();
+}
+
+// A 1920 x 1080 display with the pointer in the middle, the settings read from beside the
+// program.
 OverlayState dialog_state(DialogKind dialog, Language language) {
+    fresh_files();
+    load_settings();
     fake::reset_window();
     fake::window_log().cursor = {960, 540};
     OverlayState state = fake::drawing_state(1920, 1080);
@@ -256,8 +275,9 @@ TEST(DialogDraw, AboutShowsTheProgramItsVersionAndTheLanguageItIsWrittenIn) {
 
 // The texts that are the same in both languages: option labels, version, key pills.
 bool language_neutral(const std::string& text) {
-    static const std::set<std::string> neutral = {"Magyar",     "English",   "Ctrl+2",        "F8",
-                                                  "Ctrl+Alt+D", "Win+Alt+D", "Zeplar v0.3.0", "?"};
+    static const std::set<std::string> neutral = {
+        "Magyar",     "English",       "Ctrl+2", "F8", "Ctrl+Alt+D",
+        "Win+Alt+D",  "Zeplar v0.3.0", "?",      "C:\\Tools\\Zeplar.json"};
     return neutral.count(text) > 0 || text.size() == 1;
 }
 
@@ -298,7 +318,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(PageCase{"guide", DialogKind::guide, 0, 19},
                       PageCase{"about", DialogKind::about, 0, 8},
                       // title, 2 tabs, 3 headings, 6 options, 2 switches, note, button
-                      PageCase{"settings_general", DialogKind::settings, 0, 16},
+                      // title, 2 tabs, 3 headings, 6 options, 2 switches, note and its
+                      // file, button
+                      PageCase{"settings_general", DialogKind::settings, 0, 17},
                       // title, 2 tabs, heading, hint, 12 names and 12 pills, 3 tips, reset,
                       // button
                       PageCase{"settings_keys", DialogKind::settings, 1, 34}));
@@ -320,10 +342,113 @@ TEST(DialogDraw, SettingsGeneralPageInHungarian) {
         "Rendszer és Indítás:",
         "Indítás a Windows-zal (Autostart a tálcán a háttérben)",
         "Frissítések automatikus keresése indításkor (GitHub Releases)",
-        "A beállítások automatikusan hordozható formátumban (settings.json) tárolódnak.",
+        "A beállítások a program mellett, hordozhatóan tárolódnak:",
+        "C:\\Tools\\Zeplar.json",
         "Mentés és Bezárás",
     };
     EXPECT_EQ(texts(draw(state)), expected);
+}
+
+// ---- where the settings are kept ---------------------------------------------------------
+
+struct StorageCase {
+    const char* name;
+    std::map<std::string, std::string> files;
+    std::set<std::string> read_only_folders;
+    bool app_data = true;
+    bool save = false; // a save first, else only a load
+    std::string english_line;
+    std::string path; // the second line; none when empty
+};
+
+const std::string BESIDE_LINE = "Settings are kept beside the program, portable:";
+const std::string APP_DATA_LINE = "Settings are kept in the application-data folder:";
+const std::string NOWHERE_LINE = "Settings cannot be kept in a file: neither the program's folder "
+                                 "nor the application-data folder can be written.";
+
+const StorageCase STORAGE_CASES[] = {
+    {"FileBesideTheProgram", {{EXE_JSON, "{}"}}, {}, true, false, BESIDE_LINE, EXE_JSON},
+    {"NoFileYetWritableFolder", {}, {}, true, false, BESIDE_LINE, EXE_JSON},
+    {"NoFileYetReadOnlyFolder", {}, {"C:\\Tools"}, true, false, APP_DATA_LINE, APPDATA_JSON},
+    {"AppDataFileInAReadOnlyFolder",
+     {{APPDATA_JSON, "{}"}},
+     {"C:\\Tools"},
+     true,
+     false,
+     APP_DATA_LINE,
+     APPDATA_JSON},
+    // The next save moves it beside the program, where every later load reads it.
+    {"AppDataFileButWritableFolder", {{APPDATA_JSON, "{}"}}, {}, true, false, BESIDE_LINE, EXE_JSON},
+    {"FileInAReadOnlyFolderIsWrittenInPlace",
+     {{EXE_JSON, "{}"}},
+     {"C:\\Tools"},
+     true,
+     true,
+     BESIDE_LINE,
+     EXE_JSON},
+    {"SavedToAppData", {}, {"C:\\Tools"}, true, true, APP_DATA_LINE, APPDATA_JSON},
+    {"NothingWritable", {}, {"C:\\Tools"}, false, false, NOWHERE_LINE, ""},
+    {"SaveFoundNoPlace", {}, {"C:\\Tools"}, false, true, NOWHERE_LINE, ""},
+};
+
+std::ostream& operator<<(std::ostream& os, const StorageCase& c) {
+    return os << c.name;
+}
+
+class StorageNote : public ::testing::TestWithParam<StorageCase> {};
+
+TEST_P(StorageNote, NamesTheFileInUse) {
+    const StorageCase& c = GetParam();
+    OverlayState state = dialog_state(DialogKind::settings, Language::English);
+    fresh_files();
+    for (const auto& [path, content] : c.files) {
+        fake::files().files[path] = content;
+    }
+    fake::files().read_only_folders = c.read_only_folders;
+    if (!c.app_data) {
+        fake::files().environment.erase("APPDATA");
+    }
+    load_settings();
+    if (c.save) {
+        save_settings(SettingsRecord{});
+    }
+    const std::vector<std::string> shown = texts(draw(state));
+    ASSERT_GE(shown.size(), 3u);
+    std::vector<std::string> expected = {c.english_line};
+    if (!c.path.empty()) {
+        expected.push_back(c.path);
+    }
+    expected.push_back("Save & Close");
+    EXPECT_EQ(std::vector<std::string>(shown.end() - static_cast<long>(expected.size()),
+                                       shown.end()),
+              expected);
+    // No other line names a file the program does not use.
+    for (const std::string& t : shown) {
+        if (t != c.path) {
+            EXPECT_EQ(t.find(".json"), std::string::npos) << t;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, StorageNote, ::testing::ValuesIn(STORAGE_CASES),
+                         test::CaseName{});
+
+TEST(DialogDraw, ALongSettingsPathKeepsItsDriveAndFileName) {
+    OverlayState state = dialog_state(DialogKind::settings, Language::Hungarian);
+    fresh_files();
+    const std::string folder = "C:\\Felhasználók\\" + std::string(120, 'x') + "\\Eszközök";
+    fake::files().executable = folder + "\\Zeplar.exe";
+    fake::files().folders.insert(folder);
+    load_settings();
+    const std::vector<std::string> shown = texts(draw(state));
+    ASSERT_GE(shown.size(), 2u);
+    const std::string& path = shown[shown.size() - 2];
+    EXPECT_EQ(shown[shown.size() - 3], "A beállítások a program mellett, hordozhatóan tárolódnak:");
+    EXPECT_EQ(count_code_points(path), 88u) << path;
+    EXPECT_EQ(path.rfind("C:\\Felhasználók\\xxxx", 0), 0u) << path;
+    EXPECT_NE(path.find("…"), std::string::npos) << path;
+    const std::string end = "x\\Eszközök\\Zeplar.json";
+    EXPECT_EQ(path.substr(path.size() - end.size()), end) << path;
 }
 
 TEST(DialogDraw, SettingsKeysPageInEnglish) {
