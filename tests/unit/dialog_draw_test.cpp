@@ -186,62 +186,55 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---- contents in both languages ----------------------------------------------------------
 
-TEST(DialogDraw, GuideListsTheShortcutsWithThePendingHotkey) {
+TEST(DialogDraw, GuideListsTheShortcutsWithThePendingHotkeyAndKeys) {
     OverlayState state = dialog_state(DialogKind::guide, Language::English);
     state.pending_settings.global_hotkey = "Win+Alt+D";
+    state.pending_settings.keybindings.keys[3] = U'Q'; // the rectangle's
     const std::vector<DrawCall> calls = draw(state);
-    const std::vector<std::string> expected = {
-        "Zeplar – Guide & Shortcuts",
-        "Activation:",
-        "• Win+Alt+D (from anywhere in Windows)",
-        "Drawing Tools:",
-        "• Pen / Line / Arrow: Freehand drawing, straight lines and directional arrows",
-        "• Rectangle / Circle: Outlining areas and highlighting key focal points",
-        "• Mask: Solid filled rectangle to quickly conceal sensitive data or passwords",
-        "• Numbering: Drag an arrow, numbered badge is placed at the arrow tail",
-        "• Curved Arrow/Line: Drag line, release, bend with mouse cursor, click to finish",
-        "• Text: Click anywhere and type directly onto the screen (press Enter to commit)",
-        "• Blur: Instantly blur out sensitive screen details and personal info",
-        "• Snip: Select any rectangular region to copy to clipboard or export",
-        "Colors & Shortcuts:",
-        "• Color Picker: 18 quick presets, custom palette mixer, and screen color picker",
-        "• Ctrl + Scroll (or scroll): Rapidly adjust stroke thickness & text size (1–32 px)",
-        "• Esc: Exit / Cancel   |   Ctrl + Z / Ctrl + Y: Undo / Redo",
-        "• Delete / Eraser: Clear all annotations (Clean screen, resets counter to #1)",
-        "• F1: Show or dismiss this help guide",
-        "Got it",
-    };
-    EXPECT_EQ(texts(calls), expected);
+    const std::vector<std::string> got = texts(calls);
+    ASSERT_GE(got.size(), 8u);
+    EXPECT_EQ(std::vector<std::string>(got.begin(), got.begin() + 8),
+              (std::vector<std::string>{
+                  "Zeplar – Guide & Shortcuts", "Activation:",
+                  "• Win+Alt+D (from anywhere in Windows)",
+                  "• Ctrl+2, Ctrl+Alt+D, Win+Alt+D, F8 or the tray icon; the same hides it",
+                  "Drawing Tools:", "P", "Pen: freehand drawing", "L"}));
+    EXPECT_EQ(got.back(), "Got it");
+    // The key pill shows the key the pending settings bind, beside the tool's name.
+    const auto rectangle = std::find(got.begin(), got.end(), "Rectangle: an outlined rectangle");
+    ASSERT_NE(rectangle, got.end());
+    EXPECT_EQ(*(rectangle - 1), "Q");
+
     const Rect p = dialog_layout(state)->panel;
     const DrawCall* heading = text_call(calls, "Colors & Shortcuts:");
     ASSERT_NE(heading, nullptr);
-    EXPECT_EQ(heading->rect, (Rect{p.left + 22, p.top + 282, p.right - 22, p.top + 300}));
     EXPECT_TRUE(near(heading->colour, ACCENT));
     EXPECT_FLOAT_EQ(heading->size, 12.5f);
     EXPECT_TRUE(heading->bold);
+    EXPECT_GT(heading->rect.left, p.left + 500); // the second column
     const DrawCall* last = text_call(calls, "• F1: Show or dismiss this help guide");
     ASSERT_NE(last, nullptr);
-    EXPECT_EQ(last->rect, (Rect{p.left + 30, p.top + 378, p.right - 22, p.top + 395}));
     EXPECT_FLOAT_EQ(last->size, 11.5f);
     EXPECT_FALSE(last->bold);
     const DrawCall* hotkey = text_call(calls, "• Win+Alt+D (from anywhere in Windows)");
     ASSERT_NE(hotkey, nullptr);
     EXPECT_FLOAT_EQ(hotkey->size, 12.0f);
+    EXPECT_EQ(hotkey->rect, (Rect{p.left + 30, p.top + 76, p.left + 540, p.top + 93}));
 }
 
 TEST(DialogDraw, GuideInHungarian) {
     OverlayState state = dialog_state(DialogKind::guide, Language::Hungarian);
-    const std::vector<DrawCall> calls = draw(state);
-    const std::vector<std::string> got = texts(calls);
-    ASSERT_EQ(got.size(), 19u);
+    const std::vector<std::string> got = texts(draw(state));
+    ASSERT_EQ(got.size(), 55u);
     EXPECT_EQ(got[1], "Aktiválás:");
     EXPECT_EQ(got[2], "• Ctrl+2 (bárhonnan a rendszerből)");
-    EXPECT_EQ(got[3], "Rajzeszközök:");
-    EXPECT_EQ(got[7], "• Számozás: Húzzon egy nyilat, a számozott körjelvény automatikusan a "
-                      "nyíl tövére kerül");
-    EXPECT_EQ(got[12], "Színek és Gyorsbillentyűk:");
-    EXPECT_EQ(got[15], "• Esc: Kilépés / Mégse   |   Ctrl + Z / Ctrl + Y: Visszavonás / Újra");
-    EXPECT_EQ(got[17], "• F1: Ezen súgóablak megjelenítése vagy bezárása");
+    EXPECT_EQ(got[4], "Rajzeszközök:");
+    EXPECT_EQ(got[5], "P");
+    EXPECT_EQ(got[6], "Rajz: szabadkézi rajz");
+    EXPECT_EQ(got[18], "Számozás: húzzon a jelvénytől oda, ahová a nyila mutat");
+    EXPECT_EQ(got[29], "Eszközbillentyűk:");
+    EXPECT_EQ(got[53], "• F1: Ezen súgóablak megjelenítése vagy bezárása");
+    EXPECT_EQ(got[54], "Rendben");
 }
 
 TEST(DialogDraw, AboutShowsTheProgramItsVersionAndTheLanguageItIsWrittenIn) {
@@ -315,7 +308,7 @@ TEST_P(EveryText, SwitchesLanguageWholly) {
 
 INSTANTIATE_TEST_SUITE_P(
     Pages, EveryText,
-    ::testing::Values(PageCase{"guide", DialogKind::guide, 0, 19},
+    ::testing::Values(PageCase{"guide", DialogKind::guide, 0, 55},
                       PageCase{"about", DialogKind::about, 0, 8},
                       // title, 2 tabs, 3 headings, 6 options, 2 switches, note, button
                       // title, 2 tabs, 3 headings, 6 options, 2 switches, note and its
