@@ -180,7 +180,7 @@ TEST_F(ShowHide, HideSavesColourAndWidthAndDropsTheDrawing) {
     EXPECT_FALSE(OVERLAY_VISIBLE.load());
     // The hue slider was being dragged: the mouse is given back before the window goes.
     EXPECT_EQ(fake::window_log().calls,
-              (std::vector<std::string>{"unregister_escape", "release_capture", "hide"}));
+              (std::vector<std::string>{"unregister_escape", "release_capture", "kill_timer 9996", "hide"}));
     EXPECT_TRUE(s.history.shapes.empty()); // the committed text went with the rest
     EXPECT_TRUE(s.history.redo.empty());
     EXPECT_FALSE(s.text_active || s.curve_pending || s.snip_rect_valid || s.hue_dragging);
