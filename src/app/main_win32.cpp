@@ -2,8 +2,10 @@
 // hidden overlay window with its state, the tray, then the message loop.
 #include "app/icons_win32.h"
 #include "app/overlay_window_win32.h"
+#include "app/startup_texts.h"
 #include "app/tray.h"
 #include "base/single_instance.h"
+#include "base/text_win32.h"
 #include "canvas/render_context.h"
 #include "capture/screen.h"
 #include "overlay/settings_notice.h"
@@ -19,10 +21,6 @@ namespace zeplar {
 
 namespace {
 
-constexpr wchar_t ALREADY_RUNNING_TEXT[] =
-    L"A Zeplar m\u00e1r fut a h\u00e1tt\u00e9rben!\n\nA rajzol\u00e1s elind\u00edt\u00e1s\u00e1hoz "
-    L"nyomja meg a Ctrl + 2 billenty\u0171kombin\u00e1ci\u00f3t, vagy kattintson a t\u00e1lca "
-    L"ikonra.";
 constexpr wchar_t WINDOW_ERROR_TEXT[] = L"Nem siker\u00fclt l\u00e9trehozni a Zeplar ablakot.";
 constexpr wchar_t TRAY_ERROR_TEXT[] =
     L"Nem siker\u00fclt regisztr\u00e1lni a t\u00e1lca ikont vagy a gyorsbillenty\u0171t.";
@@ -58,7 +56,8 @@ CursorHandle load_cursor(const wchar_t* id) {
 int run() {
     // The mutex is held until the process ends, or an update hands it to its successor.
     if (!claim_single_instance()) {
-        MessageBoxW(nullptr, ALREADY_RUNNING_TEXT, L"Zeplar", MB_ICONINFORMATION);
+        MessageBoxW(nullptr, to_wide(already_running_text()).c_str(), L"Zeplar",
+                    MB_ICONINFORMATION);
         return 0;
     }
 

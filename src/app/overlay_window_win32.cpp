@@ -4,11 +4,13 @@
 #include "input/keyboard.h"
 #include "input/mouse.h"
 #include "input/show_hide.h"
+#include "input/tooltip_input.h"
 #include "overlay/pointer_trail.h"
 #include "overlay/state.h"
 #include "overlay/status_message.h"
 #include "overlay/window.h"
 #include "render/frame.h"
+#include "ui/tooltip.h"
 
 #include <windowsx.h>
 
@@ -234,6 +236,8 @@ LRESULT CALLBACK overlay_window_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM 
             draw_if_due(hwnd, *state, on_toast_tick(*state));
         } else if (wparam == ESCAPE_WATCH_TIMER_ID) {
             watch_escape(*state);
+        } else if (wparam == TOOLTIP_TIMER_ID) {
+            draw_if_due(hwnd, *state, on_tooltip_timer(*state));
         }
         return 0;
     case WM_DESTROY:

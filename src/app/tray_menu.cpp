@@ -57,4 +57,16 @@ std::vector<TrayMenuItem> tray_menu_items(const SettingsRecord& settings, bool a
     };
 }
 
+std::string menu_item_text(std::string_view shown) {
+    std::string out;
+    out.reserve(shown.size());
+    for (const char c : shown) {
+        if (c == '&') {
+            out += '&';
+        }
+        out += c;
+    }
+    return out;
+}
+
 } // namespace zeplar

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace zeplar {
@@ -29,7 +30,12 @@ struct TrayMenuItem {
 // Title, a blank and the hotkey label in parentheses, in UTF-16 cut to 127 units.
 std::u16string tray_tooltip(const SettingsRecord& settings);
 
-// The context menu from top to bottom; the start-with-Windows item is checked when on.
+// The context menu from top to bottom, each item's text as it is shown; the
+// start-with-Windows item is checked when on.
 std::vector<TrayMenuItem> tray_menu_items(const SettingsRecord& settings, bool autostart_on);
+
+// A shown text as a Windows menu takes it: there an ampersand marks the next letter as the
+// item's mnemonic, so every shown one is doubled ("Guide & Shortcuts" stays whole).
+std::string menu_item_text(std::string_view shown);
 
 } // namespace zeplar

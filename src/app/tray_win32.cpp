@@ -41,6 +41,7 @@ constexpr HotkeyDef GLOBAL_HOTKEYS[GLOBAL_HOTKEY_COUNT] = {
 constexpr UINT_PTR HOTKEY_RETRY_TIMER = 1;
 constexpr UINT WM_HAND_OVER_SHELL = WM_APP + 1;
 constexpr UINT WM_TAKE_BACK_SHELL = WM_APP + 2;
+constexpr UINT WM_SETTINGS_SAVED = WM_APP + 3;
 constexpr UINT HAND_OVER_WAIT_MS = 5000;
 
 // One per process, never freed: the tray window's user data.
@@ -106,6 +107,30 @@ void take_back(TrayData& data) {
     take_hotkeys(data);
 }
 
+void set_tip(NOTIFYICONDATAW& icon_data, const std::u16string& tip) {
+    std::memcpy(icon_data.szTip, tip.data(), tip.size() * sizeof(char16_t));
+    icon_data.szTip[tip.size()] = L'\0';
+}
+
+// The tooltip follows a new language or hotkey label at once; the icon itself stays.
+void follow_settings(TrayData& data) {
+    const std::u16string tip = tray_tooltip(current_settings());
+    if (tip == reinterpret_cast<const char16_t*>(data.icon_data.szTip)) {
+        return;
+    }
+    set_tip(data.icon_data, tip);
+    NOTIFYICONDATAW change = data.icon_data;
+    change.uFlags = NIF_TIP;
+    Shell_NotifyIconW(NIM_MODIFY, &change);
+}
+
+// Told on whichever thread saved; the tray window's own thread changes the icon.
+void settings_saved(const SettingsRecord&) {
+    if (const HWND tray = TRAY_WINDOW.load()) {
+        PostMessageW(tray, WM_SETTINGS_SAVED, 0, 0);
+    }
+}
+
 void toggle_overlay(const TrayData& data) {
     if (OVERLAY_VISIBLE.load()) {
         if (OverlayState* state = overlay_state(data.overlay_window)) {
@@ -126,7 +151,7 @@ void show_context_menu(const TrayData& data) {
         if (item.id == 0) {
             AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
         } else {
-            AppendMenuW(menu, item.checked ? MF_CHECKED : 0, item.id, to_wide(item.text).c_str());
+            AppendMenuW(menu, item.checked ? MF_CHECKED : 0, item.id, to_wide(menu_item_text(item.text)).c_str());
         }
     }
     SetMenuDefaultItem(menu, ID_TRAY_START_DRAWING, FALSE);
@@ -216,6 +241,11 @@ LRESULT CALLBACK tray_window_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lpa
             take_back(*data);
         }
         return 0;
+    case WM_SETTINGS_SAVED:
+        if (data) {
+            follow_settings(*data);
+        }
+        return 0;
     case WM_DESTROY:
         if (data) {
             Shell_NotifyIconW(NIM_DELETE, &data->icon_data);
@@ -264,9 +294,7 @@ bool create_tray_icon(WindowHandle overlay) {
     if (!nid.hIcon) {
         nid.hIcon = LoadIconW(nullptr, IDI_APPLICATION);
     }
-    const std::u16string tip = tray_tooltip(current_settings());
-    std::memcpy(nid.szTip, tip.data(), tip.size() * sizeof(char16_t));
-    nid.szTip[tip.size()] = L'\0';
+    set_tip(nid, tray_tooltip(current_settings()));
     // Without a notification area (a bare X display under Wine) this fails; we go on.
     Shell_NotifyIconW(NIM_ADD, &nid);
 
@@ -275,6 +303,7 @@ bool create_tray_icon(WindowHandle overlay) {
 
     take_hotkeys(*data);
     TRAY_WINDOW.store(tray);
+    listen_to_saved_settings(settings_saved);
     return true;
 }
 

@@ -58,10 +58,8 @@ struct Temporary {
     }
 };
 
-} // namespace
-
-ReplaceResult replace_file(const std::string& path, std::string_view content) {
-    Temporary temporary;
+// The first free temporary name beside the path, created.
+SystemError make_temporary(const std::string& path, Temporary& temporary) {
     SystemError error = FILE_EXISTS_CODE;
     for (int attempt = 0; attempt < TEMPORARY_NAMES && error == FILE_EXISTS_CODE; ++attempt) {
         const std::string name = temporary_name_beside(path);
@@ -70,6 +68,14 @@ ReplaceResult replace_file(const std::string& path, std::string_view content) {
             temporary.path = name;
         }
     }
+    return error;
+}
+
+} // namespace
+
+ReplaceResult replace_file(const std::string& path, std::string_view content) {
+    Temporary temporary;
+    SystemError error = make_temporary(path, temporary);
     if (error != NO_ERROR_CODE) {
         return {error, ReplaceStep::temporary};
     }
@@ -91,6 +97,11 @@ ReplaceResult replace_file(const std::string& path, std::string_view content) {
 
 SystemError replace_file_content(const std::string& path, std::string_view content) {
     return replace_file(path, content).error;
+}
+
+bool can_make_file_beside(const std::string& path) {
+    Temporary temporary;
+    return make_temporary(path, temporary) == NO_ERROR_CODE;
 }
 
 bool write_file_replacing(const std::string& path, std::string_view content) {

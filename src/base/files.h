@@ -68,6 +68,10 @@ std::string temporary_name_beside(const std::string& path);
 // The same, telling only whether it worked.
 bool write_file_replacing(const std::string& path, std::string_view content);
 
+// Whether replace_file_content could make its temporary beside the path: one is made and
+// removed again, nothing else is touched.
+bool can_make_file_beside(const std::string& path);
+
 // Writes over a file that exists, in place: opened, cut to nothing, written and flushed. For
 // a file that may be written where no new file can be made beside it. False when the file is
 // missing, read-only, a folder or cannot be opened; a write failing part way leaves it short.

@@ -5,6 +5,7 @@
 #include "input/endings.h"
 #include "input/escape.h"
 #include "input/snip_save.h"
+#include "input/tooltip_input.h"
 #include "input/zoom.h"
 #include "overlay/history.h"
 #include "overlay/picking.h"
@@ -209,6 +210,7 @@ bool on_left_button_down(OverlayState& state, Point point, Modifiers modifiers, 
         return false;
     }
     focus_window(state.hwnd);
+    drop_tooltip(state); // the click's own frame follows
     if (state.dialog != DialogKind::none) {
         return dialog_click(state, point);
     }
@@ -293,6 +295,7 @@ bool on_pointer_move(OverlayState& state, Point point, std::span<const Point> me
     const ByteOptional<ToolbarButton> old_button = ui.hovered_button;
     const std::optional<MenuItemId> old_item = ui.hovered_menu_item;
     update_hover(ui, point);
+    repaint = follow_tooltip_hover(state, old_button) || repaint;
     if (ui.hovered_button != old_button ||
         old_item.has_value() != ui.hovered_menu_item.has_value() ||
         (old_item && !same_item(*old_item, *ui.hovered_menu_item))) {

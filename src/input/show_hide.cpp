@@ -3,6 +3,7 @@
 #include "capture/screen_seam.h"
 #include "input/endings.h"
 #include "input/overlay_capture.h"
+#include "input/tooltip_input.h"
 #include "overlay/history.h"
 #include "overlay/selection.h"
 #include "overlay/settings_notice.h"
@@ -125,6 +126,7 @@ void hide_overlay(OverlayState& state) {
     drop_drawing(state);
 
     state.toast_text.reset();
+    drop_tooltip(state);
     state.pipette_pixels.reset();
     state.view = ViewZoom{};
     if (state.ui.tool == ToolKind::pipette) {

@@ -211,6 +211,7 @@ struct UiState {
     MenuKind open_menu = MenuKind::none;
     ToolKind tool = ToolKind::freehand;
     ByteOptional<ToolbarButton> hovered_button;
+    ByteOptional<ToolbarButton> tooltip_button; // the button whose tooltip shows
     Rgb colour = {255, 59, 48};
 };
 

@@ -27,36 +27,79 @@ inline constexpr TextPair GUIDE_ACTIVATION{"Aktiválás:", "Activation:"};
 // The activation line for a hotkey label.
 inline constexpr TextPair GUIDE_HOTKEY_LINE{"• {} (bárhonnan a rendszerből)",
                                             "• {} (from anywhere in Windows)"};
+// A second activation line: every hotkey works, whichever the label names.
+inline constexpr TextPair GUIDE_ALL_HOTKEYS{
+    "• Ctrl+2, Ctrl+Alt+D, Win+Alt+D, F8 vagy a tálca ikon; ugyanez elrejti",
+    "• Ctrl+2, Ctrl+Alt+D, Win+Alt+D, F8 or the tray icon; the same hides it"};
 inline constexpr TextPair GUIDE_TOOLS_HEADING{"Rajzeszközök:", "Drawing Tools:"};
-inline constexpr std::array<TextPair, 8> GUIDE_TOOLS = {{
-    {"• Rajz / Vonal / Nyíl: Szabadkézi toll, egyenes vonalak és folyamatnyilak",
-     "• Pen / Line / Arrow: Freehand drawing, straight lines and directional arrows"},
-    {"• Téglalap / Kör: Területek keretezése és fókusz kiemelése (körvonal)",
-     "• Rectangle / Circle: Outlining areas and highlighting key focal points"},
-    {"• Takarás: Kitöltött téglalap érzékeny adatok, jelszavak azonnali maszkolására",
-     "• Mask: Solid filled rectangle to quickly conceal sensitive data or passwords"},
-    {"• Számozás: Húzzon egy nyilat, a számozott körjelvény automatikusan a nyíl tövére kerül",
-     "• Numbering: Drag an arrow, numbered badge is placed at the arrow tail"},
-    {"• Ív: Húzzon egy vonalat, engedje fel az egeret, hajlítsa meg a kurzorral, majd kattintson",
-     "• Curved Arrow/Line: Drag line, release, bend with mouse cursor, click to finish"},
-    {"• Szöveg: Kattintson bárhová és gépeljen közvetlenül a vászonra (Enter lezár)",
-     "• Text: Click anywhere and type directly onto the screen (press Enter to commit)"},
-    {"• Elmosás: Érzékeny adatok, képernyőterületek azonnali elhomályosítása",
-     "• Blur: Instantly blur out sensitive screen details and personal info"},
-    {"• Kivágás: Képernyőrészlet kijelölése másoláshoz vagy fájlba mentéshez",
-     "• Snip: Select any rectangular region to copy to clipboard or export"},
+// One line per tool, after its key and its name, in the key table's order.
+inline constexpr std::array<TextPair, TOOL_COUNT> GUIDE_TOOLS = {{
+    {"szabadkézi rajz", "freehand drawing"},
+    {"egyenes vonal", "a straight line"},
+    {"vonal nyílheggyel", "a line with an arrowhead"},
+    {"téglalap körvonala", "an outlined rectangle"},
+    {"kitöltött téglalap, eltakarja, ami alatta van", "a filled rectangle that hides what is beneath"},
+    {"kör vagy ellipszis", "a circle or an ellipse"},
+    {"húzzon a jelvénytől oda, ahová a nyila mutat", "drag from the badge to where its arrow points"},
+    {"húzza, engedje fel, hajlítsa az egérrel, kattintson", "drag, release, bend it with the mouse, click"},
+    {"kattintson, gépeljen, Enter", "click, type, Enter"},
+    {"húzza át azon, amit nem szabad elolvasni", "drag over what must not be read"},
+    {"terület kijelölése másoláshoz vagy mentéshez", "select a region to copy or save"},
+    {"kattintson, és felveszi a képernyő színét", "click to take a colour from the screen"},
+}};
+// A tool row: the tool's name and its line.
+inline constexpr TextPair GUIDE_TOOL_ROW{"{}: {}", "{}: {}"};
+inline constexpr TextPair GUIDE_KEYS_HEADING{"Eszközbillentyűk:", "Tool Keys:"};
+inline constexpr std::array<TextPair, 4> GUIDE_KEYS = {{
+    {"• Koppintás egy eszköz billentyűjére: arra az eszközre vált",
+     "• Tap a tool's key: switches to that tool"},
+    {"• Nyomva tartva: csak addig rajzol vele, utána visszajön az előző",
+     "• Hold it: the tool works while held, then yours is back"},
+    {"• Shift nyomva: vonal · Ctrl: nyíl · Ctrl + Shift: számozott nyíl",
+     "• Hold Shift: line · Ctrl: arrow · Ctrl + Shift: numbered badge"},
+    {"• A billentyűk a Beállításokban módosíthatók", "• The keys can be changed in Settings"},
+}};
+inline constexpr TextPair GUIDE_MOUSE_HEADING{"Egér és nagyítás:", "Mouse and Zoom:"};
+inline constexpr std::array<TextPair, 4> GUIDE_MOUSE = {{
+    {"• Görgő: vonalvastagság (1–32 px), a szöveg eszközzel a szövegméret",
+     "• Wheel: stroke width (1–32 px); with the text tool, the text size"},
+    {"• Jobb gomb: megszakítja a rajzolt alakzatot, máskor mint az Esc",
+     "• Right button: cancels the shape being drawn, otherwise as Esc"},
+    {"• Ctrl + görgő, Ctrl + plusz / mínusz: nagyítás a mutató alatt (8×-ig)",
+     "• Ctrl + wheel, Ctrl + plus / minus: zoom in under the pointer (up to 8×)"},
+    {"• Ctrl + 0: vissza 1×-re; a kijelző széleinél minden része látszik",
+     "• Ctrl + 0: back to 1×; move to the edges to see every part"},
+}};
+inline constexpr TextPair GUIDE_EDIT_HEADING{"Alakzat módosítása (Alt):", "Changing a Shape (Alt):"};
+inline constexpr std::array<TextPair, 5> GUIDE_EDIT = {{
+    {"• Alt + kattintás egy alakzaton: felveszi (szaggatott keret jelzi)",
+     "• Alt + click on a shape: picks it up (a dashed box shows it)"},
+    {"• Húzással mozgatja, a fogópontokkal méretezi (Shift: arányosan)",
+     "• Drag it to move it, a handle to resize it (Shift keeps proportions)"},
+    {"• Felvéve a görgő a vastagságát, szín, keverő vagy pipetta a színét állítja",
+     "• Picked: the wheel sets its width; swatch, mixer or picker its colour"},
+    {"• Delete törli; Esc vagy Alt + kattintás üres helyre leteszi",
+     "• Delete removes it; Esc or Alt + click on empty canvas puts it down"},
+    {"• Alt + dupla kattintás szövegen: újra gépelhető (Enter megtartja, Esc nem)",
+     "• Alt + double click on a text: type it again (Enter keeps it, Esc not)"},
 }};
 inline constexpr TextPair GUIDE_COLOURS_HEADING{"Színek és Gyorsbillentyűk:",
                                                 "Colors & Shortcuts:"};
-inline constexpr std::array<TextPair, 5> GUIDE_COLOURS = {{
-    {"• Színválasztó: 18 gyorsszín, Beépített színkeverő és Pipetta képernyő-mintavevő",
-     "• Color Picker: 18 quick presets, custom palette mixer, and screen color picker"},
-    {"• Ctrl + Görgő (vagy görgő): Vonalvastagság és szövegméret gyors állítása (1–32 px)",
-     "• Ctrl + Scroll (or scroll): Rapidly adjust stroke thickness & text size (1–32 px)"},
-    {"• Esc: Kilépés / Mégse   |   Ctrl + Z / Ctrl + Y: Visszavonás / Újra",
-     "• Esc: Exit / Cancel   |   Ctrl + Z / Ctrl + Y: Undo / Redo"},
-    {"• Delete / Radír: Rajzok azonnali letörlése (Tiszta lap, számláló nullázása 1-re)",
-     "• Delete / Eraser: Clear all annotations (Clean screen, resets counter to #1)"},
+inline constexpr std::array<TextPair, 8> GUIDE_COLOURS = {{
+    {"• Színmenü: 18 gyorsszín, keverő, pipetta, átlátszóság és vastagság",
+     "• Color menu: 18 presets, a mixer, the picker, opacity and width"},
+    {"• Ctrl + Z / Ctrl + Y: visszavonás / újra, lépésenként",
+     "• Ctrl + Z / Ctrl + Y: undo / redo, one step at a time"},
+    {"• Ctrl + Z egy új megnyitás után: visszahozza az előző rajzot",
+     "• Ctrl + Z right after a new show: brings the last drawing back"},
+    {"• Delete: a rajz törlése (Ctrl + Z visszahozza)",
+     "• Delete: clears the drawing (Ctrl + Z brings it back)"},
+    {"• Ctrl + S: az első kijelző mentése PNG-fájlba",
+     "• Ctrl + S: saves the first display as a PNG file"},
+    {"• Ctrl + C: a kivágás másolása, kivágás nélkül az első kijelzőé",
+     "• Ctrl + C: copies the snip or, with none, the first display"},
+    {"• Esc: egy lépés vissza; ha nincs mit, elrejti a rajzfelületet",
+     "• Esc: one step back; with nothing left, hides the overlay"},
     {"• F1: Ezen súgóablak megjelenítése vagy bezárása", "• F1: Show or dismiss this help guide"},
 }};
 
@@ -75,9 +118,17 @@ inline constexpr TextPair AUTOSTART_LABEL{"Indítás a Windows-zal (Autostart a 
 inline constexpr TextPair UPDATES_LABEL{
     "Frissítések automatikus keresése indításkor (GitHub Releases)",
     "Automatically check for updates on startup (GitHub Releases)"};
-inline constexpr TextPair STORAGE_NOTE{
-    "A beállítások automatikusan hordozható formátumban (settings.json) tárolódnak.",
-    "Settings are stored automatically in portable format (settings.json)."};
+// Where the settings are kept; the file's path follows on the next line.
+inline constexpr TextPair STORAGE_BESIDE{"A beállítások a program mellett, hordozhatóan tárolódnak:",
+                                         "Settings are kept beside the program, portable:"};
+inline constexpr TextPair STORAGE_APP_DATA{
+    "A beállítások az alkalmazásadatok mappájában tárolódnak:",
+    "Settings are kept in the application-data folder:"};
+inline constexpr TextPair STORAGE_NOWHERE{
+    "A beállításokat nem lehet fájlba menteni: sem a program mappája, sem az alkalmazásadatok "
+    "mappája nem írható.",
+    "Settings cannot be kept in a file: neither the program's folder nor the application-data "
+    "folder can be written."};
 inline constexpr TextPair KEYS_HEADING{
     "Rajzeszközök gyorsbillentyűi (kattints a gombra a módosításhoz):",
     "Drawing tool shortcuts (click key pill to customize):"};
@@ -118,6 +169,9 @@ inline constexpr std::array<TextPair, 4> ABOUT_LINES = {{
 }};
 
 static_assert(every_text_filled(GUIDE_TOOLS));
+static_assert(every_text_filled(GUIDE_KEYS));
+static_assert(every_text_filled(GUIDE_MOUSE));
+static_assert(every_text_filled(GUIDE_EDIT));
 static_assert(every_text_filled(GUIDE_COLOURS));
 static_assert(every_text_filled(ABOUT_LINES));
 
@@ -125,6 +179,14 @@ static_assert(every_text_filled(ABOUT_LINES));
 
 // "• Ctrl+2 (from anywhere in Windows)": the Guide's activation line for a hotkey label.
 std::string guide_hotkey_line(std::string_view hotkey, Language language);
+
+// The note of the General page on where the settings are kept: its first line, and the
+// file's path (a long one shortened in its middle), empty when there is no file.
+struct StorageNote {
+    std::string_view line;
+    std::string path;
+};
+StorageNote storage_note(const SettingsFile& file, Language language);
 
 // The orange prompt of the keys page while it waits for a key for this tool.
 std::string capture_prompt(ToolKind tool, Language language);

@@ -5,6 +5,7 @@
 #include "overlay/state.h"
 #include "render/dialog_draw.h"
 #include "render/dialog_texts.h"
+#include "render/guide.h"
 #include "ui/glyphs.h"
 
 #include <algorithm>
@@ -127,29 +128,6 @@ void draw_bottom_button(RenderContext& context, const OverlayState& state,
               b.top, b.right, b.bottom, 13.0f, WHITE, true, true);
 }
 
-void draw_guide(RenderContext& context, const OverlayState& state, const Rect& p) {
-    const Language language = state.pending_settings.language;
-    const float x1 = p.left + 22.0f;
-    const float x2 = p.left + 30.0f;
-    const float right = p.right - 22.0f;
-    draw_heading(context, pick(GUIDE_ACTIVATION, language), x1, p.top + 56.0f, right,
-                 p.top + 74.0f);
-    draw_text(context, guide_hotkey_line(state.pending_settings.global_hotkey, language), x2,
-              p.top + 76.0f, right, p.top + 94.0f, 12.0f, BODY, false, false);
-    draw_heading(context, pick(GUIDE_TOOLS_HEADING, language), x1, p.top + 102.0f, right,
-                 p.top + 120.0f);
-    for (size_t k = 0; k < GUIDE_TOOLS.size(); ++k) {
-        const float y = p.top + 122.0f + 19.0f * static_cast<float>(k);
-        draw_body(context, pick(GUIDE_TOOLS[k], language), x2, y, right, y + 17.0f);
-    }
-    draw_heading(context, pick(GUIDE_COLOURS_HEADING, language), x1, p.top + 282.0f, right,
-                 p.top + 300.0f);
-    for (size_t k = 0; k < GUIDE_COLOURS.size(); ++k) {
-        const float y = p.top + 302.0f + 19.0f * static_cast<float>(k);
-        draw_body(context, pick(GUIDE_COLOURS[k], language), x2, y, right, y + 17.0f);
-    }
-}
-
 void draw_about(RenderContext& context, const OverlayState& state, const Rect& p) {
     const Language language = state.pending_settings.language;
     program_mark(context, p.left + 22.0f, p.top + 58.0f, p.left + 68.0f, p.top + 104.0f);
@@ -181,7 +159,8 @@ void draw_body(RenderContext& context, std::string_view text, float left, float 
 DialogSize dialog_size(DialogKind dialog) {
     switch (dialog) {
     case DialogKind::guide:
-        return {620.0f, 530.0f};
+        // Two columns: every gesture, and still inside a 1280 x 720 display.
+        return {1100.0f, 640.0f};
     case DialogKind::settings:
         return {640.0f, 630.0f};
     case DialogKind::about:
@@ -201,7 +180,7 @@ DialogLayout dialog_layout_at(DialogKind dialog, float left, float top) {
     layout.close = {right - 38.0f, top + 10.0f, right - 10.0f, top + 38.0f};
     switch (dialog) {
     case DialogKind::guide:
-        layout.button = {left + 245.0f, bottom - 42.0f, left + 375.0f, bottom - 12.0f};
+        layout.button = {left + 485.0f, bottom - 42.0f, left + 615.0f, bottom - 12.0f};
         break;
     case DialogKind::settings:
         layout.button = {left + 230.0f, bottom - 44.0f, left + 410.0f, bottom - 12.0f};
@@ -265,7 +244,7 @@ void draw_dialog(RenderContext& context, const OverlayState& state) {
     draw_dialog_panel(context, state, *layout);
     switch (state.dialog) {
     case DialogKind::guide:
-        draw_guide(context, state, layout->panel);
+        draw_guide_content(context, state.pending_settings, layout->panel);
         break;
     case DialogKind::settings:
         draw_settings_content(context, state, layout->panel);

@@ -3,6 +3,7 @@
 #include "base/clock.h"
 #include "canvas/canvas.h"
 #include "overlay/history.h"
+#include "overlay/pointer.h"
 #include "overlay/selection.h"
 #include "overlay/state.h"
 #include "overlay/status_message.h"
@@ -13,7 +14,9 @@
 #include "render/shapes.h"
 #include "render/snip_chrome.h"
 #include "render/toasts.h"
+#include "settings/settings.h"
 #include "ui/toolbar.h"
+#include "ui/tooltip.h"
 
 namespace zeplar {
 
@@ -29,6 +32,16 @@ bool pointer_on_controls(const OverlayState& state) {
     return bar && contains(bar->bar, state.mouse);
 }
 
+// Each display's rectangle in overlay coordinates.
+std::vector<Rect> display_rects(const OverlayState& state) {
+    std::vector<Rect> out;
+    out.reserve(state.monitors.size());
+    for (const MonitorInfo& monitor : state.monitors) {
+        out.push_back(monitor_rect(state, monitor));
+    }
+    return out;
+}
+
 void draw_chrome(RenderContext& context, OverlayState& state) {
     UiState& ui = state.ui;
     if (state.selection.index) {
@@ -40,6 +53,7 @@ void draw_chrome(RenderContext& context, OverlayState& state) {
     ui.can_undo = can_undo(state.history);
     ui.can_redo = can_redo(state.history);
     draw_toolbar(ui, context);
+    draw_tooltip(context, ui, current_settings().keybindings, display_rects(state));
     if (toast_showing(state, monotonic_now())) {
         draw_toast(context, state);
     }

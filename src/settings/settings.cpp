@@ -6,6 +6,7 @@
 #include "settings/autostart.h"
 
 #include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <cstdio>
 #include <mutex>
@@ -19,6 +20,10 @@ namespace {
 
 std::mutex SETTINGS_LOCK;
 std::optional<SettingsRecord> CACHED_SETTINGS;
+// Guarded by SETTINGS_LOCK too. Known exactly once a save has landed; until then foreseen
+// by each load.
+SettingsFile FILE_IN_USE;
+bool FILE_SAVED = false;
 
 // Guards the notices only; never held with SETTINGS_LOCK.
 std::mutex NOTICE_LOCK;
@@ -233,14 +238,14 @@ std::string join_path(const std::string& folder, std::string_view name) {
 
 enum class FileState : uint8_t { missing, text, unreadable };
 
-struct SettingsFile {
+struct ProbedFile {
     FileState state = FileState::missing;
     std::string text;
     std::optional<Language> language; // what an unreadable file names, when it names one
 };
 
 // A folder is no settings file; a file that is there but gives no UTF-8 text is unreadable.
-SettingsFile probe_settings_file(const std::string& path) {
+ProbedFile probe_settings_file(const std::string& path) {
     if (is_folder(path)) {
         return {};
     }
@@ -338,9 +343,48 @@ SettingsRecord parse_settings(std::string_view text, bool autostart_default) {
     return record;
 }
 
+namespace {
+
+SettingsFile file_at(const SettingsPaths& paths, const std::optional<std::string>& path) {
+    if (!path) {
+        return {};
+    }
+    const SettingsPlace place = path == paths.beside_executable ? SettingsPlace::beside_executable
+                                                                : SettingsPlace::app_data;
+    return {place, *path};
+}
+
+// Where save_settings would write now: beside the program when a new file can be made there
+// or one already is, else in the application-data folder.
+SettingsFile foresee_settings_file(const SettingsPaths& paths) {
+    if (paths.beside_executable && (file_exists(*paths.beside_executable) ||
+                                    can_make_file_beside(*paths.beside_executable))) {
+        return file_at(paths, paths.beside_executable);
+    }
+    return file_at(paths, paths.app_data);
+}
+
+void note_file_in_use(const SettingsFile& file, bool saved) {
+    std::lock_guard<std::mutex> lock(SETTINGS_LOCK);
+    if (saved || !FILE_SAVED) {
+        FILE_IN_USE = file;
+        FILE_SAVED = FILE_SAVED || saved;
+    }
+}
+
+} // namespace
+
 SettingsRecord load_settings() {
     const bool autostart_default = autostart_enabled();
     const SettingsPaths paths = settings_paths();
+    bool saved_already = false;
+    {
+        std::lock_guard<std::mutex> lock(SETTINGS_LOCK);
+        saved_already = FILE_SAVED;
+    }
+    if (!saved_already) {
+        note_file_in_use(foresee_settings_file(paths), false);
+    }
     // Each with the language the file names, if any; else the one finally loaded.
     std::vector<std::pair<std::string, std::optional<Language>>> unreadable;
     std::optional<SettingsRecord> record;
@@ -348,7 +392,7 @@ SettingsRecord load_settings() {
         if (!path) {
             continue;
         }
-        const SettingsFile file = probe_settings_file(*path);
+        const ProbedFile file = probe_settings_file(*path);
         if (file.state == FileState::text) {
             record = parse_settings(file.text, autostart_default);
             break;
@@ -368,6 +412,59 @@ SettingsRecord load_settings() {
     }
     return *record;
 }
+
+namespace {
+
+std::atomic<SettingsListener> SAVED_LISTENER{nullptr};
+
+// Writes the text where the next load reads it; the file written, or nowhere, and then the
+// person is told.
+SettingsFile write_settings_file(const std::string& text, const SettingsRecord& record) {
+    // The save goes to the first place whose file the next load reads: a settings file that
+    // is there stops the search, whether or not the save can be written over it; a missing
+    // one (or a folder in its place) is passed by the load, and so by the save; a file that
+    // cannot be read is kept and passed by both.
+    const SettingsPaths paths = settings_paths();
+    std::optional<std::string> unsaved_path;
+    SystemError unsaved_error = NO_ERROR_CODE;
+    Language language = record.language;
+    for (const auto& path : {paths.beside_executable, paths.app_data}) {
+        if (!path) {
+            continue;
+        }
+        const ProbedFile file = probe_settings_file(*path);
+        if (file.state == FileState::unreadable) {
+            if (!unsaved_path) {
+                unsaved_path = *path;
+                language = file.language.value_or(language); // as its own notice was told
+            }
+            continue;
+        }
+        const ReplaceResult result = replace_file(*path, text);
+        if (result.error == NO_ERROR_CODE) {
+            return file_at(paths, *path);
+        }
+        if (file.state == FileState::text) {
+            // A folder that takes no new file may still let its file be written in place. Any
+            // other failure keeps the old file whole rather than risk leaving it short.
+            if (result.failed_at == ReplaceStep::temporary &&
+                result.error == ACCESS_DENIED_CODE && write_file_in_place(*path, text)) {
+                return file_at(paths, *path);
+            }
+            raise_notice({SettingsProblem::unsaved, *path, record.language, result.error});
+            return {};
+        }
+        if (!unsaved_path) {
+            unsaved_path = *path;
+            unsaved_error = result.error;
+        }
+    }
+    raise_notice(
+        {SettingsProblem::unsaved, unsaved_path.value_or(std::string()), language, unsaved_error});
+    return {};
+}
+
+} // namespace
 
 void save_settings(const SettingsRecord& record) {
     {
@@ -390,47 +487,14 @@ void save_settings(const SettingsRecord& record) {
         break;
     }
 
-    // The save goes to the first place whose file the next load reads: a settings file that
-    // is there stops the search, whether or not the save can be written over it; a missing
-    // one (or a folder in its place) is passed by the load, and so by the save; a file that
-    // cannot be read is kept and passed by both.
-    const SettingsPaths paths = settings_paths();
-    std::optional<std::string> unsaved_path;
-    SystemError unsaved_error = NO_ERROR_CODE;
-    Language language = record.language;
-    for (const auto& path : {paths.beside_executable, paths.app_data}) {
-        if (!path) {
-            continue;
-        }
-        const SettingsFile file = probe_settings_file(*path);
-        if (file.state == FileState::unreadable) {
-            if (!unsaved_path) {
-                unsaved_path = *path;
-                language = file.language.value_or(language); // as its own notice was told
-            }
-            continue;
-        }
-        const ReplaceResult result = replace_file(*path, text);
-        if (result.error == NO_ERROR_CODE) {
-            return;
-        }
-        if (file.state == FileState::text) {
-            // A folder that takes no new file may still let its file be written in place. Any
-            // other failure keeps the old file whole rather than risk leaving it short.
-            if (result.failed_at == ReplaceStep::temporary &&
-                result.error == ACCESS_DENIED_CODE && write_file_in_place(*path, text)) {
-                return;
-            }
-            raise_notice({SettingsProblem::unsaved, *path, record.language, result.error});
-            return;
-        }
-        if (!unsaved_path) {
-            unsaved_path = *path;
-            unsaved_error = result.error;
-        }
+    note_file_in_use(write_settings_file(text, record), true);
+    if (const SettingsListener listener = SAVED_LISTENER.load()) {
+        listener(record);
     }
-    raise_notice(
-        {SettingsProblem::unsaved, unsaved_path.value_or(std::string()), language, unsaved_error});
+}
+
+void listen_to_saved_settings(SettingsListener listener) {
+    SAVED_LISTENER.store(listener);
 }
 
 SettingsRecord current_settings() {
@@ -462,6 +526,13 @@ void forget_settings_notices() {
 void forget_cached_settings() {
     std::lock_guard<std::mutex> lock(SETTINGS_LOCK);
     CACHED_SETTINGS.reset();
+    FILE_IN_USE = {};
+    FILE_SAVED = false;
+}
+
+SettingsFile settings_file_in_use() {
+    std::lock_guard<std::mutex> lock(SETTINGS_LOCK);
+    return FILE_IN_USE;
 }
 
 std::optional<ToolKind> tool_for_key(const KeyBindings& bindings, char32_t key) {

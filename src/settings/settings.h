@@ -101,10 +101,25 @@ std::vector<SettingsNotice> take_settings_notices();
 // Forgets which notices were given: for tests, which stand for several runs of the program.
 void forget_settings_notices();
 
+// The settings file the program keeps its settings in: where the last save landed or, before
+// the first save, where the last load found a save would land.
+enum class SettingsPlace : uint8_t { beside_executable, app_data, nowhere };
+struct SettingsFile {
+    SettingsPlace place = SettingsPlace::nowhere;
+    std::string path; // empty when nowhere
+};
+SettingsFile settings_file_in_use();
+
+// Told after every save, on the saving thread, with the record saved: what shows a setting
+// outside the overlay (the tray's tooltip) follows it at once. One listener; none at first.
+using SettingsListener = void (*)(const SettingsRecord& saved);
+void listen_to_saved_settings(SettingsListener listener);
+
 // A copy of the cached record, loading it first when there is none.
 SettingsRecord current_settings();
 
-// Empties the cached copy, so that the next current_settings reads the file again.
+// Empties the cached copy, so that the next current_settings reads the file again, and
+// forgets which file is in use.
 void forget_cached_settings();
 
 // The tool bound to a key (ASCII letters in either case), the first in table order when a

@@ -22,17 +22,20 @@ from PIL import ImageOps, ImageStat
 
 from harness import wait_until
 from test_tray_and_hotkeys import (DEFAULT_SETTINGS_TEXT, RUN_KEY, open_tray_menu,
-                                   menu_window, overlay_visible, press_hotkey, tray_window)
+                                   menu_window, overlay_visible, press_hotkey, tray_tooltip,
+                                   tray_window)
 
 WIDTH, HEIGHT = 1280, 800
-SIZES = {"guide": (620, 530), "settings": (640, 630), "about": (460, 290)}
+SIZES = {"guide": (1100, 640), "settings": (640, 630), "about": (460, 290)}
+# The smallest display the Guide is laid out for: its panel fits there whole.
+GUIDE_HEIGHT = 720
 SLOW = 120  # seconds a step may take to show on a loaded machine
 
 
-def panel(dialog):
+def panel(dialog, height=HEIGHT):
     """The dialog's panel on the one display, centred, as left, top, right, bottom."""
     w, h = SIZES[dialog]
-    left, top = (WIDTH - w) // 2, (HEIGHT - h) // 2
+    left, top = (WIDTH - w) // 2, (height - h) // 2
     return left, top, left + w, top + h
 
 
@@ -72,41 +75,84 @@ def settings_controls():
 
 # ---- what each dialog must say --------------------------------------------------------
 
+GUIDE_TOOLS = {
+    "hu": ["Rajz: szabadkézi rajz", "Vonal: egyenes vonal", "Nyíl: vonal nyílheggyel",
+           "Téglalap: téglalap körvonala",
+           "Takarás: kitöltött téglalap, eltakarja, ami alatta van",
+           "Kör: kör vagy ellipszis",
+           "Számozás: húzzon a jelvénytől oda, ahová a nyila mutat",
+           "Ív: húzza, engedje fel, hajlítsa az egérrel, kattintson",
+           "Szöveg: kattintson, gépeljen, Enter",
+           "Elmosás: húzza át azon, amit nem szabad elolvasni",
+           "Kivágás: terület kijelölése másoláshoz vagy mentéshez",
+           "Pipetta: kattintson, és felveszi a képernyő színét"],
+    "en": ["Pen: freehand drawing", "Line: a straight line", "Arrow: a line with an arrowhead",
+           "Rectangle: an outlined rectangle",
+           "Mask: a filled rectangle that hides what is beneath",
+           "Circle: a circle or an ellipse",
+           "Numbered: drag from the badge to where its arrow points",
+           "Curve: drag, release, bend it with the mouse, click", "Text: click, type, Enter",
+           "Blur: drag over what must not be read", "Snip: select a region to copy or save",
+           "Picker: click to take a colour from the screen"],
+}
+
 GUIDE = {
     "hu": ["Zeplar – Útmutató és Gyorsbillentyűk", "Aktiválás:",
-           "• Ctrl+2 (bárhonnan a rendszerből)", "Rajzeszközök:",
-           "• Rajz / Vonal / Nyíl: Szabadkézi toll, egyenes vonalak és folyamatnyilak",
-           "• Téglalap / Kör: Területek keretezése és fókusz kiemelése (körvonal)",
-           "• Takarás: Kitöltött téglalap érzékeny adatok, jelszavak azonnali maszkolására",
-           "• Számozás: Húzzon egy nyilat, a számozott körjelvény automatikusan a nyíl tövére "
-           "kerül",
-           "• Ív: Húzzon egy vonalat, engedje fel az egeret, hajlítsa meg a kurzorral, majd "
-           "kattintson",
-           "• Szöveg: Kattintson bárhová és gépeljen közvetlenül a vászonra (Enter lezár)",
-           "• Elmosás: Érzékeny adatok, képernyőterületek azonnali elhomályosítása",
-           "• Kivágás: Képernyőrészlet kijelölése másoláshoz vagy fájlba mentéshez",
+           "• Ctrl+2 (bárhonnan a rendszerből)",
+           "• Ctrl+2, Ctrl+Alt+D, Win+Alt+D, F8 vagy a tálca ikon; ugyanez elrejti",
+           "Rajzeszközök:"] + GUIDE_TOOLS["hu"] + [
+           "Eszközbillentyűk:",
+           "• Koppintás egy eszköz billentyűjére: arra az eszközre vált",
+           "• Nyomva tartva: csak addig rajzol vele, utána visszajön az előző",
+           "• Shift nyomva: vonal · Ctrl: nyíl · Ctrl + Shift: számozott nyíl",
+           "• A billentyűk a Beállításokban módosíthatók",
+           "Egér és nagyítás:",
+           "• Görgő: vonalvastagság (1–32 px), a szöveg eszközzel a szövegméret",
+           "• Jobb gomb: megszakítja a rajzolt alakzatot, máskor mint az Esc",
+           "• Ctrl + görgő, Ctrl + plusz / mínusz: nagyítás a mutató alatt (8×-ig)",
+           "• Ctrl + 0: vissza 1×-re; a kijelző széleinél minden része látszik",
+           "Alakzat módosítása (Alt):",
+           "• Alt + kattintás egy alakzaton: felveszi (szaggatott keret jelzi)",
+           "• Húzással mozgatja, a fogópontokkal méretezi (Shift: arányosan)",
+           "• Felvéve a görgő a vastagságát, egy szín vagy a keverő a színét állítja",
+           "• Delete törli; Esc vagy Alt + kattintás üres helyre leteszi",
+           "• Alt + dupla kattintás szövegen: újra gépelhető (Enter megtartja, Esc nem)",
            "Színek és Gyorsbillentyűk:",
-           "• Színválasztó: 18 gyorsszín, Beépített színkeverő és Pipetta képernyő-mintavevő",
-           "• Ctrl + Görgő (vagy görgő): Vonalvastagság és szövegméret gyors állítása "
-           "(1–32 px)",
-           "• Esc: Kilépés / Mégse | Ctrl + Z / Ctrl + Y: Visszavonás / Újra",
-           "• Delete / Radír: Rajzok azonnali letörlése (Tiszta lap, számláló nullázása 1-re)",
+           "• Színmenü: 18 gyorsszín, keverő, pipetta, átlátszóság és vastagság",
+           "• Ctrl + Z / Ctrl + Y: visszavonás / újra, lépésenként",
+           "• Ctrl + Z egy új megnyitás után: visszahozza az előző rajzot",
+           "• Delete: a rajz törlése (Ctrl + Z visszahozza)",
+           "• Ctrl + S: az első kijelző mentése PNG-fájlba",
+           "• Ctrl + C: a kivágás másolása, kivágás nélkül az első kijelzőé",
+           "• Esc: egy lépés vissza; ha nincs mit, elrejti a rajzfelületet",
            "• F1: Ezen súgóablak megjelenítése vagy bezárása", "Rendben"],
     "en": ["Zeplar – Guide & Shortcuts", "Activation:", "• Ctrl+2 (from anywhere in Windows)",
-           "Drawing Tools:",
-           "• Pen / Line / Arrow: Freehand drawing, straight lines and directional arrows",
-           "• Rectangle / Circle: Outlining areas and highlighting key focal points",
-           "• Mask: Solid filled rectangle to quickly conceal sensitive data or passwords",
-           "• Numbering: Drag an arrow, numbered badge is placed at the arrow tail",
-           "• Curved Arrow/Line: Drag line, release, bend with mouse cursor, click to finish",
-           "• Text: Click anywhere and type directly onto the screen (press Enter to commit)",
-           "• Blur: Instantly blur out sensitive screen details and personal info",
-           "• Snip: Select any rectangular region to copy to clipboard or export",
+           "• Ctrl+2, Ctrl+Alt+D, Win+Alt+D, F8 or the tray icon; the same hides it",
+           "Drawing Tools:"] + GUIDE_TOOLS["en"] + [
+           "Tool Keys:",
+           "• Tap a tool's key: switches to that tool",
+           "• Hold it: the tool works while held, then yours is back",
+           "• Hold Shift: line · Ctrl: arrow · Ctrl + Shift: numbered badge",
+           "• The keys can be changed in Settings",
+           "Mouse and Zoom:",
+           "• Wheel: stroke width (1–32 px); with the text tool, the text size",
+           "• Right button: cancels the shape being drawn, otherwise as Esc",
+           "• Ctrl + wheel, Ctrl + plus / minus: zoom in under the pointer (up to 8×)",
+           "• Ctrl + 0: back to 1×; move to the edges to see every part",
+           "Changing a Shape (Alt):",
+           "• Alt + click on a shape: picks it up (a dashed box shows it)",
+           "• Drag it to move it, a handle to resize it (Shift keeps proportions)",
+           "• Picked: the wheel sets its width, a swatch or the mixer its colour",
+           "• Delete removes it; Esc or Alt + click on empty canvas puts it down",
+           "• Alt + double click on a text: type it again (Enter keeps it, Esc not)",
            "Colors & Shortcuts:",
-           "• Color Picker: 18 quick presets, custom palette mixer, and screen color picker",
-           "• Ctrl + Scroll (or scroll): Rapidly adjust stroke thickness & text size (1–32 px)",
-           "• Esc: Exit / Cancel | Ctrl + Z / Ctrl + Y: Undo / Redo",
-           "• Delete / Eraser: Clear all annotations (Clean screen, resets counter to #1)",
+           "• Color menu: 18 presets, a mixer, the picker, opacity and width",
+           "• Ctrl + Z / Ctrl + Y: undo / redo, one step at a time",
+           "• Ctrl + Z right after a new show: brings the last drawing back",
+           "• Delete: clears the drawing (Ctrl + Z brings it back)",
+           "• Ctrl + S: saves the first display as a PNG file",
+           "• Ctrl + C: copies the snip or, with none, the first display",
+           "• Esc: one step back; with nothing left, hides the overlay",
            "• F1: Show or dismiss this help guide", "Got it"],
 }
 
@@ -130,13 +176,13 @@ SETTINGS_GENERAL = {
            "Globális aktiváló gyorsbillentyű (Bárhonnan a rendszerből):",
            "Rendszer és Indítás:", "Indítás a Windows-zal (Autostart a tálcán a háttérben)",
            "Frissítések automatikus keresése indításkor (GitHub Releases)",
-           "A beállítások automatikusan hordozható formátumban (settings.json) tárolódnak.",
-           "Mentés és Bezárás"],
+           "A beállítások a program mellett, hordozhatóan tárolódnak:",
+           "C:\\Zeplar\\Zeplar.json", "Mentés és Bezárás"],
     "en": ["Zeplar – Settings", "General", "Keybindings", "Language / Nyelv:",
            "Global Activation Hotkey (Anywhere from Windows):", "System & Startup:",
            "Start with Windows (Launch silently in system tray)",
            "Automatically check for updates on startup (GitHub Releases)",
-           "Settings are stored automatically in portable format (settings.json).",
+           "Settings are kept beside the program, portable:", "C:\\Zeplar\\Zeplar.json",
            "Save & Close"],
 }
 # The option texts are the same in both languages.
@@ -212,12 +258,20 @@ def ocr_lines(desktop, image, box, one_line=False, joined=False):
 
 def dialog_lines(desktop, image, dialog):
     """What OCR reads in a dialog: its panel, and its bottom button on its own (a lone line
-    of white on blue, which a whole-page reading passes over)."""
-    left, top, right, bottom = panel(dialog)
-    button = {"guide": (left + 245, bottom - 42, left + 375, bottom - 12),
+    of white on blue, which a whole-page reading passes over). The Guide's two columns are
+    read one by one, so that no line runs on into the other column."""
+    height = image.height
+    left, top, right, bottom = panel(dialog, height)
+    button = {"guide": (left + 485, bottom - 42, left + 615, bottom - 12),
               "settings": (left + 230, bottom - 44, left + 410, bottom - 12),
               "about": (left + 165, bottom - 42, left + 295, bottom - 12)}[dialog]
-    lines = ocr_lines(desktop, image, panel(dialog))
+    if dialog == "guide":
+        middle = (left + right) // 2
+        lines = ocr_lines(desktop, image, (left, top, right, top + 48))
+        lines += ocr_lines(desktop, image, (left, top + 48, middle, bottom - 46))
+        lines += ocr_lines(desktop, image, (middle, top + 48, right, bottom - 46))
+    else:
+        lines = ocr_lines(desktop, image, panel(dialog, height))
     controls = [button]
     if dialog == "settings":
         # Tabs and options, each a short text on a pill of its own, likewise.
@@ -361,18 +415,21 @@ def tap(desktop, key):
 
 # ---- the tests ------------------------------------------------------------------------
 
-@pytest.mark.desktop(width=WIDTH, height=HEIGHT)
+@pytest.mark.desktop(width=WIDTH, height=GUIDE_HEIGHT)
 @pytest.mark.parametrize("language", ["hu", "en"])
 def test_f1_shows_the_guide_and_f1_again_closes_it(desktop, zeplar, language):
     start(desktop, zeplar, language)
     show_overlay(desktop, zeplar)
-    box = panel("guide")
+    box = panel("guide", GUIDE_HEIGHT)
     # The pointer's brush cursor, which follows the mouse, out of the dialog's way first.
-    desktop.move(WIDTH - 5, HEIGHT - 5)
+    desktop.move(WIDTH - 5, GUIDE_HEIGHT - 5)
+
+    # Below the toolbar, whose colour button shows the red of the brush too.
+    below_toolbar = (box[0], max(box[1], 90), box[2], box[3])
 
     def clear_of_the_brush():
         image = desktop.screenshot()
-        red = [p for p in image.crop(box).getdata() if p[0] > 150 and p[1] < 100]
+        red = [p for p in image.crop(below_toolbar).getdata() if p[0] > 150 and p[1] < 100]
         return None if red else image
 
     before = wait_until(clear_of_the_brush, SLOW, 1.0, "the brush cursor to follow")
@@ -536,3 +593,23 @@ def test_settings_keys_page_and_switch_off_in_hungarian(desktop, zeplar):
                "the saved settings file")
     wait_until(lambda: desktop.reg_query(RUN_KEY, "Zeplar") is None, 30, 0.5,
                "the Run value to go")
+
+
+@pytest.mark.desktop(width=WIDTH, height=HEIGHT)
+def test_the_tray_tooltip_follows_the_language_at_once(desktop, zeplar):
+    start(desktop, zeplar, "hu")
+    assert tray_tooltip(desktop) == "Zeplar – Képernyő rajzoló és jegyzetelő (Ctrl+2)"
+    controls = settings_controls()
+    tray_command(desktop, "Beállítások...")
+    wait_until(lambda: overlay_visible(zeplar), 30, 0.2, "the overlay")
+    focus_overlay(desktop)
+    wait_texts(desktop, "settings", SETTINGS_GENERAL["hu"], "tooltip-settings-hu")
+    desktop.click(*middle(controls["english"]))
+    desktop.click(*middle(controls["F8"]))
+    wait_texts(desktop, "settings", SETTINGS_GENERAL["en"], "tooltip-settings-en")
+    desktop.click(*middle(controls["save"]))
+    wait_until(lambda: '"en"' in (zeplar.folder / "Zeplar.json").read_text(), SLOW, 0.5,
+               "the saved settings file")
+    press_hotkey(desktop, "F8")
+    wait_until(lambda: not overlay_visible(zeplar), 30, 0.2, "the overlay to hide")
+    assert tray_tooltip(desktop) == "Zeplar – Screen Annotation & Drawing (F8)"

@@ -404,3 +404,47 @@ def test_esc_in_the_dialog_closes_only_the_dialog(desktop, zeplar):
     # Esc belongs to the overlay again, and with nothing left to cancel it hides it.
     press_hotkey(desktop, "Escape")
     wait_until(lambda: not overlay_visible(zeplar), 15, 0.2, "the overlay to hide")
+
+
+# The rectangle's button with the pen selected (the toolbar's first place on this display).
+RECTANGLE_BUTTON = (312, 54)
+
+
+def test_a_tooltip_names_the_button_and_stays_out_of_the_saved_picture(desktop, zeplar):
+    before = show_overlay(desktop, zeplar)
+    focus_overlay(desktop)
+    desktop.move(*RECTANGLE_BUTTON)
+    x, y = RECTANGLE_BUTTON
+    below = (x - 90, 84, x + 90, 106)  # under the toolbar and its shadow
+
+    def read(shot):
+        crop = shot.crop(below).convert("L")
+        crop = crop.resize((crop.width * 4, crop.height * 4))
+        path = desktop.root / "tip.png"
+        crop.save(path)
+        out = subprocess.run(["tesseract", str(path), "-", "-l", "hun+eng", "--psm", "7"],
+                             capture_output=True, text=True, timeout=120).stdout
+        return " ".join(out.split())
+
+    _, shot = harness.wait_for_screen_text(desktop, lambda s: s, read,
+                                              lambda t: t == "Téglalap (R)", 20,
+                                              "the rectangle's tooltip")
+    harness.ARTEFACTS.mkdir(parents=True, exist_ok=True)
+    shot.save(harness.ARTEFACTS / "tooltip-rectangle.png")
+    # Beside the button, below the toolbar: the frozen screen is covered there now.
+    assert differing_pixels(before.crop(below), shot.crop(below), []) > 0
+
+    # Saved while it shows: the picture is the frozen screen alone.
+    desktop.key("ctrl+s")
+    folder = out_folder(desktop)
+    type_path_and_save(desktop, r"C:\out\with tooltip.png")
+    from PIL import Image
+
+    saved = Image.open(wait_file(folder / "with tooltip.png")).convert("RGB")
+    assert differing_pixels(before, saved, []) == 0
+
+    # Off the button, it goes.
+    focus_overlay(desktop)
+    desktop.move(640, 400)
+    wait_until(lambda: differing_pixels(before.crop(below), desktop.screenshot().crop(below),
+                                        []) == 0, 15, 0.3, "the tooltip to go")

@@ -46,6 +46,32 @@ def test_second_start_tells_the_first_runs_and_leaves_it_alone(desktop, zeplar):
     assert zeplar.overlay()["hwnd"] == first["hwnd"]
 
 
+ALREADY_RUNNING_ENGLISH = ("Zeplar is already running in the background!\n\nTo start drawing, "
+                           "press Ctrl + 2 or click the tray icon.")
+
+
+@pytest.mark.parametrize("settings, expected", [
+    ('{"language": "en"}', ALREADY_RUNNING_ENGLISH),
+    ('{"language": "hu"}', ALREADY_RUNNING),
+    ('{"language": "en", broken', ALREADY_RUNNING_ENGLISH),
+    (b'{"language": "en", "note": "\xff"}', ALREADY_RUNNING),
+    (None, ALREADY_RUNNING),
+], ids=["english", "hungarian", "cut-short-keeps-what-it-reads", "not-utf8", "no-file"])
+def test_second_start_speaks_the_language_of_the_settings_file(desktop, zeplar, settings,
+                                                               expected):
+    if isinstance(settings, bytes):
+        (zeplar.folder / "Zeplar.json").write_bytes(settings)
+    elif settings is not None:
+        (zeplar.folder / "Zeplar.json").write_text(settings)
+    zeplar.start()
+    zeplar.wait_started()
+    zeplar.start()
+    box = desktop.wait_window("#32770", "Zeplar", visible=True)[0]
+    assert expected in [c["text"] for c in box["children"]]
+    desktop.click_child(box, "OK")
+    wait_until(lambda: len(zeplar.pids()) == 1, 15, what="the second copy to end")
+
+
 @pytest.mark.parametrize("leftovers", [["Zeplar.exe.old", "Zeplar.exe.new"], ["Zeplar.exe.old"],
                                        ["Zeplar.exe.new"]])
 def test_update_leftovers_are_removed_at_start(desktop, zeplar, leftovers):

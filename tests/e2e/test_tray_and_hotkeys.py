@@ -73,6 +73,26 @@ def tray_icon_point(desktop):
     return x + height // 2, y + height // 2
 
 
+def tray_tooltip(desktop):
+    """The tip Wine's tray shows while the pointer rests on the program's icon. The tooltip
+    answers WM_GETTEXT with the tip it shows, which the probe asks for."""
+    x, y = tray_icon_point(desktop)
+    desktop.move(x - 4, y - 4)
+    time.sleep(0.3)
+    desktop.move(x, y)
+
+    def shown():
+        tips = [w["title"] for w in desktop.windows()
+                if w["class"] == "tooltips_class32" and w["visible"] and w["title"]]
+        return tips[0] if tips else None
+
+    tip = wait_until(shown, 20, 0.3, "the tray icon's tooltip")
+    desktop.move(x + 300, y + 300)
+    wait_until(lambda: not any(w["class"] == "tooltips_class32" and w["visible"]
+                               for w in desktop.windows()), 20, 0.3, "the tooltip to go")
+    return tip
+
+
 def focus_wine(desktop):
     desktop.xdotool("search", "--onlyvisible", "--name", "Wine System Tray", "windowfocus")
 
@@ -118,14 +138,30 @@ def reference_menu(desktop, lines):
 
 
 def menu_lines(texts, checked=None):
-    """Reference menu lines: None a separator, the first item the default."""
+    """Reference menu lines: None a separator, the first item the default. The texts are
+    what a person reads, so an ampersand (a mnemonic marker in a menu) goes in doubled."""
     lines = []
     for i, text in enumerate(texts):
         if text is None:
             lines.append("-")
         else:
-            lines.append(("!" if i == 0 else "*" if text == checked else "") + text)
+            lines.append(("!" if i == 0 else "*" if text == checked else "") +
+                         text.replace("&", "&&"))
     return lines
+
+
+def ocr_line(desktop, picture, box):
+    """One line of text in a box of a picture, read by tesseract from a grey crop with a
+    light margin, enlarged."""
+    from PIL import Image, ImageOps
+
+    crop = ImageOps.expand(picture.crop(box).convert("L"), 8, fill=255)
+    crop = crop.resize((crop.width * 4, crop.height * 4), Image.LANCZOS)
+    path = desktop.root / "ocr.png"
+    crop.save(path)
+    out = subprocess.run(["tesseract", str(path), "-", "-l", "eng", "--psm", "7"],
+                         capture_output=True, text=True, timeout=120, check=True).stdout
+    return " ".join(out.split())
 
 
 def open_tray_menu(desktop, name=None):
@@ -230,6 +266,22 @@ def test_tray_menu_in_hungarian_then_english(desktop, zeplar):
         DEFAULT_SETTINGS_TEXT.replace('"hu"', '"en"').replace('"Ctrl+2"', '"F8"'))
     started(desktop, zeplar)
     assert_tray_menu_shows(desktop, "tray-menu-english", ENGLISH_MENU)
+
+
+@pytest.mark.desktop(width=1280, height=800)
+def test_the_guide_item_reads_guide_and_shortcuts(desktop, zeplar):
+    (zeplar.folder / "Zeplar.json").write_text(DEFAULT_SETTINGS_TEXT.replace('"hu"', '"en"'))
+    started(desktop, zeplar)
+    english = ["Start Drawing (Ctrl+2)"] + ENGLISH_MENU[1:]
+    places = assert_tray_menu_shows(desktop, "tray-menu-guide-item", english)
+    # Read from the screen too: the ampersand is there, no letter is underlined instead.
+    box, shown = open_tray_menu(desktop, "tray-menu-guide-item-read")
+    desktop.key("Escape")
+    row = places[english.index("Guide & Shortcuts (F1)")]
+    # Inside the menu's border, which would read as a letter.
+    text = ocr_line(desktop, shown, (3, row["top"] - box[1], shown.width - 3,
+                                     row["bottom"] - box[1]))
+    assert text == "Guide & Shortcuts (F1)"
 
 
 @pytest.mark.desktop(width=1280, height=800)

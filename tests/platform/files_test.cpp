@@ -101,6 +101,16 @@ TEST_F(ReplaceOnDisk, APersonsTmpFileBesideTheTargetKeepsItsBytes) {
     EXPECT_EQ(names_in(folder), (std::set<std::wstring>{L"shot.png", L"shot.png.tmp"}));
 }
 
+TEST_F(ReplaceOnDisk, TheTrialFileIsGoneAndThePersonsFilesStay) {
+    const std::wstring target = folder + L"\\Zeplar.json";
+    put(target + L".tmp", "mine");
+    EXPECT_TRUE(can_make_file_beside(utf8(target)));
+    EXPECT_EQ(get(target + L".tmp"), "mine");
+    EXPECT_EQ(names_in(folder), (std::set<std::wstring>{L"Zeplar.json.tmp"}));
+    // No folder to make it in.
+    EXPECT_FALSE(can_make_file_beside(utf8(folder + L"\\missing\\Zeplar.json")));
+}
+
 TEST_F(ReplaceOnDisk, AFailedWriteLeavesTheTargetAndThePersonsFilesAlone) {
     const std::wstring target = folder + L"\\shot.png";
     put(target, "old picture");

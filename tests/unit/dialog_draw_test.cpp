@@ -1,12 +1,17 @@
+#include "base/utf8.h"
+#include "case_name.h"
 #include "fakes/canvas_recorder.h"
+#include "fakes/fake_files.h"
 #include "fakes/fake_window.h"
 #include "fakes/render_fixture.h"
 #include "input/dialog_input.h"
 #include "render/dialogs.h"
+#include "settings/settings.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <ostream>
 #include <set>
 #include <string>
@@ -24,8 +29,22 @@ constexpr ColourF ACCENT{0.22f, 0.74f, 0.97f, 1};
 constexpr ColourF ORANGE{1, 0.65f, 0, 1};
 constexpr ColourF SELECTED{0.04f, 0.52f, 1.0f, 0.95f};
 
-// A 1920 x 1080 display with the pointer in the middle.
+const std::string EXE_JSON = "C:\\Tools\\Zeplar.json";
+const std::string APPDATA = "C:\\Users\\ada\\AppData\\Roaming";
+const std::string APPDATA_JSON = APPDATA + "\\Zeplar\\settings.json";
+
+// The program's folder takes new files; nothing is saved yet.
+void fresh_files() {
+    fake::reset_files();
+    fake::files().environment["APPDATA"] = APPDATA;
+    forget_cached_settings();
+}
+
+// A 1920 x 1080 display with the pointer in the middle, the settings read from beside the
+// program.
 OverlayState dialog_state(DialogKind dialog, Language language) {
+    fresh_files();
+    load_settings();
     fake::reset_window();
     fake::window_log().cursor = {960, 540};
     OverlayState state = fake::drawing_state(1920, 1080);
@@ -167,62 +186,55 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---- contents in both languages ----------------------------------------------------------
 
-TEST(DialogDraw, GuideListsTheShortcutsWithThePendingHotkey) {
+TEST(DialogDraw, GuideListsTheShortcutsWithThePendingHotkeyAndKeys) {
     OverlayState state = dialog_state(DialogKind::guide, Language::English);
     state.pending_settings.global_hotkey = "Win+Alt+D";
+    state.pending_settings.keybindings.keys[3] = U'Q'; // the rectangle's
     const std::vector<DrawCall> calls = draw(state);
-    const std::vector<std::string> expected = {
-        "Zeplar – Guide & Shortcuts",
-        "Activation:",
-        "• Win+Alt+D (from anywhere in Windows)",
-        "Drawing Tools:",
-        "• Pen / Line / Arrow: Freehand drawing, straight lines and directional arrows",
-        "• Rectangle / Circle: Outlining areas and highlighting key focal points",
-        "• Mask: Solid filled rectangle to quickly conceal sensitive data or passwords",
-        "• Numbering: Drag an arrow, numbered badge is placed at the arrow tail",
-        "• Curved Arrow/Line: Drag line, release, bend with mouse cursor, click to finish",
-        "• Text: Click anywhere and type directly onto the screen (press Enter to commit)",
-        "• Blur: Instantly blur out sensitive screen details and personal info",
-        "• Snip: Select any rectangular region to copy to clipboard or export",
-        "Colors & Shortcuts:",
-        "• Color Picker: 18 quick presets, custom palette mixer, and screen color picker",
-        "• Ctrl + Scroll (or scroll): Rapidly adjust stroke thickness & text size (1–32 px)",
-        "• Esc: Exit / Cancel   |   Ctrl + Z / Ctrl + Y: Undo / Redo",
-        "• Delete / Eraser: Clear all annotations (Clean screen, resets counter to #1)",
-        "• F1: Show or dismiss this help guide",
-        "Got it",
-    };
-    EXPECT_EQ(texts(calls), expected);
+    const std::vector<std::string> got = texts(calls);
+    ASSERT_GE(got.size(), 8u);
+    EXPECT_EQ(std::vector<std::string>(got.begin(), got.begin() + 8),
+              (std::vector<std::string>{
+                  "Zeplar – Guide & Shortcuts", "Activation:",
+                  "• Win+Alt+D (from anywhere in Windows)",
+                  "• Ctrl+2, Ctrl+Alt+D, Win+Alt+D, F8 or the tray icon; the same hides it",
+                  "Drawing Tools:", "P", "Pen: freehand drawing", "L"}));
+    EXPECT_EQ(got.back(), "Got it");
+    // The key pill shows the key the pending settings bind, beside the tool's name.
+    const auto rectangle = std::find(got.begin(), got.end(), "Rectangle: an outlined rectangle");
+    ASSERT_NE(rectangle, got.end());
+    EXPECT_EQ(*(rectangle - 1), "Q");
+
     const Rect p = dialog_layout(state)->panel;
     const DrawCall* heading = text_call(calls, "Colors & Shortcuts:");
     ASSERT_NE(heading, nullptr);
-    EXPECT_EQ(heading->rect, (Rect{p.left + 22, p.top + 282, p.right - 22, p.top + 300}));
     EXPECT_TRUE(near(heading->colour, ACCENT));
     EXPECT_FLOAT_EQ(heading->size, 12.5f);
     EXPECT_TRUE(heading->bold);
+    EXPECT_GT(heading->rect.left, p.left + 500); // the second column
     const DrawCall* last = text_call(calls, "• F1: Show or dismiss this help guide");
     ASSERT_NE(last, nullptr);
-    EXPECT_EQ(last->rect, (Rect{p.left + 30, p.top + 378, p.right - 22, p.top + 395}));
     EXPECT_FLOAT_EQ(last->size, 11.5f);
     EXPECT_FALSE(last->bold);
     const DrawCall* hotkey = text_call(calls, "• Win+Alt+D (from anywhere in Windows)");
     ASSERT_NE(hotkey, nullptr);
     EXPECT_FLOAT_EQ(hotkey->size, 12.0f);
+    EXPECT_EQ(hotkey->rect, (Rect{p.left + 30, p.top + 76, p.left + 540, p.top + 93}));
 }
 
 TEST(DialogDraw, GuideInHungarian) {
     OverlayState state = dialog_state(DialogKind::guide, Language::Hungarian);
-    const std::vector<DrawCall> calls = draw(state);
-    const std::vector<std::string> got = texts(calls);
-    ASSERT_EQ(got.size(), 19u);
+    const std::vector<std::string> got = texts(draw(state));
+    ASSERT_EQ(got.size(), 55u);
     EXPECT_EQ(got[1], "Aktiválás:");
     EXPECT_EQ(got[2], "• Ctrl+2 (bárhonnan a rendszerből)");
-    EXPECT_EQ(got[3], "Rajzeszközök:");
-    EXPECT_EQ(got[7], "• Számozás: Húzzon egy nyilat, a számozott körjelvény automatikusan a "
-                      "nyíl tövére kerül");
-    EXPECT_EQ(got[12], "Színek és Gyorsbillentyűk:");
-    EXPECT_EQ(got[15], "• Esc: Kilépés / Mégse   |   Ctrl + Z / Ctrl + Y: Visszavonás / Újra");
-    EXPECT_EQ(got[17], "• F1: Ezen súgóablak megjelenítése vagy bezárása");
+    EXPECT_EQ(got[4], "Rajzeszközök:");
+    EXPECT_EQ(got[5], "P");
+    EXPECT_EQ(got[6], "Rajz: szabadkézi rajz");
+    EXPECT_EQ(got[18], "Számozás: húzzon a jelvénytől oda, ahová a nyila mutat");
+    EXPECT_EQ(got[29], "Eszközbillentyűk:");
+    EXPECT_EQ(got[53], "• F1: Ezen súgóablak megjelenítése vagy bezárása");
+    EXPECT_EQ(got[54], "Rendben");
 }
 
 TEST(DialogDraw, AboutShowsTheProgramItsVersionAndTheLanguageItIsWrittenIn) {
@@ -256,8 +268,9 @@ TEST(DialogDraw, AboutShowsTheProgramItsVersionAndTheLanguageItIsWrittenIn) {
 
 // The texts that are the same in both languages: option labels, version, key pills.
 bool language_neutral(const std::string& text) {
-    static const std::set<std::string> neutral = {"Magyar",     "English",   "Ctrl+2",        "F8",
-                                                  "Ctrl+Alt+D", "Win+Alt+D", "Zeplar v0.3.0", "?"};
+    static const std::set<std::string> neutral = {
+        "Magyar",     "English",       "Ctrl+2", "F8", "Ctrl+Alt+D",
+        "Win+Alt+D",  "Zeplar v0.3.0", "?",      "C:\\Tools\\Zeplar.json"};
     return neutral.count(text) > 0 || text.size() == 1;
 }
 
@@ -295,10 +308,12 @@ TEST_P(EveryText, SwitchesLanguageWholly) {
 
 INSTANTIATE_TEST_SUITE_P(
     Pages, EveryText,
-    ::testing::Values(PageCase{"guide", DialogKind::guide, 0, 19},
+    ::testing::Values(PageCase{"guide", DialogKind::guide, 0, 55},
                       PageCase{"about", DialogKind::about, 0, 8},
                       // title, 2 tabs, 3 headings, 6 options, 2 switches, note, button
-                      PageCase{"settings_general", DialogKind::settings, 0, 16},
+                      // title, 2 tabs, 3 headings, 6 options, 2 switches, note and its
+                      // file, button
+                      PageCase{"settings_general", DialogKind::settings, 0, 17},
                       // title, 2 tabs, heading, hint, 12 names and 12 pills, 3 tips, reset,
                       // button
                       PageCase{"settings_keys", DialogKind::settings, 1, 34}));
@@ -320,10 +335,113 @@ TEST(DialogDraw, SettingsGeneralPageInHungarian) {
         "Rendszer és Indítás:",
         "Indítás a Windows-zal (Autostart a tálcán a háttérben)",
         "Frissítések automatikus keresése indításkor (GitHub Releases)",
-        "A beállítások automatikusan hordozható formátumban (settings.json) tárolódnak.",
+        "A beállítások a program mellett, hordozhatóan tárolódnak:",
+        "C:\\Tools\\Zeplar.json",
         "Mentés és Bezárás",
     };
     EXPECT_EQ(texts(draw(state)), expected);
+}
+
+// ---- where the settings are kept ---------------------------------------------------------
+
+struct StorageCase {
+    const char* name;
+    std::map<std::string, std::string> files;
+    std::set<std::string> read_only_folders;
+    bool app_data = true;
+    bool save = false; // a save first, else only a load
+    std::string english_line;
+    std::string path; // the second line; none when empty
+};
+
+const std::string BESIDE_LINE = "Settings are kept beside the program, portable:";
+const std::string APP_DATA_LINE = "Settings are kept in the application-data folder:";
+const std::string NOWHERE_LINE = "Settings cannot be kept in a file: neither the program's folder "
+                                 "nor the application-data folder can be written.";
+
+const StorageCase STORAGE_CASES[] = {
+    {"FileBesideTheProgram", {{EXE_JSON, "{}"}}, {}, true, false, BESIDE_LINE, EXE_JSON},
+    {"NoFileYetWritableFolder", {}, {}, true, false, BESIDE_LINE, EXE_JSON},
+    {"NoFileYetReadOnlyFolder", {}, {"C:\\Tools"}, true, false, APP_DATA_LINE, APPDATA_JSON},
+    {"AppDataFileInAReadOnlyFolder",
+     {{APPDATA_JSON, "{}"}},
+     {"C:\\Tools"},
+     true,
+     false,
+     APP_DATA_LINE,
+     APPDATA_JSON},
+    // The next save moves it beside the program, where every later load reads it.
+    {"AppDataFileButWritableFolder", {{APPDATA_JSON, "{}"}}, {}, true, false, BESIDE_LINE, EXE_JSON},
+    {"FileInAReadOnlyFolderIsWrittenInPlace",
+     {{EXE_JSON, "{}"}},
+     {"C:\\Tools"},
+     true,
+     true,
+     BESIDE_LINE,
+     EXE_JSON},
+    {"SavedToAppData", {}, {"C:\\Tools"}, true, true, APP_DATA_LINE, APPDATA_JSON},
+    {"NothingWritable", {}, {"C:\\Tools"}, false, false, NOWHERE_LINE, ""},
+    {"SaveFoundNoPlace", {}, {"C:\\Tools"}, false, true, NOWHERE_LINE, ""},
+};
+
+std::ostream& operator<<(std::ostream& os, const StorageCase& c) {
+    return os << c.name;
+}
+
+class StorageNote : public ::testing::TestWithParam<StorageCase> {};
+
+TEST_P(StorageNote, NamesTheFileInUse) {
+    const StorageCase& c = GetParam();
+    OverlayState state = dialog_state(DialogKind::settings, Language::English);
+    fresh_files();
+    for (const auto& [path, content] : c.files) {
+        fake::files().files[path] = content;
+    }
+    fake::files().read_only_folders = c.read_only_folders;
+    if (!c.app_data) {
+        fake::files().environment.erase("APPDATA");
+    }
+    load_settings();
+    if (c.save) {
+        save_settings(SettingsRecord{});
+    }
+    const std::vector<std::string> shown = texts(draw(state));
+    ASSERT_GE(shown.size(), 3u);
+    std::vector<std::string> expected = {c.english_line};
+    if (!c.path.empty()) {
+        expected.push_back(c.path);
+    }
+    expected.push_back("Save & Close");
+    EXPECT_EQ(std::vector<std::string>(shown.end() - static_cast<long>(expected.size()),
+                                       shown.end()),
+              expected);
+    // No other line names a file the program does not use.
+    for (const std::string& t : shown) {
+        if (t != c.path) {
+            EXPECT_EQ(t.find(".json"), std::string::npos) << t;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, StorageNote, ::testing::ValuesIn(STORAGE_CASES),
+                         test::CaseName{});
+
+TEST(DialogDraw, ALongSettingsPathKeepsItsDriveAndFileName) {
+    OverlayState state = dialog_state(DialogKind::settings, Language::Hungarian);
+    fresh_files();
+    const std::string folder = "C:\\Felhasználók\\" + std::string(120, 'x') + "\\Eszközök";
+    fake::files().executable = folder + "\\Zeplar.exe";
+    fake::files().folders.insert(folder);
+    load_settings();
+    const std::vector<std::string> shown = texts(draw(state));
+    ASSERT_GE(shown.size(), 2u);
+    const std::string& path = shown[shown.size() - 2];
+    EXPECT_EQ(shown[shown.size() - 3], "A beállítások a program mellett, hordozhatóan tárolódnak:");
+    EXPECT_EQ(count_code_points(path), 88u) << path;
+    EXPECT_EQ(path.rfind("C:\\Felhasználók\\xxxx", 0), 0u) << path;
+    EXPECT_NE(path.find("…"), std::string::npos) << path;
+    const std::string end = "x\\Eszközök\\Zeplar.json";
+    EXPECT_EQ(path.substr(path.size() - end.size()), end) << path;
 }
 
 TEST(DialogDraw, SettingsKeysPageInEnglish) {

@@ -47,9 +47,9 @@ TEST_P(DialogRects, PanelCloseAndBottomButtonAtTheirSizes) {
 INSTANTIATE_TEST_SUITE_P(
     AllDialogs, DialogRects,
     ::testing::Values(
-        // 620 x 530: close 38..10 from the right edge, button 245..375 across, 42..12 up.
+        // 1100 x 640: close 38..10 from the right edge, button 485..615 across, 42..12 up.
         RectsCase{DialogKind::guide,
-                  {{100, 50, 720, 580}, {682, 60, 710, 88}, {345, 538, 475, 568}}},
+                  {{100, 50, 1200, 690}, {1162, 60, 1190, 88}, {585, 648, 715, 678}}},
         RectsCase{DialogKind::settings,
                   {{100, 50, 740, 680}, {702, 60, 730, 88}, {330, 636, 510, 668}}},
         RectsCase{DialogKind::about,
@@ -106,7 +106,7 @@ const std::vector<MonitorInfo> TWO = {display(0, 0, 1920, 1080), display(-1280, 
 INSTANTIATE_TEST_SUITE_P(
     Displays, DialogPlace,
     ::testing::Values(
-        PlaceCase{"guide_centred", ONE, 0, 0, 1920, 1080, {900, 500}, DialogKind::guide, 650, 275},
+        PlaceCase{"guide_centred", ONE, 0, 0, 1920, 1080, {900, 500}, DialogKind::guide, 410, 220},
         PlaceCase{
             "settings_centred", ONE, 0, 0, 1920, 1080, {5, 5}, DialogKind::settings, 640, 225},
         PlaceCase{
@@ -166,7 +166,7 @@ INSTANTIATE_TEST_SUITE_P(
                   410,
                   423},
         PlaceCase{
-            "primary_of_two", TWO, -1280, 0, 3200, 1080, {0, 0}, DialogKind::guide, 1930, 275},
+            "primary_of_two", TWO, -1280, 0, 3200, 1080, {0, 0}, DialogKind::guide, 1690, 220},
         // A small second display: the margin is measured from that display's edges.
         PlaceCase{"small_second_display",
                   {display(0, 0, 1920, 1080), display(1920, 200, 400, 300)},
@@ -187,8 +187,8 @@ INSTANTIATE_TEST_SUITE_P(
                   1080,
                   {-5000, -5000},
                   DialogKind::guide,
-                  1930,
-                  275},
+                  1690,
+                  220},
         // No displays at all: the whole overlay.
         PlaceCase{"no_displays", {}, 0, 0, 1000, 800, {0, 0}, DialogKind::about, 270, 255}));
 

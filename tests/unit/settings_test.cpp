@@ -588,6 +588,32 @@ TEST_F(Settings, CurrentSettingsLoadsOnceThenFollowsSaves) {
     EXPECT_EQ(current_settings(), saved);
 }
 
+std::vector<SettingsRecord> HEARD;
+void hear(const SettingsRecord& saved) {
+    // The cached copy is already the saved one when the listener is told.
+    EXPECT_EQ(current_settings(), saved);
+    HEARD.push_back(saved);
+}
+
+TEST_F(Settings, EverySaveIsToldToTheListenerWrittenOrNot) {
+    HEARD.clear();
+    listen_to_saved_settings(hear);
+    SettingsRecord english;
+    english.language = Language::English;
+    save_settings(english);
+    // A save that finds no place to write still makes the record the settings.
+    fake::files().files.erase(EXE_JSON);
+    fake::files().read_only_folders.insert("C:\\Tools");
+    fake::files().environment.erase("APPDATA");
+    SettingsRecord f8 = english;
+    f8.global_hotkey = "F8";
+    save_settings(f8);
+    EXPECT_TRUE(fake::files().files.empty());
+    listen_to_saved_settings(nullptr);
+    save_settings(SettingsRecord{});
+    EXPECT_EQ(HEARD, (std::vector<SettingsRecord>{english, f8}));
+}
+
 // ---- the tool keys ------------------------------------------------------------------------
 
 TEST(KeyBindingsTable, ToolForKeyInTableOrder) {

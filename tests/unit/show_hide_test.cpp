@@ -183,7 +183,7 @@ TEST_F(ShowHide, HideSavesColourAndWidthAndDropsTheDrawing) {
     EXPECT_FALSE(OVERLAY_VISIBLE.load());
     // The hue slider was being dragged: the mouse is given back before the window goes.
     EXPECT_EQ(fake::window_log().calls,
-              (std::vector<std::string>{"unregister_escape", "release_capture", "hide"}));
+              (std::vector<std::string>{"unregister_escape", "release_capture", "kill_timer 9996", "hide"}));
     EXPECT_TRUE(s.history.shapes.empty()); // the committed text went with the rest
     EXPECT_TRUE(s.history.redo.empty());
     EXPECT_FALSE(s.text_active || s.curve_pending || s.snip_rect_valid || s.hue_dragging);
@@ -223,7 +223,7 @@ TEST_F(ShowHide, HideKeepsAFileThatCannotBeReadAndSaysSoOnce) {
     hide_overlay(s);
     EXPECT_EQ(fake::files().files["C:\\Tools\\Zeplar.json"], latin2);
     const std::vector<std::string> expected = {
-        "unregister_escape", "hide",
+        "unregister_escape", "kill_timer 9996", "hide",
         "warning_box Zeplar Settings: The settings could not be read, so Zeplar starts with its "
         "defaults. The file was kept unchanged at:\nC:\\Tools\\Zeplar.json",
         "warning_box Zeplar Settings: The settings could not be saved to:\nC:\\Tools\\Zeplar.json\n"
@@ -233,7 +233,8 @@ TEST_F(ShowHide, HideKeepsAFileThatCannotBeReadAndSaysSoOnce) {
     fake::reset_window();
     hide_overlay(s);
     EXPECT_EQ(fake::files().files["C:\\Tools\\Zeplar.json"], latin2);
-    EXPECT_EQ(fake::window_log().calls, (std::vector<std::string>{"unregister_escape", "hide"}));
+    EXPECT_EQ(fake::window_log().calls,
+              (std::vector<std::string>{"unregister_escape", "kill_timer 9996", "hide"}));
 }
 
 // Every drag under way ends when the overlay is shown or hidden, and the mouse is given back

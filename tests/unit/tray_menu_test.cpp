@@ -1,5 +1,6 @@
 #include "app/tray_menu.h"
 #include "base/utf8.h"
+#include "case_name.h"
 
 #include <gtest/gtest.h>
 
@@ -35,6 +36,41 @@ TEST(TrayMenu, EnglishWithTheHotkeyLabelAndCheckMark) {
     for (const auto& i : items) {
         EXPECT_EQ(i.checked, i.id == ID_TRAY_AUTOSTART) << i.text;
     }
+}
+
+struct MenuTextCase {
+    const char* name;
+    std::string_view shown;
+    std::string_view menu;
+};
+const MenuTextCase MENU_TEXT_CASES[] = {
+    {"NoAmpersand", "Beállítások...", "Beállítások..."},
+    {"OneAmpersand", "Guide & Shortcuts (F1)", "Guide && Shortcuts (F1)"},
+    {"TwoInARow", "a&&b", "a&&&&b"},
+    {"AtTheEnds", "&x&", "&&x&&"},
+    {"Empty", "", ""},
+};
+
+class MenuText : public ::testing::TestWithParam<MenuTextCase> {};
+
+TEST_P(MenuText, EveryShownAmpersandIsDoubled) {
+    EXPECT_EQ(menu_item_text(GetParam().shown), GetParam().menu);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, MenuText, ::testing::ValuesIn(MENU_TEXT_CASES),
+                         test::CaseName{});
+
+// What the tray appends: the English Guide item keeps its ampersand on screen.
+TEST(TrayMenu, GuideItemReachesTheMenuWithItsAmpersandDoubled) {
+    SettingsRecord s;
+    s.language = Language::English;
+    for (const auto& item : tray_menu_items(s, false)) {
+        if (item.id == ID_TRAY_GUIDE) {
+            EXPECT_EQ(menu_item_text(item.text), "Guide && Shortcuts (F1)");
+            return;
+        }
+    }
+    ADD_FAILURE() << "no Guide item";
 }
 
 TEST(TrayTooltip, TitleAndLabelInBothLanguages) {

@@ -87,8 +87,9 @@ std::string class_name(HWND hwnd) {
 }
 
 // An edit control's text is kept by its own process: GetWindowText from another process
-// sees nothing, WM_GETTEXT, which Windows carries across processes, gets it.
-std::string edit_text(HWND edit) {
+// sees nothing, WM_GETTEXT, which Windows carries across processes, gets it. A tooltip
+// answers it with the tip it shows.
+std::string sent_text(HWND edit) {
     wchar_t buffer[1024] = {};
     DWORD_PTR copied = 0;
     if (!SendMessageTimeoutW(edit, WM_GETTEXT, 1024, reinterpret_cast<LPARAM>(buffer),
@@ -112,7 +113,7 @@ BOOL CALLBACK add_child(HWND child, LPARAM param) {
     const std::string kind = class_name(child);
     std::string text = window_text(child);
     if (text.empty() && kind == "Edit") {
-        text = edit_text(child);
+        text = sent_text(child);
     }
     *texts += "{\"class\":" + json_string(kind) + ",\"text\":" + json_string(text) + place + "}";
     return TRUE;
@@ -126,6 +127,11 @@ BOOL CALLBACK add_window(HWND hwnd, LPARAM param) {
     GetWindowThreadProcessId(hwnd, &pid);
     std::string children;
     EnumChildWindows(hwnd, add_child, reinterpret_cast<LPARAM>(&children));
+    const std::string kind = class_name(hwnd);
+    std::string title = window_text(hwnd);
+    if (title.empty() && kind == "tooltips_class32") {
+        title = sent_text(hwnd);
+    }
     const LONG_PTR style = GetWindowLongPtrW(hwnd, GWL_STYLE);
     const LONG_PTR ex_style = GetWindowLongPtrW(hwnd, GWL_EXSTYLE);
     std::fprintf(out,
@@ -133,7 +139,7 @@ BOOL CALLBACK add_window(HWND hwnd, LPARAM param) {
                  "\"top\":%ld,\"right\":%ld,\"bottom\":%ld,\"pid\":%lu,\"style\":%lld,"
                  "\"ex_style\":%lld,\"children\":[%s]}\n",
                  static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(hwnd)),
-                 json_string(class_name(hwnd)).c_str(), json_string(window_text(hwnd)).c_str(),
+                 json_string(kind).c_str(), json_string(title).c_str(),
                  IsWindowVisible(hwnd) ? "true" : "false", r.left, r.top, r.right, r.bottom,
                  static_cast<unsigned long>(pid), static_cast<long long>(style),
                  static_cast<long long>(ex_style), children.c_str());
