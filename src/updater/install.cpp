@@ -100,7 +100,19 @@ std::optional<std::string> replace_program(const std::string& executable,
         delete_file(new_file);
         return system_error_text(aside);
     }
-    if (const SystemError onto = move_file_replacing(new_file, executable)) {
+    SystemError onto = 0;
+    try {
+        onto = move_file_replacing(new_file, executable);
+    } catch (...) {
+        // The executable's name is never left without a program, whatever stopped the move.
+        try {
+            move_file_replacing(old_file, executable);
+            delete_file(new_file);
+        } catch (...) {
+        }
+        throw;
+    }
+    if (onto != 0) {
         std::string error = system_error_text(onto);
         move_back(old_file, executable, language, error);
         delete_file(new_file);

@@ -28,25 +28,36 @@ ReleaseCheck check_latest_release(Language language) {
     return {CheckOutcome::newer_release, std::move(*release), {}};
 }
 
-void startup_update_check() {
-    pause_thread(STARTUP_CHECK_DELAY_MS);
-    // Errors are dropped: nobody asked, so nobody is told.
-    const ReleaseCheck check = check_latest_release(current_settings().language);
-    if (check.outcome == CheckOutcome::newer_release) {
-        set_pending_update(check.release);
+void startup_update_check() noexcept {
+    try {
+        pause_thread(STARTUP_CHECK_DELAY_MS);
+        // Errors are dropped: nobody asked, so nobody is told.
+        const ReleaseCheck check = check_latest_release(current_settings().language);
+        if (check.outcome == CheckOutcome::newer_release) {
+            set_pending_update(check.release);
+        }
+    } catch (...) {
+        // Nor of this: the next "Check for Updates..." asks again and tells.
     }
 }
 
-void run_update_flow(WindowHandle owner) {
-    const Language language = current_settings().language;
+namespace {
+
+void show_error_box(WindowHandle owner, Language language, const std::string& text) {
+    show_message_box(owner, text, std::string(update_text(UpdateText::error_caption, language)),
+                     BoxKind::error);
+}
+
+enum class FlowStep : uint8_t { checking, installing };
+
+void run_flow_steps(WindowHandle owner, Language& language, FlowStep& step) {
+    language = current_settings().language;
     auto release = pending_update();
     if (!release) {
         ReleaseCheck check = check_latest_release(language);
         switch (check.outcome) {
         case CheckOutcome::failed:
-            show_message_box(owner, check_error_text(language, check.error),
-                             std::string(update_text(UpdateText::error_caption, language)),
-                             BoxKind::error);
+            show_error_box(owner, language, check_error_text(language, check.error));
             return;
         case CheckOutcome::no_newer_release:
             show_message_box(owner, up_to_date_text(language),
@@ -63,7 +74,28 @@ void run_update_flow(WindowHandle owner) {
         owner, offer_text(language, *release),
         std::string(update_text(UpdateText::offer_caption, language)), BoxKind::yes_no_question);
     if (accepted) {
+        step = FlowStep::installing;
         install_release(owner, language, *release);
+    }
+}
+
+} // namespace
+
+void run_update_flow(WindowHandle owner) noexcept {
+    // The default language until the settings are read.
+    Language language = Language::Hungarian;
+    FlowStep step = FlowStep::checking;
+    try {
+        run_flow_steps(owner, language, step);
+    } catch (...) {
+        try {
+            const std::string error = caught_exception_text(language);
+            show_error_box(owner, language,
+                           step == FlowStep::installing ? install_error_text(language, error)
+                                                        : check_error_text(language, error));
+        } catch (...) {
+            // Not even the box could be made: the flow ends without a word.
+        }
     }
 }
 

@@ -50,6 +50,10 @@ struct Updater {
     std::vector<std::string> events;  // "get", "box", "page", "write", "move", "start",
                                       // "end", "pause", each with its details
     size_t answered = 0;
+    // Run at the start of every request and every move, with its "host path" or its
+    // "from -> to": a test throws from them, as memory that runs out would.
+    std::function<void(const std::string&)> on_request;
+    std::function<void(const std::string&)> on_move;
 };
 
 Updater& updater();

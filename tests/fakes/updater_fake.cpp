@@ -65,6 +65,9 @@ HttpsHeaders https_request(const std::string& host, const std::string& path, uin
     u.requests.push_back(host + " " + path);
     u.request_waits.push_back(wait_ms);
     log("get " + host + " " + path);
+    if (u.on_request) {
+        u.on_request(host + " " + path);
+    }
     HttpsHeaders headers;
     const auto it = u.responses.find(host + path);
     if (it == u.responses.end()) {
@@ -183,6 +186,9 @@ SystemError write_new_file(const std::string& path, std::string_view bytes) {
 SystemError move_file_replacing(const std::string& from, const std::string& to) {
     auto& u = fake::updater();
     log("move " + from + " -> " + to);
+    if (u.on_move) {
+        u.on_move(from + " -> " + to);
+    }
     const auto failing = u.failing_moves.find({from, to});
     if (failing != u.failing_moves.end()) {
         return failing->second;
