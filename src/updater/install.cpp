@@ -67,7 +67,8 @@ bool is_valid_download(std::string_view bytes) {
 }
 
 bool lists_sha256(const std::optional<std::string>& digest) {
-    return digest && digest->starts_with(SHA256_PREFIX);
+    return digest && digest->starts_with(SHA256_PREFIX) &&
+           parse_sha256(std::string_view(*digest).substr(SHA256_PREFIX.size())).has_value();
 }
 
 std::optional<std::string>
@@ -122,8 +123,9 @@ std::optional<std::string> replace_program(const std::string& executable,
 }
 
 void install_release(WindowHandle owner, Language language, const ReleaseInfo& release) {
-    // Without a SHA-256 digest nothing says the bytes are the ones released: the person
-    // gets the page to download from instead.
+    // Without a SHA-256 digest of its right form nothing says the bytes are the ones
+    // released, and no download could pass it: the person gets the page to download from
+    // instead, before anything is downloaded.
     if (!release.download_url || !lists_sha256(release.download_digest)) {
         open_web_page(owner, release_page_address(release));
         return;
