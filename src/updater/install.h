@@ -36,10 +36,14 @@ std::optional<std::string> replace_program(const std::string& executable,
                                            const std::string& old_file, const std::string& new_file,
                                            Language language);
 
+// How an installation that returned ended; `replaced` only where ending the process
+// returns (tests).
+enum class InstallEnd : uint8_t { page_opened, failed, replaced };
+
 // Opens the release page when the release has no download or no SHA-256 digest of that form;
 // else downloads, checks and replaces the executable, starts it and ends this process.
 // Returns when only the page was opened or after showing why the installation failed, with
 // the program as it was.
-void install_release(WindowHandle owner, Language language, const ReleaseInfo& release);
+InstallEnd install_release(WindowHandle owner, Language language, const ReleaseInfo& release);
 
 } // namespace zeplar

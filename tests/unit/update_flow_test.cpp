@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <future>
 #include <stdexcept>
 #include <system_error>
@@ -115,6 +116,9 @@ TEST_P(UpdateFlowTexts, AnInvalidDownloadShowsTheInstallErrorBox) {
     const BoxTexts& t = GetParam();
     set_language(t.language);
     set_pending_update(release_v040());
+    // Asked again before it is installed, the service still lists it.
+    answer_release_question(fake::ok_response(
+        test::release_document("v0.4.0", "sha256:" + std::string(64, '0'))));
     fake::updater().answers = {true};
     fake::updater().responses["github.com/vorlan/Zeplar/releases/download/v0.4.0/Zeplar.exe"] =
         fake::ok_response("<html>Not here</html>");
@@ -239,6 +243,102 @@ TEST_F(UpdateFlow, AFlowThatNeverStartedFreesItsPlace) {
     EXPECT_TRUE(fake::updater().boxes.empty());
 }
 
+// A release found earlier (at start-up, say) may have had its file replaced or removed since,
+// or a newer one may be out: before it is installed the service is asked again.
+class RememberedRelease : public UpdaterTest {
+protected:
+    const std::string program = test::program_bytes(250000);
+    const std::string new_url =
+        "https://github.com/vorlan/Zeplar/releases/download/v0.4.0/rebuilt/Zeplar.exe";
+
+    void SetUp() override {
+        UpdaterTest::SetUp();
+        set_language(Language::English);
+        set_pending_update(release_v040()); // its file and digest are gone from the service
+    }
+    void serve_program_at(const std::string& url) {
+        fake::updater().responses[url.substr(std::string("https://").size())] =
+            fake::ok_response(program);
+    }
+};
+
+TEST_F(RememberedRelease, IsAskedForAgainAndTheFreshAnswerInstalled) {
+    answer_release_question(fake::ok_response(
+        test::release_document("v0.4.0", "sha256:" + test::hex_sha256(program), new_url)));
+    serve_program_at(new_url);
+    fake::updater().answers = {true};
+    run_update_flow(OWNER);
+    EXPECT_EQ(fake::updater().requests,
+              (std::vector<std::string>{api_request(),
+                                        "github.com /vorlan/Zeplar/releases/download/v0.4.0/"
+                                        "rebuilt/Zeplar.exe"}));
+    EXPECT_EQ(fake::updater().boxes.size(), 1u); // the offer, once
+    EXPECT_EQ(fake::files().files[test::EXE], program);
+    EXPECT_EQ(fake::updater().ended, 1);
+}
+
+TEST_F(RememberedRelease, ANewerOneOutMeanwhileIsOfferedBeforeAnythingIsInstalled) {
+    answer_release_question(fake::ok_response(test::release_document("v0.5.0", "")));
+    fake::updater().answers = {true, false};
+    run_update_flow(OWNER);
+    const auto& boxes = fake::updater().boxes;
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_NE(boxes[0].text.find("Latest release: v0.4.0"), std::string::npos);
+    EXPECT_EQ(boxes[1].kind, BoxKind::yes_no_question);
+    EXPECT_NE(boxes[1].text.find("Latest release: v0.5.0"), std::string::npos);
+    EXPECT_EQ(fake::updater().requests, std::vector<std::string>{api_request()});
+    ASSERT_TRUE(pending_update().has_value());
+    EXPECT_EQ(pending_update()->tag_name, "v0.5.0");
+    EXPECT_EQ(fake::files().files[test::EXE], test::RUNNING_PROGRAM);
+}
+
+TEST_F(RememberedRelease, OneWithdrawnMeanwhileIsForgottenAndThePersonTold) {
+    answer_release_question(fake::ok_response(test::release_document("v0.3.0", "")));
+    fake::updater().answers = {true};
+    run_update_flow(OWNER);
+    const auto& boxes = fake::updater().boxes;
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[1].kind, BoxKind::information);
+    EXPECT_EQ(boxes[1].caption, "Zeplar Update");
+    EXPECT_FALSE(pending_update().has_value());
+    EXPECT_EQ(fake::files().files[test::EXE], test::RUNNING_PROGRAM);
+}
+
+TEST_F(RememberedRelease, AServiceThatDoesNotAnswerStopsTheInstallation) {
+    fake::updater().answers = {true}; // no answer scripted: the connection fails
+    run_update_flow(OWNER);
+    const auto& boxes = fake::updater().boxes;
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[1].text,
+              "An error occurred while checking for updates:\nWinHttpConnect sikertelen");
+    EXPECT_EQ(fake::updater().requests, std::vector<std::string>{api_request()});
+    EXPECT_TRUE(pending_update().has_value()); // still out there, as far as anyone knows
+}
+
+TEST_F(RememberedRelease, NoIsNoQuestionToTheService) {
+    run_update_flow(OWNER); // the offer answered No
+    EXPECT_TRUE(fake::updater().requests.empty());
+}
+
+// After a failed installation the next "Check for Updates..." asks the service, rather than
+// offering the same failing release for ever.
+TEST_F(UpdateFlow, AFailedInstallationIsForgottenAndTheNextFlowAsks) {
+    answer_release_question(fake::ok_response(
+        test::release_document("v0.4.0", "sha256:" + std::string(64, 'a'))));
+    fake::updater().responses["github.com/vorlan/Zeplar/releases/download/v0.4.0/Zeplar.exe"] =
+        fake::ok_response("<html>gone</html>");
+    fake::updater().answers = {true, false};
+    run_update_flow(OWNER);
+    ASSERT_EQ(fake::updater().boxes.size(), 2u);
+    EXPECT_EQ(fake::updater().boxes[1].kind, BoxKind::error);
+    EXPECT_FALSE(pending_update().has_value());
+
+    run_update_flow(OWNER);
+    EXPECT_EQ(std::count(fake::updater().requests.begin(), fake::updater().requests.end(),
+                         api_request()),
+              2);
+}
+
 // What escapes the flow ends at its thread's edge, in the error box: a thread that lets an
 // exception out ends the whole program.
 struct ThrownCase {
@@ -260,9 +360,16 @@ TEST_P(UpdateFlowExceptions, AreCaughtAtTheThreadsEdgeAndShown) {
     set_language(c.language);
     if (c.pending) {
         set_pending_update(release_v040());
+        answer_release_question(fake::ok_response(
+            test::release_document("v0.4.0", "sha256:" + std::string(64, '0'))));
         fake::updater().answers = {true};
     }
-    fake::updater().on_request = [&c](const std::string&) { c.thrower(); };
+    // While checking, the question to the service throws; while downloading, the download.
+    fake::updater().on_request = [&c](const std::string& request) {
+        if (!c.pending || request != api_request()) {
+            c.thrower();
+        }
+    };
     ASSERT_TRUE(start_update_flow(OWNER));
     ASSERT_EQ(fake::updater().threads.size(), 1u);
     std::function<void()> thread = std::move(fake::updater().threads[0]);
@@ -316,6 +423,8 @@ TEST_F(UpdateFlow, AnExceptionBetweenTheMovesPutsTheProgramBack) {
     const std::string program = test::program_bytes(250000);
     release.download_digest = "sha256:" + test::hex_sha256(program);
     set_pending_update(release);
+    answer_release_question(
+        fake::ok_response(test::release_document("v0.4.0", *release.download_digest)));
     fake::updater().answers = {true};
     fake::updater().responses["github.com/vorlan/Zeplar/releases/download/v0.4.0/Zeplar.exe"] =
         fake::ok_response(program);
