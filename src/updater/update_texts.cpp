@@ -42,6 +42,9 @@ constexpr std::array<TextPair, static_cast<size_t>(UpdateText::count)> UPDATE_TE
     {"Nincs elég memória", "Not enough memory"},
     {"Váratlan hiba: {}", "Unexpected error: {}"},
     {"ismeretlen", "unknown"},
+    {"Túl sok átirányítás", "Too many redirects"},
+    {"A kiszolgáló nem HTTPS-címre irányított át",
+     "The server redirected to an address that is not HTTPS"},
 }};
 static_assert(every_text_filled(UPDATE_TEXTS));
 

@@ -31,6 +31,8 @@ enum class UpdateText : uint8_t {
     out_of_memory,
     unexpected_error,
     unknown_error,
+    too_many_redirects,
+    redirect_not_https,
     count
 };
 

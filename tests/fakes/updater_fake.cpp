@@ -69,6 +69,13 @@ HttpsHeaders https_request(const std::string& host, const std::string& path, uin
         u.on_request(host + " " + path);
     }
     HttpsHeaders headers;
+    if (u.request_ms > wait_ms) {
+        fake::advance(Millis(wait_ms));
+        headers.failed_call = HttpCall::receive_response;
+        headers.timed_out = true;
+        return headers;
+    }
+    fake::advance(Millis(u.request_ms));
     const auto it = u.responses.find(host + path);
     if (it == u.responses.end()) {
         headers.failed_call = HttpCall::connect;
@@ -82,6 +89,7 @@ HttpsHeaders https_request(const std::string& host, const std::string& path, uin
     }
     headers.status = response.status;
     headers.content_length = response.content_length;
+    headers.location = response.location;
     headers.exchange = new HttpsExchange{response};
     ++u.open_exchanges;
     return headers;
