@@ -27,6 +27,105 @@ uint64_t next_name_bits() {
 
 } // namespace
 
+namespace {
+
+constexpr std::string_view LONG_PREFIX = "\\\\?\\";
+constexpr std::string_view LONG_SHARE_PREFIX = "\\\\?\\UNC\\";
+constexpr std::string_view DEVICE_PREFIX = "\\\\.\\";
+
+bool is_separator(char c) {
+    return c == '\\' || c == '/';
+}
+
+bool is_drive_letter(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+std::string with_backslashes(std::string_view path) {
+    std::string out(path);
+    for (char& c : out) {
+        if (c == '/') {
+            c = '\\';
+        }
+    }
+    return out;
+}
+
+// Where the part of the path that names folders begins: after the drive's separator, or
+// after the separator that ends a share's name; npos when nothing follows the root.
+size_t first_folder_at(std::string_view path) {
+    size_t at = 0;
+    if (path.starts_with(LONG_SHARE_PREFIX)) {
+        at = LONG_SHARE_PREFIX.size();
+    } else if (path.starts_with(LONG_PREFIX)) {
+        at = LONG_PREFIX.size();
+    } else if (path.size() >= 2 && is_separator(path[0]) && is_separator(path[1])) {
+        at = 2;
+    } else {
+        // A drive ("C:\"), or a relative path, whose first part is a folder.
+        if (path.size() >= 2 && is_drive_letter(path[0]) && path[1] == ':') {
+            return path.size() > 3 && is_separator(path[2]) ? 3 : std::string_view::npos;
+        }
+        return 0;
+    }
+    if (at + 1 < path.size() && path[at + 1] == ':') {
+        at += 2; // the drive of a long path
+    } else if (path.starts_with(LONG_SHARE_PREFIX) || !path.starts_with(LONG_PREFIX)) {
+        // A share: its server and its name are no folders to make.
+        for (int part = 0; part < 2; ++part) {
+            const size_t separator = path.find_first_of("\\/", at);
+            if (separator == std::string_view::npos) {
+                return std::string_view::npos;
+            }
+            at = separator + (part == 0 ? 1 : 0);
+        }
+    }
+    if (at < path.size() && is_separator(path[at])) {
+        ++at;
+    }
+    return at < path.size() ? at : std::string_view::npos;
+}
+
+} // namespace
+
+std::string long_path_form(std::string_view full_path) {
+    if (full_path.starts_with(LONG_PREFIX) || full_path.starts_with(DEVICE_PREFIX)) {
+        return std::string(full_path);
+    }
+    if (full_path.size() >= 3 && is_drive_letter(full_path[0]) && full_path[1] == ':' &&
+        is_separator(full_path[2])) {
+        return std::string(LONG_PREFIX) + with_backslashes(full_path);
+    }
+    // "\\server\share\...", but not "\\\..." nor "\\?..." (taken above).
+    if (full_path.size() >= 3 && is_separator(full_path[0]) && is_separator(full_path[1]) &&
+        !is_separator(full_path[2])) {
+        return std::string(LONG_SHARE_PREFIX) + with_backslashes(full_path.substr(2));
+    }
+    return std::string(full_path);
+}
+
+std::vector<std::string> folders_to_create(std::string_view path) {
+    while (path.size() > 1 && is_separator(path.back())) {
+        path.remove_suffix(1);
+    }
+    std::vector<std::string> folders;
+    size_t at = first_folder_at(path);
+    if (at == std::string_view::npos) {
+        return folders;
+    }
+    for (;;) {
+        const size_t separator = path.find_first_of("\\/", at);
+        if (separator == std::string_view::npos) {
+            folders.emplace_back(path);
+            return folders;
+        }
+        if (separator > at) { // two separators in a row make no folder
+            folders.emplace_back(path.substr(0, separator));
+        }
+        at = separator + 1;
+    }
+}
+
 std::string temporary_name_beside(const std::string& path) {
     static constexpr char HEX[] = "0123456789abcdef";
     const size_t separator = path.find_last_of("\\/");

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace zeplar {
 
@@ -35,6 +36,17 @@ inline constexpr SystemError FILE_EXISTS_CODE = 80; // only ever for a file, nev
 
 // The system's own message for an error code, without its trailing line break.
 std::string system_error_message(SystemError code);
+
+// The form of a full path that the system takes past its 260-character limit, which every
+// file call uses: "\\?\C:\..." for a drive, "\\?\UNC\server\share\..." for a share, its
+// forward slashes made backslashes (that form takes every character as it stands). A path
+// already in that form, a device path ("\\.\") and one that is not full stay as given. The
+// path is expected as the system makes it full: no "." or ".." parts.
+std::string long_path_form(std::string_view full_path);
+
+// The folders that make up a path, outermost first, ending with the path itself: each one
+// below the drive or the share, in the form the path has.
+std::vector<std::string> folders_to_create(std::string_view path);
 
 // Whether anything (a file or a folder) is at the path.
 bool file_exists(const std::string& path);

@@ -1,6 +1,7 @@
 #include "base/files.h"
 
 #include "base/kernel_win32.h"
+#include "base/long_path_win32.h"
 #include "base/text_win32.h"
 
 #include <windows.h>
@@ -17,36 +18,6 @@ SystemError last_error() {
     return error != ERROR_SUCCESS ? error : ERROR_GEN_FAILURE;
 }
 
-// The form of a full path that has no length limit ("\\?\C:\..."), so a file the Save As
-// dialog accepts near the limit can be written, and its longer temporary beside it. That form
-// is taken as it is, so the path is made full and plain first; anything else stays as given.
-std::wstring extended_path(const std::string& path) {
-    const std::wstring wide = to_wide(path);
-    if (wide.empty() || wide.rfind(L"\\\\?\\", 0) == 0 || wide.rfind(L"\\\\.\\", 0) == 0) {
-        return wide;
-    }
-    std::wstring full(wide.size() + MAX_PATH, L'\0');
-    for (;;) {
-        const DWORD n =
-            GetFullPathNameW(wide.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
-        if (n == 0) {
-            return wide;
-        }
-        if (n < full.size()) {
-            full.resize(n);
-            break;
-        }
-        full.resize(n);
-    }
-    if (full.size() >= 3 && full[1] == L':' && full[2] == L'\\') {
-        return L"\\\\?\\" + full;
-    }
-    if (full.size() >= 3 && full.compare(0, 2, L"\\\\") == 0) {
-        return L"\\\\?\\UNC" + full.substr(1);
-    }
-    return wide;
-}
-
 bool write_all(HANDLE file, std::string_view content) {
     while (!content.empty()) {
         const DWORD chunk =
@@ -61,6 +32,29 @@ bool write_all(HANDLE file, std::string_view content) {
 }
 
 } // namespace
+
+std::wstring long_path(const std::string& path) {
+    const std::wstring wide = to_wide(path);
+    if (wide.empty()) {
+        return wide;
+    }
+    // The long form takes every character as it stands, so the path is made full and plain
+    // first ("." and ".." resolved, trailing dots and blanks dropped), as a plain call would.
+    std::wstring full(wide.size() + MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD n =
+            GetFullPathNameW(wide.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+        if (n == 0) {
+            return wide;
+        }
+        if (n < full.size()) {
+            full.resize(n);
+            break;
+        }
+        full.resize(n);
+    }
+    return to_wide(long_path_form(to_utf8(full)));
+}
 
 std::optional<std::string> executable_path() {
     // Grow the buffer until the path fits; long paths exceed MAX_PATH.
@@ -82,7 +76,7 @@ std::optional<std::string> executable_path() {
 }
 
 bool delete_file(const std::string& path) {
-    return DeleteFileW(extended_path(path).c_str()) != 0;
+    return DeleteFileW(long_path(path).c_str()) != 0;
 }
 
 std::string system_error_message(SystemError code) {
@@ -104,11 +98,11 @@ std::string system_error_message(SystemError code) {
 }
 
 bool file_exists(const std::string& path) {
-    return GetFileAttributesW(to_wide(path).c_str()) != INVALID_FILE_ATTRIBUTES;
+    return GetFileAttributesW(long_path(path).c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
 bool is_folder(const std::string& path) {
-    const DWORD attributes = GetFileAttributesW(to_wide(path).c_str());
+    const DWORD attributes = GetFileAttributesW(long_path(path).c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
@@ -134,23 +128,19 @@ std::optional<std::string> environment_variable(const std::string& name) {
 }
 
 bool create_folders(const std::string& path) {
-    const std::wstring wide = to_wide(path);
-    // Every prefix that ends before a separator, then the whole path; the ones that exist
-    // already (the drive, the user's folders) just fail.
-    for (size_t at = wide.find_first_of(L"\\/"); at != std::wstring::npos;
-         at = wide.find_first_of(L"\\/", at + 1)) {
-        if (at > 0 && wide[at - 1] != L':' && wide[at - 1] != L'\\' && wide[at - 1] != L'/') {
-            CreateDirectoryW(wide.substr(0, at).c_str(), nullptr);
-        }
+    const std::wstring target = long_path(path);
+    // Each folder from the outermost; the ones that exist already (the user's folders)
+    // just fail.
+    for (const std::string& folder : folders_to_create(to_utf8(target))) {
+        CreateDirectoryW(to_wide(folder).c_str(), nullptr);
     }
-    CreateDirectoryW(wide.c_str(), nullptr);
-    const DWORD attributes = GetFileAttributesW(wide.c_str());
+    const DWORD attributes = GetFileAttributesW(target.c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
 std::optional<std::string> read_file(const std::string& path, size_t max_bytes) {
     // Without FILE_FLAG_BACKUP_SEMANTICS a folder does not open, which is what we want.
-    FileHandle file(CreateFileW(to_wide(path).c_str(), GENERIC_READ,
+    FileHandle file(CreateFileW(long_path(path).c_str(), GENERIC_READ,
                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file.valid()) {
@@ -181,7 +171,7 @@ std::optional<std::string> read_file(const std::string& path, size_t max_bytes) 
 }
 
 SystemError create_temporary_file(const std::string& path, TemporaryFile& file) {
-    const std::wstring name = extended_path(path);
+    const std::wstring name = long_path(path);
     HANDLE handle = CreateFileW(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                 FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
@@ -220,21 +210,21 @@ SystemError close_temporary_file(TemporaryFile& file) {
 }
 
 SystemError move_temporary_over(const std::string& from, const std::string& to) {
-    const std::wstring target = extended_path(to);
+    const std::wstring target = long_path(to);
     // A read-only file stays as it is, as it would if it were opened for writing; Windows
     // refuses to move over it anyway, Wine does not.
     const DWORD attributes = GetFileAttributesW(target.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)) {
         return ERROR_ACCESS_DENIED;
     }
-    return MoveFileExW(extended_path(from).c_str(), target.c_str(),
+    return MoveFileExW(long_path(from).c_str(), target.c_str(),
                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)
                ? NO_ERROR_CODE
                : last_error();
 }
 
 bool write_file_in_place(const std::string& path, std::string_view content) {
-    const std::wstring target = to_wide(path);
+    const std::wstring target = long_path(path);
     // Windows refuses to open a read-only file for writing; Wine run by an administrator
     // does not, so the attribute is asked first.
     const DWORD attributes = GetFileAttributesW(target.c_str());

@@ -16,15 +16,22 @@ namespace zeplar {
 WindowHandle create_anchor_window(WindowHandle owner, int32_t x, int32_t y);
 void destroy_anchor_window(WindowHandle anchor);
 
+// How the Save As dialog ended: a path chosen, cancelled (or failed, or a path that is not
+// valid Unicode: a replaced character would name another file), or a typed path longer than
+// the longest one the system takes.
+enum class DialogEnd : uint8_t { chosen, cancelled, path_too_long };
+struct DialogAnswer {
+    DialogEnd end = DialogEnd::cancelled;
+    std::string path; // UTF-8, when chosen
+};
+
 // The system's Save As dialog owned by `owner`, offering `file_name` (at most 500 UTF-16
 // units, a name or a full path), with the filter list (NUL-separated pairs, NUL-terminated)
 // and the extension added to names typed without one. Asks before overwriting, wants an
 // existing folder, refuses a read-only file and leaves the process's current folder as it
-// was. The chosen path as UTF-8, or none when the user cancelled, the dialog failed or the
-// path is not valid Unicode (a replaced character would name another file).
-std::optional<std::string> show_save_dialog(WindowHandle owner, std::u16string_view file_name,
-                                            std::u16string_view filter,
-                                            std::u16string_view default_extension);
+// was. Takes a path as long as the system takes one.
+DialogAnswer show_save_dialog(WindowHandle owner, std::u16string_view file_name,
+                              std::u16string_view filter, std::u16string_view default_extension);
 
 // The clipboard. Every format is made ready first, apart from it, so that a copy that can
 // place nothing leaves the person's clipboard as it was; then the clipboard is opened,

@@ -24,6 +24,7 @@ static_assert(every_text_filled(MESSAGES));
 constexpr std::array<TextPair, static_cast<size_t>(SaveReason::count)> REASONS = {{
     {"nincs elég memória", "not enough memory"},
     {"a kép túl nagy", "the picture is too large"},
+    {"az útvonal túl hosszú", "the path is too long"},
 }};
 static_assert(every_text_filled(REASONS));
 

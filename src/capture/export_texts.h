@@ -26,7 +26,7 @@ enum class ExportMessage : uint8_t {
 std::string_view export_message(ExportMessage message, Language language);
 
 // Why a save failed, in the program's own words where the system has none.
-enum class SaveReason : uint8_t { not_enough_memory, picture_too_large, count };
+enum class SaveReason : uint8_t { not_enough_memory, picture_too_large, path_too_long, count };
 std::string_view save_reason(SaveReason reason, Language language);
 // "Could not save: {reason}".
 std::string save_failed_message(std::string_view reason, Language language);

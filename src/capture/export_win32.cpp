@@ -6,15 +6,18 @@
 
 #include <windows.h>
 
+#include <cderr.h>
 #include <commdlg.h>
 
 #include <cstring>
+#include <vector>
 
 namespace zeplar {
 
 namespace {
 
-constexpr size_t FILE_BUFFER_UNITS = 512;
+// The longest path the system takes, 32767 units, and its NUL.
+constexpr size_t FILE_BUFFER_UNITS = 32768;
 constexpr size_t DIB_HEADER_BYTES = 40;
 constexpr ULONGLONG CLIPBOARD_PATIENCE_MS = 1000;
 constexpr DWORD CLIPBOARD_RETRY_MS = 20;
@@ -65,12 +68,11 @@ void destroy_anchor_window(WindowHandle anchor) {
     }
 }
 
-std::optional<std::string> show_save_dialog(WindowHandle owner, std::u16string_view file_name,
-                                            std::u16string_view filter,
-                                            std::u16string_view default_extension) {
-    wchar_t buffer[FILE_BUFFER_UNITS] = {};
+DialogAnswer show_save_dialog(WindowHandle owner, std::u16string_view file_name,
+                              std::u16string_view filter, std::u16string_view default_extension) {
+    std::vector<wchar_t> buffer(FILE_BUFFER_UNITS, L'\0');
     const size_t units = std::min<size_t>(file_name.size(), 500); // the caller cut it already
-    std::memcpy(buffer, file_name.data(), units * sizeof(wchar_t));
+    std::memcpy(buffer.data(), file_name.data(), units * sizeof(wchar_t));
     // The views are not NUL-terminated: the filter keeps its own NULs, the extension is copied.
     const std::u16string filter_list(filter);
     const std::u16string extension(default_extension);
@@ -80,21 +82,25 @@ std::optional<std::string> show_save_dialog(WindowHandle owner, std::u16string_v
     dialog.lStructSize = sizeof(dialog);
     dialog.hwndOwner = owner;
     dialog.lpstrFilter = wide(filter_list);
-    dialog.lpstrFile = buffer;
-    dialog.nMaxFile = FILE_BUFFER_UNITS;
+    dialog.lpstrFile = buffer.data();
+    dialog.nMaxFile = static_cast<DWORD>(buffer.size());
     dialog.lpstrDefExt = wide(extension);
     // The current folder stays where it was (it would otherwise follow every save and keep a
     // removable drive in use); a read-only file is refused here rather than by the write.
     dialog.Flags = OFN_EXPLORER | OFN_PATHMUSTEXIST | OFN_OVERWRITEPROMPT | OFN_NOCHANGEDIR |
                    OFN_NOREADONLYRETURN;
     if (!GetSaveFileNameW(&dialog)) {
-        return std::nullopt;
+        // What was typed did not fit even so: no cancel, the person is told.
+        return {CommDlgExtendedError() == FNERR_BUFFERTOOSMALL ? DialogEnd::path_too_long
+                                                               : DialogEnd::cancelled,
+                {}};
     }
     size_t length = 0;
-    while (length < FILE_BUFFER_UNITS && buffer[length] != 0) {
+    while (length < buffer.size() && buffer[length] != 0) {
         ++length;
     }
-    return strict_utf8(std::wstring_view(buffer, length));
+    auto path = strict_utf8(std::wstring_view(buffer.data(), length));
+    return path ? DialogAnswer{DialogEnd::chosen, std::move(*path)} : DialogAnswer{};
 }
 
 ClipboardItem prepare_clipboard_dib(const std::vector<uint8_t>& dib) {

@@ -47,9 +47,8 @@ std::u16string dialog_file_name(std::string_view default_name) {
     return out;
 }
 
-std::optional<std::string> ask_save_path(WindowHandle owner, std::string_view default_name,
-                                         std::u16string_view filter,
-                                         std::u16string_view default_extension) {
+DialogAnswer ask_save_path(WindowHandle owner, std::string_view default_name,
+                           std::u16string_view filter, std::u16string_view default_extension) {
     return show_save_dialog(owner, dialog_file_name(default_name), filter, default_extension);
 }
 
@@ -104,20 +103,30 @@ std::string save_failure_reason(const SaveResult& result, Language language) {
     return words.empty() ? system_error_reason(result.system_error, language) : words;
 }
 
+namespace {
+
+// A dialog that ended without a path: a cancel says nothing, a path too long is told.
+SaveResult unsaved(const DialogAnswer& answer) {
+    return answer.end == DialogEnd::path_too_long ? save_failed(SaveReason::path_too_long)
+                                                  : SaveResult{};
+}
+
+} // namespace
+
 SaveResult save_png(WindowHandle owner, std::string_view default_name, uint32_t width,
                     uint32_t height, const PixelBuffer& rgba) {
     const Language language = current_settings().language;
     std::string offered(default_name);
     std::string path;
     for (;;) {
-        const std::optional<std::string> chosen = ask_save_path(
+        const DialogAnswer chosen = ask_save_path(
             owner, offered, save_filter(SaveKind::png, language), default_extension(SaveKind::png));
-        if (!chosen) {
-            return SaveResult{};
+        if (chosen.end != DialogEnd::chosen) {
+            return unsaved(chosen);
         }
-        path = png_path(*chosen);
+        path = png_path(chosen.path);
         // The dialog asked about replacing the name chosen, not the one with ".png" added.
-        if (path == *chosen || !file_exists(path)) {
+        if (path == chosen.path || !file_exists(path)) {
             break;
         }
         offered = path;
@@ -134,19 +143,20 @@ SaveResult save_png(WindowHandle owner, std::string_view default_name, uint32_t 
 SaveResult save_pdf(WindowHandle owner, std::string_view default_name, uint32_t width,
                     uint32_t height, const PixelBuffer& rgba) {
     const Language language = current_settings().language;
-    const std::optional<std::string> path =
+    const DialogAnswer chosen =
         ask_save_path(owner, default_name, save_filter(SaveKind::pdf, language),
                       default_extension(SaveKind::pdf));
-    if (!path) {
-        return SaveResult{};
+    if (chosen.end != DialogEnd::chosen) {
+        return unsaved(chosen);
     }
+    const std::string& path = chosen.path;
     if (width > JPEG_MAX_SIDE || height > JPEG_MAX_SIDE) {
         return save_failed(SaveReason::picture_too_large);
     }
     try {
         const EncodedFile pdf = build_pdf(picture_view(rgba, width, height));
         // The picture fits the format here, so the encoder can only have run out of memory.
-        return pdf ? write_saved_file(*path, pdf.bytes)
+        return pdf ? write_saved_file(path, pdf.bytes)
                    : save_failed(SaveReason::not_enough_memory);
     } catch (const std::bad_alloc&) {
         return save_failed(SaveReason::not_enough_memory);

@@ -3,6 +3,7 @@
 // places it, PNG and PDF files, and the clipboard.
 #include "base/handles.h"
 #include "capture/codec/bytes.h"
+#include "capture/export_seam.h"
 #include "capture/export_texts.h"
 #include "capture/screen.h"
 
@@ -17,10 +18,9 @@ namespace zeplar {
 // not fit whole is left out).
 std::u16string dialog_file_name(std::string_view default_name);
 
-// The chosen path, or none when the user cancelled or the dialog failed.
-std::optional<std::string> ask_save_path(WindowHandle owner, std::string_view default_name,
-                                         std::u16string_view filter,
-                                         std::u16string_view default_extension);
+// The Save As dialog with the default name cut to what it takes.
+DialogAnswer ask_save_path(WindowHandle owner, std::string_view default_name,
+                           std::u16string_view filter, std::u16string_view default_extension);
 
 // The path a PNG is written to: as chosen when it ends in ".png" in any case, else with
 // ".png" appended.

@@ -24,6 +24,14 @@ struct ExchangeCloser {
 
 } // namespace
 
+namespace {
+
+bool is_redirect(uint32_t status) {
+    return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
+
+} // namespace
+
 HttpsResponse https_get(const std::string& host, const std::string& path, HttpLimits limits) {
     const TimePoint start = monotonic_now();
     const auto time_left = [&]() -> int64_t {
@@ -35,15 +43,40 @@ HttpsResponse https_get(const std::string& host, const std::string& path, HttpLi
     };
 
     HttpsResponse response;
-    const HttpsHeaders headers = https_request(host, path, next_wait(limits.time_limit_ms));
-    const ExchangeCloser closer{headers.exchange};
-    response.failed_call = headers.failed_call;
-    response.timed_out = headers.timed_out;
-    response.status = headers.status;
-    response.content_length = headers.content_length;
-    if (headers.failed_call != HttpCall::none || !headers.exchange) {
-        return response;
+    HostAndPath where{host, path};
+    HttpsHeaders headers;
+    for (int redirects = 0;; ++redirects) {
+        const int64_t left = time_left();
+        if (left <= 0) {
+            response.timed_out = true;
+            return response;
+        }
+        headers = https_request(where.host, where.path, next_wait(left));
+        response.failed_call = headers.failed_call;
+        response.timed_out = headers.timed_out;
+        response.status = headers.status;
+        response.content_length = headers.content_length;
+        response.location = headers.location;
+        if (headers.failed_call != HttpCall::none || !headers.exchange) {
+            https_close(headers.exchange);
+            return response;
+        }
+        if (!is_redirect(headers.status) || headers.location.empty()) {
+            break;
+        }
+        https_close(headers.exchange);
+        if (redirects == MAX_REDIRECTS) {
+            response.too_many_redirects = true;
+            return response;
+        }
+        const std::optional<HostAndPath> next = redirect_target(where, headers.location);
+        if (!next) {
+            response.redirect_not_https = true;
+            return response;
+        }
+        where = *next;
     }
+    const ExchangeCloser closer{headers.exchange};
     // Announced too large: nothing of it is worth waiting for.
     if (headers.content_length && *headers.content_length > limits.max_body) {
         response.over_limit = true;
@@ -90,6 +123,27 @@ bool is_https_address(std::string_view address) {
     return address.starts_with(HTTPS_PREFIX);
 }
 
+std::optional<HostAndPath> redirect_target(const HostAndPath& from, std::string_view location) {
+    if (location.starts_with(HTTPS_PREFIX)) {
+        return split_https_address(location);
+    }
+    if (location.starts_with("//")) {
+        return split_https_address(location.substr(2));
+    }
+    if (location.starts_with('/')) {
+        return HostAndPath{from.host, std::string(location)};
+    }
+    // A scheme of its own ("http:", "ftp:") before any slash: not to be followed.
+    const size_t colon = location.find(':');
+    if (colon != std::string_view::npos && location.find_first_of("/?#") > colon) {
+        return std::nullopt;
+    }
+    const size_t folder_end = from.path.find_last_of('/');
+    const std::string folder =
+        folder_end == std::string::npos ? std::string("/") : from.path.substr(0, folder_end + 1);
+    return HostAndPath{from.host, folder + std::string(location)};
+}
+
 std::string http_call_error(HttpCall call) {
     switch (call) {
     case HttpCall::none:
@@ -133,6 +187,12 @@ HttpResult http_get(std::string_view target, HttpTarget kind, Language language,
     }
     if (response.failed_call != HttpCall::none) {
         return {std::nullopt, http_call_error(response.failed_call)};
+    }
+    if (response.too_many_redirects) {
+        return {std::nullopt, std::string(update_text(UpdateText::too_many_redirects, language))};
+    }
+    if (response.redirect_not_https) {
+        return {std::nullopt, std::string(update_text(UpdateText::redirect_not_https, language))};
     }
     if (response.over_limit) {
         return {std::nullopt, std::string(update_text(UpdateText::response_too_large, language))};

@@ -43,6 +43,23 @@ std::optional<uint64_t> content_length(HINTERNET request) {
     return value;
 }
 
+// The Location header, or nothing.
+std::string location(HINTERNET request) {
+    DWORD size = 0;
+    WinHttpQueryHeaders(request, WINHTTP_QUERY_LOCATION, WINHTTP_HEADER_NAME_BY_INDEX,
+                        WINHTTP_NO_OUTPUT_BUFFER, &size, WINHTTP_NO_HEADER_INDEX);
+    if (GetLastError() != ERROR_INSUFFICIENT_BUFFER || size == 0) {
+        return {};
+    }
+    std::wstring buffer(size / sizeof(wchar_t) + 1, L'\0');
+    if (!WinHttpQueryHeaders(request, WINHTTP_QUERY_LOCATION, WINHTTP_HEADER_NAME_BY_INDEX,
+                             buffer.data(), &size, WINHTTP_NO_HEADER_INDEX)) {
+        return {};
+    }
+    buffer.resize(size / sizeof(wchar_t));
+    return to_utf8(buffer);
+}
+
 // A wait that ran out, as opposed to any other failure of a call.
 bool ran_out() {
     return GetLastError() == ERROR_WINHTTP_TIMEOUT;
@@ -72,10 +89,14 @@ HttpsHeaders https_request(const std::string& host, const std::string& path, uin
     if (!exchange->session) {
         return failed(HttpCall::open);
     }
+    // The whole request stays within wait_ms: the name lookup, the connection and the
+    // sending share it in thirds, and the wait for the headers gets what is left of it.
+    const ULONGLONG deadline = GetTickCount64() + wait_ms;
     const int wait = static_cast<int>(std::min<uint32_t>(wait_ms, 0x7FFFFFFF));
+    const int third = std::max(wait / 3, 1);
     // Set on the session, they hold for everything made from it; a failure leaves WinHTTP's
     // own limits, and the caller's time limit still ends the exchange.
-    WinHttpSetTimeouts(exchange->session.handle, wait, wait, wait, wait);
+    WinHttpSetTimeouts(exchange->session.handle, third, third, third, wait);
 
     exchange->connection.handle = WinHttpConnect(exchange->session.handle, to_wide(host).c_str(),
                                                  INTERNET_DEFAULT_HTTPS_PORT, 0);
@@ -89,19 +110,31 @@ HttpsHeaders https_request(const std::string& host, const std::string& path, uin
         return failed(HttpCall::open_request);
     }
     HINTERNET request = exchange->request.handle;
-    // Redirects stay on HTTPS. This is WinHTTP's default as well, so a failure to set it
-    // changes nothing.
-    DWORD policy = WINHTTP_OPTION_REDIRECT_POLICY_DISALLOW_HTTPS_TO_HTTP;
-    WinHttpSetOption(request, WINHTTP_OPTION_REDIRECT_POLICY, &policy, sizeof(policy));
-    DWORD response_wait = static_cast<DWORD>(wait);
-    WinHttpSetOption(request, WINHTTP_OPTION_RECEIVE_RESPONSE_TIMEOUT, &response_wait,
-                     sizeof(response_wait));
+    // Redirects come back as the response: the caller follows them, to HTTPS only, a few at
+    // most and within its own time limit. Without this option WinHTTP would follow them
+    // itself, each with fresh time limits; a request it cannot be set on is not made.
+    DWORD policy = WINHTTP_OPTION_REDIRECT_POLICY_NEVER;
+    if (!WinHttpSetOption(request, WINHTTP_OPTION_REDIRECT_POLICY, &policy, sizeof(policy))) {
+        return failed(HttpCall::open_request);
+    }
 
     const std::wstring headers = to_wide(HTTP_EXTRA_HEADERS);
     if (!WinHttpSendRequest(request, headers.c_str(), static_cast<DWORD>(headers.size()),
                             WINHTTP_NO_REQUEST_DATA, 0, 0, 0)) {
         return failed(HttpCall::send_request);
     }
+    const ULONGLONG now = GetTickCount64();
+    if (now >= deadline) {
+        HttpsHeaders late;
+        late.failed_call = HttpCall::receive_response;
+        late.timed_out = true;
+        return late;
+    }
+    DWORD response_wait = static_cast<DWORD>(deadline - now);
+    WinHttpSetOption(request, WINHTTP_OPTION_RECEIVE_RESPONSE_TIMEOUT, &response_wait,
+                     sizeof(response_wait));
+    WinHttpSetOption(request, WINHTTP_OPTION_RECEIVE_TIMEOUT, &response_wait,
+                     sizeof(response_wait));
     if (!WinHttpReceiveResponse(request, nullptr)) {
         return failed(HttpCall::receive_response);
     }
@@ -115,6 +148,7 @@ HttpsHeaders https_request(const std::string& host, const std::string& path, uin
     HttpsHeaders out;
     out.status = status;
     out.content_length = content_length(request);
+    out.location = location(request);
     out.exchange = exchange.release();
     return out;
 }

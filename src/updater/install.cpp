@@ -67,7 +67,8 @@ bool is_valid_download(std::string_view bytes) {
 }
 
 bool lists_sha256(const std::optional<std::string>& digest) {
-    return digest && digest->starts_with(SHA256_PREFIX);
+    return digest && digest->starts_with(SHA256_PREFIX) &&
+           parse_sha256(std::string_view(*digest).substr(SHA256_PREFIX.size())).has_value();
 }
 
 std::optional<std::string>
@@ -100,7 +101,19 @@ std::optional<std::string> replace_program(const std::string& executable,
         delete_file(new_file);
         return system_error_text(aside);
     }
-    if (const SystemError onto = move_file_replacing(new_file, executable)) {
+    SystemError onto = 0;
+    try {
+        onto = move_file_replacing(new_file, executable);
+    } catch (...) {
+        // The executable's name is never left without a program, whatever stopped the move.
+        try {
+            move_file_replacing(old_file, executable);
+            delete_file(new_file);
+        } catch (...) {
+        }
+        throw;
+    }
+    if (onto != 0) {
         std::string error = system_error_text(onto);
         move_back(old_file, executable, language, error);
         delete_file(new_file);
@@ -109,22 +122,23 @@ std::optional<std::string> replace_program(const std::string& executable,
     return std::nullopt;
 }
 
-void install_release(WindowHandle owner, Language language, const ReleaseInfo& release) {
-    // Without a SHA-256 digest nothing says the bytes are the ones released: the person
-    // gets the page to download from instead.
+InstallEnd install_release(WindowHandle owner, Language language, const ReleaseInfo& release) {
+    // Without a SHA-256 digest of its right form nothing says the bytes are the ones
+    // released, and no download could pass it: the person gets the page to download from
+    // instead, before anything is downloaded.
     if (!release.download_url || !lists_sha256(release.download_digest)) {
         open_web_page(owner, release_page_address(release));
-        return;
+        return InstallEnd::page_opened;
     }
 
     const ProgramPath program = running_program_path();
     if (program.error != 0) {
         show_install_error(owner, language, system_error_text(program.error));
-        return;
+        return InstallEnd::failed;
     }
     if (!program.valid_unicode) {
         show_install_error(owner, language, BAD_PATH_ERROR);
-        return;
+        return InstallEnd::failed;
     }
     const std::string& executable = program.path;
     const auto [old_file, new_file] = update_leftover_paths(executable);
@@ -133,35 +147,36 @@ void install_release(WindowHandle owner, Language language, const ReleaseInfo& r
         http_get(*release.download_url, HttpTarget::address, language, DOWNLOAD_LIMITS);
     if (!download.body) {
         show_install_error(owner, language, download.error);
-        return;
+        return InstallEnd::failed;
     }
     const std::string& bytes = *download.body;
     if (!is_valid_download(bytes)) {
         show_install_error(owner, language, INVALID_DOWNLOAD_ERROR);
-        return;
+        return InstallEnd::failed;
     }
     if (const auto error = digest_error(bytes, release.download_digest, language)) {
         show_install_error(owner, language, *error);
-        return;
+        return InstallEnd::failed;
     }
 
     if (const SystemError written = write_new_file(new_file, bytes)) {
         delete_file(new_file);
         show_install_error(owner, language, system_error_text(written));
-        return;
+        return InstallEnd::failed;
     }
     if (const auto error = replace_program(executable, old_file, new_file, language)) {
         show_install_error(owner, language, *error);
-        return;
+        return InstallEnd::failed;
     }
     if (const SystemError started = start_successor(executable)) {
         // The new file would not start: the program that runs now goes back in its place.
         std::string error = system_error_text(started);
         move_back(old_file, executable, language, error);
         show_install_error(owner, language, error);
-        return;
+        return InstallEnd::failed;
     }
     end_process_now();
+    return InstallEnd::replaced;
 }
 
 } // namespace zeplar

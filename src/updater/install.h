@@ -17,8 +17,8 @@ inline constexpr size_t MIN_DOWNLOAD_SIZE = 200000;
 // At least MIN_DOWNLOAD_SIZE bytes, beginning with the executable signature "MZ".
 bool is_valid_download(std::string_view bytes);
 
-// Whether the release lists a SHA-256 digest for its download: "sha256:" exactly, then the
-// digest's hexadecimal digits.
+// Whether the release lists a SHA-256 digest for its download: "sha256:" exactly, then 64
+// hexadecimal digits in either case and nothing more.
 bool lists_sha256(const std::optional<std::string>& digest);
 
 // None only when the bytes match the SHA-256 digest the release lists; else the error text.
@@ -36,10 +36,14 @@ std::optional<std::string> replace_program(const std::string& executable,
                                            const std::string& old_file, const std::string& new_file,
                                            Language language);
 
-// Opens the release page when the release has no download or no SHA-256 digest for it;
+// How an installation that returned ended; `replaced` only where ending the process
+// returns (tests).
+enum class InstallEnd : uint8_t { page_opened, failed, replaced };
+
+// Opens the release page when the release has no download or no SHA-256 digest of that form;
 // else downloads, checks and replaces the executable, starts it and ends this process.
 // Returns when only the page was opened or after showing why the installation failed, with
 // the program as it was.
-void install_release(WindowHandle owner, Language language, const ReleaseInfo& release);
+InstallEnd install_release(WindowHandle owner, Language language, const ReleaseInfo& release);
 
 } // namespace zeplar

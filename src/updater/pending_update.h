@@ -15,11 +15,12 @@ struct ReleaseInfo {
     std::optional<std::string> download_digest = std::nullopt;
 };
 
-// A copy of the pending release, if any. Never cleared while the program runs.
+// A copy of the pending release, if any.
 std::optional<ReleaseInfo> pending_update();
 void set_pending_update(const ReleaseInfo& release);
 
-// Forgets the pending release: for tests, which stand for several runs of the program.
+// Forgets the pending release: after its installation failed or the service no longer
+// lists it, and in tests, which stand for several runs of the program.
 void forget_pending_update();
 
 } // namespace zeplar

@@ -27,14 +27,15 @@ struct ReleaseCheck {
 ReleaseCheck check_latest_release(Language language);
 
 // Runs on its own thread at start-up when the update check is on: waits, asks once and
-// remembers a newer release silently.
-void startup_update_check();
+// remembers a newer release silently. Nothing escapes it, not even an exception.
+void startup_update_check() noexcept;
 
 // "Check for Updates...": the interactive flow on a thread of its own, with message boxes
 // owned by the given window. A pending release is offered without asking the service.
 // While one flow runs (asking, offering or installing), starting another starts nothing
-// and answers false.
-void run_update_flow(WindowHandle owner);
+// and answers false. An exception that escapes the flow is shown in the error box of the
+// step it came from: nothing escapes the thread.
+void run_update_flow(WindowHandle owner) noexcept;
 bool start_update_flow(WindowHandle owner);
 
 // Starts the body on a thread of its own. A thread that cannot be started is no reason to

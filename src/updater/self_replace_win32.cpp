@@ -1,4 +1,5 @@
 #include "base/kernel_win32.h"
+#include "base/long_path_win32.h"
 #include "base/single_instance.h"
 #include "base/text_win32.h"
 #include "updater/updater_seam.h"
@@ -34,7 +35,7 @@ ProgramPath running_program_path() {
 }
 
 SystemError clear_read_only(const std::string& path) {
-    const std::wstring wide = to_wide(path);
+    const std::wstring wide = long_path(path);
     const DWORD attributes = GetFileAttributesW(wide.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) {
         return GetLastError();
@@ -49,7 +50,7 @@ SystemError clear_read_only(const std::string& path) {
 }
 
 SystemError write_new_file(const std::string& path, std::string_view bytes) {
-    const std::wstring wide = to_wide(path);
+    const std::wstring wide = long_path(path);
     if (GetFileAttributesW(wide.c_str()) != INVALID_FILE_ATTRIBUTES) {
         // What cannot be deleted makes the creation below fail, and that is the error told.
         clear_read_only(path);
@@ -83,7 +84,7 @@ SystemError write_new_file(const std::string& path, std::string_view bytes) {
 }
 
 SystemError move_file_replacing(const std::string& from, const std::string& to) {
-    if (!MoveFileExW(to_wide(from).c_str(), to_wide(to).c_str(),
+    if (!MoveFileExW(long_path(from).c_str(), long_path(to).c_str(),
                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
         return GetLastError();
     }

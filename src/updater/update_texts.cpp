@@ -3,6 +3,8 @@
 #include "updater/release_service.h"
 
 #include <array>
+#include <exception>
+#include <new>
 
 namespace zeplar {
 
@@ -37,6 +39,12 @@ constexpr std::array<TextPair, static_cast<size_t>(UpdateText::count)> UPDATE_TE
      "The SHA-256 checksum of the downloaded file cannot be computed"},
     {"A korábbi program itt maradt: {}", "The previous program was kept as: {}"},
     {"A válasz nem érkezett meg időben", "The answer did not arrive in time"},
+    {"Nincs elég memória", "Not enough memory"},
+    {"Váratlan hiba: {}", "Unexpected error: {}"},
+    {"ismeretlen", "unknown"},
+    {"Túl sok átirányítás", "Too many redirects"},
+    {"A kiszolgáló nem HTTPS-címre irányított át",
+     "The server redirected to an address that is not HTTPS"},
 }};
 static_assert(every_text_filled(UPDATE_TEXTS));
 
@@ -65,6 +73,19 @@ std::string install_error_text(Language language, std::string_view error) {
 
 std::string update_announcement(Language language, std::string_view tag_name) {
     return format_text(update_text(UpdateText::announcement, language), {tag_name});
+}
+
+std::string caught_exception_text(Language language) {
+    try {
+        throw;
+    } catch (const std::bad_alloc&) {
+        return std::string(update_text(UpdateText::out_of_memory, language));
+    } catch (const std::exception& e) {
+        return format_text(update_text(UpdateText::unexpected_error, language), {e.what()});
+    } catch (...) {
+        return format_text(update_text(UpdateText::unexpected_error, language),
+                           {update_text(UpdateText::unknown_error, language)});
+    }
 }
 
 } // namespace zeplar

@@ -28,6 +28,11 @@ enum class UpdateText : uint8_t {
     digest_failed,
     previous_program_kept_at,
     too_slow,
+    out_of_memory,
+    unexpected_error,
+    unknown_error,
+    too_many_redirects,
+    redirect_not_https,
     count
 };
 
@@ -43,5 +48,7 @@ std::string up_to_date_text(Language language);
 std::string offer_text(Language language, const ReleaseInfo& release);
 std::string install_error_text(Language language, std::string_view error);
 std::string update_announcement(Language language, std::string_view tag_name);
+// What the exception being handled says: to be called inside a catch block only.
+std::string caught_exception_text(Language language);
 
 } // namespace zeplar

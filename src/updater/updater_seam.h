@@ -38,12 +38,12 @@ struct HttpsHeaders {
     bool timed_out = false;                 // the failure was a wait that ran out
     uint32_t status = 0;                    // the HTTP status code
     std::optional<uint64_t> content_length; // the Content-Length header, when it was sent
+    std::string location;                   // the Location header, when it was sent
 };
 
 // Connects to host on port 443, sends GET path with the release service's user agent and
-// headers, and waits for the response's headers. No single wait (name lookup, connection,
-// sending, the response) lasts longer than wait_ms. A redirect is followed only to another
-// HTTPS address.
+// headers, and waits for the response's headers: all of it (name lookup, connection,
+// sending, the response) within wait_ms. A redirect is not followed: it is the response.
 HttpsHeaders https_request(const std::string& host, const std::string& path, uint32_t wait_ms);
 
 struct HttpsChunk {

@@ -404,7 +404,8 @@ def test_found_at_start_offered_from_the_tray_and_installed(desktop, service, lo
     desktop.click_child(box, "&Yes")
     wait_until(lambda: program.zeplar.exe.read_bytes() == new_program, 60, 0.3,
                "the executable to hold the new program")
-    assert service.paths()[:3] == [API_PATH, DOWNLOAD_PATH, CDN_PATH]
+    # Found at start-up, the release is asked for again before it is installed.
+    assert service.paths()[:4] == [API_PATH, API_PATH, DOWNLOAD_PATH, CDN_PATH]
 
     # The new program runs from the executable's path and removed the old file.
     def successor():
@@ -468,8 +469,8 @@ def _download_fault(service, new_program, fault):
             "Location": f"http://localhost{DOWNLOAD_PATH}"})
         # Whoever follows the redirect would find the program there.
         service.plain_routes[DOWNLOAD_PATH] = Route(new_program)
-        # WinHTTP refuses to follow, and says so when the response is awaited.
-        return "WinHttpReceiveResponse sikertelen"
+        # The program follows redirects itself, to HTTPS addresses only, and says so.
+        return "A kiszolgáló nem HTTPS-címre irányított át"
     raise AssertionError(fault)
 
 

@@ -57,9 +57,8 @@ void destroy_anchor_window(WindowHandle) {
     fake::export_log().calls.push_back("destroy_anchor");
 }
 
-std::optional<std::string> show_save_dialog(WindowHandle owner, std::u16string_view file_name,
-                                            std::u16string_view filter,
-                                            std::u16string_view default_extension) {
+DialogAnswer show_save_dialog(WindowHandle owner, std::u16string_view file_name,
+                              std::u16string_view filter, std::u16string_view default_extension) {
     fake::Export& e = fake::export_log();
     e.calls.push_back("dialog");
     e.dialog_owner = owner;
@@ -70,12 +69,15 @@ std::optional<std::string> show_save_dialog(WindowHandle owner, std::u16string_v
     if (e.during_dialog) {
         e.during_dialog();
     }
-    if (!e.later_answers.empty()) {
-        std::optional<std::string> answer = e.later_answers.front();
-        e.later_answers.pop_front();
-        return answer;
+    if (e.dialog_path_too_long) {
+        return {DialogEnd::path_too_long, {}};
     }
-    return e.dialog_answer;
+    std::optional<std::string> answer = e.dialog_answer;
+    if (!e.later_answers.empty()) {
+        answer = e.later_answers.front();
+        e.later_answers.pop_front();
+    }
+    return answer ? DialogAnswer{DialogEnd::chosen, *answer} : DialogAnswer{};
 }
 
 ClipboardItem prepare_clipboard_dib(const std::vector<uint8_t>& dib) {

@@ -20,6 +20,7 @@ struct Export {
     // one per opening, for a dialog that is asked again.
     std::optional<std::string> dialog_answer;
     std::deque<std::optional<std::string>> later_answers;
+    bool dialog_path_too_long = false;   // the typed path did not fit the dialog's buffer
     std::function<void()> during_dialog; // runs while the dialog is "open"
     bool clipboard_opens = true;
     std::set<ClipboardFormat> refused_formats;    // placing these fails

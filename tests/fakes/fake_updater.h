@@ -29,6 +29,8 @@ struct Updater {
     std::map<std::string, HttpsResponse> responses;
     size_t chunk_size = 65536;           // the body is served in pieces of at most this size...
     uint32_t chunk_ms = 0;               // ...each after the test clock has moved on by this much
+    uint32_t request_ms = 0; // each request's headers come this late; one given less time
+                             // than this runs out at its wait, as WinHTTP's would
     std::vector<std::string> requests;   // "host path", in order
     std::vector<uint32_t> request_waits; // the wait_ms of each request
     std::vector<size_t> read_limits;     // the max_bytes of each read
@@ -50,6 +52,10 @@ struct Updater {
     std::vector<std::string> events;  // "get", "box", "page", "write", "move", "start",
                                       // "end", "pause", each with its details
     size_t answered = 0;
+    // Run at the start of every request and every move, with its "host path" or its
+    // "from -> to": a test throws from them, as memory that runs out would.
+    std::function<void(const std::string&)> on_request;
+    std::function<void(const std::string&)> on_move;
 };
 
 Updater& updater();

@@ -65,7 +65,17 @@ HttpsHeaders https_request(const std::string& host, const std::string& path, uin
     u.requests.push_back(host + " " + path);
     u.request_waits.push_back(wait_ms);
     log("get " + host + " " + path);
+    if (u.on_request) {
+        u.on_request(host + " " + path);
+    }
     HttpsHeaders headers;
+    if (u.request_ms > wait_ms) {
+        fake::advance(Millis(wait_ms));
+        headers.failed_call = HttpCall::receive_response;
+        headers.timed_out = true;
+        return headers;
+    }
+    fake::advance(Millis(u.request_ms));
     const auto it = u.responses.find(host + path);
     if (it == u.responses.end()) {
         headers.failed_call = HttpCall::connect;
@@ -79,6 +89,7 @@ HttpsHeaders https_request(const std::string& host, const std::string& path, uin
     }
     headers.status = response.status;
     headers.content_length = response.content_length;
+    headers.location = response.location;
     headers.exchange = new HttpsExchange{response};
     ++u.open_exchanges;
     return headers;
@@ -183,6 +194,9 @@ SystemError write_new_file(const std::string& path, std::string_view bytes) {
 SystemError move_file_replacing(const std::string& from, const std::string& to) {
     auto& u = fake::updater();
     log("move " + from + " -> " + to);
+    if (u.on_move) {
+        u.on_move(from + " -> " + to);
+    }
     const auto failing = u.failing_moves.find({from, to});
     if (failing != u.failing_moves.end()) {
         return failing->second;

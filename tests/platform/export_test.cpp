@@ -189,10 +189,10 @@ void CALLBACK answer_dialog(HWND, UINT, UINT_PTR, DWORD) {
     PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
 }
 
-std::optional<std::string> answered_dialog(std::vector<std::wstring> typing) {
+DialogAnswer answered_dialog(std::vector<std::wstring> typing) {
     DIALOG_TYPING = std::move(typing);
     const UINT_PTR timer = SetTimer(nullptr, 0, 300, answer_dialog);
-    const std::optional<std::string> answer =
+    const DialogAnswer answer =
         ask_save_path(nullptr, "x.png", u"PNG\0*.png\0\0", u"png");
     KillTimer(nullptr, timer);
     DIALOG_TYPING.clear();
@@ -212,9 +212,9 @@ TEST(ExportDialog, LeavesTheCurrentFolderWhereItWas) {
     const std::wstring before = current_folder();
     ASSERT_NE(fs::path(before), chosen);
     // The person opens another folder in the dialog, then saves there.
-    const std::optional<std::string> path = answered_dialog({chosen.wstring(), L"shot.png"});
-    ASSERT_TRUE(path);
-    EXPECT_NE(path->find("shot.png"), std::string::npos);
+    const DialogAnswer answer = answered_dialog({chosen.wstring(), L"shot.png"});
+    ASSERT_EQ(answer.end, DialogEnd::chosen);
+    EXPECT_NE(answer.path.find("shot.png"), std::string::npos);
     EXPECT_EQ(current_folder(), before);
     std::error_code ignored;
     fs::remove_all(chosen, ignored);
@@ -226,7 +226,7 @@ TEST(ExportDialog, APathThatIsNotUnicodeIsNoAnswer) {
     // A lone surrogate: read with a replacement character it would name another file.
     std::wstring answer = (folder / L"a_b.png").wstring();
     answer[answer.size() - 6] = static_cast<wchar_t>(0xD800);
-    EXPECT_FALSE(answered_dialog({answer}));
+    EXPECT_EQ(answered_dialog({answer}).end, DialogEnd::cancelled);
 }
 
 TEST(ExportClipboard, AnEmptyPictureLeavesTheClipboardAlone) {

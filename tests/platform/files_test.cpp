@@ -156,6 +156,40 @@ TEST_F(ReplaceOnDisk, ANameOfTwoHundredFiftyFiveCharactersIsReplaced) {
     EXPECT_EQ(get(target), "first");
 }
 
+// Every call on one path far past the old limit, as a settings folder or a picture folder
+// deep in the person's files: the folders are made, and what is written is seen and read.
+TEST_F(ReplaceOnDisk, EveryCallWorksOnAPathOfSixHundredCharacters) {
+    const std::wstring deep = folder + L"\\" + std::wstring(200, L'a') + L"\\" +
+                              std::wstring(200, L'b') + L"\\" + std::wstring(150, L'c');
+    ASSERT_GT(deep.size(), 560u);
+    const std::string deep8 = utf8(deep);
+    ASSERT_TRUE(create_folders(deep8));
+    EXPECT_TRUE(is_folder(deep8));
+    const std::string settings = deep8 + "\\settings.json";
+    EXPECT_FALSE(file_exists(settings));
+    EXPECT_FALSE(write_file_in_place(settings, "no file yet"));
+    ASSERT_EQ(replace_file_content(settings, "{\"language\": \"en\"}\n"), NO_ERROR_CODE);
+    EXPECT_TRUE(file_exists(settings));
+    EXPECT_FALSE(is_folder(settings));
+    EXPECT_EQ(read_file(settings, 1024), "{\"language\": \"en\"}\n");
+    EXPECT_TRUE(write_file_in_place(settings, "in place"));
+    EXPECT_EQ(read_file(settings, 1024), "in place");
+    EXPECT_TRUE(delete_file(settings));
+    EXPECT_FALSE(file_exists(settings));
+    // A relative path with ".." and forward slashes names the same folder.
+    wchar_t current[MAX_PATH] = {};
+    GetCurrentDirectoryW(MAX_PATH, current);
+    ASSERT_TRUE(SetCurrentDirectoryW(folder.c_str()));
+    const bool relative_seen =
+        is_folder(std::string(200, 'a') + "/../" + std::string(200, 'a') + "/" + std::string(200, 'b'));
+    SetCurrentDirectoryW(current);
+    EXPECT_TRUE(relative_seen);
+    // The folders go one by one: a whole tree this deep is not removed for the next test.
+    for (std::wstring at = deep; at.size() > folder.size(); at.resize(at.find_last_of(L'\\'))) {
+        EXPECT_TRUE(RemoveDirectoryW(unlimited(at).c_str())) << GetLastError();
+    }
+}
+
 TEST_F(ReplaceOnDisk, AFolderNamedLikeTheTargetWithTmpDoesNotStopTheSave) {
     const std::wstring target = folder + L"\\shot.png";
     put(target, "old picture");

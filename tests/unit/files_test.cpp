@@ -171,5 +171,82 @@ TEST(ReplaceFile, MemoryRunningOutLeavesNoTemporary) {
     fake::reset_files();
 }
 
+
+// The long form the system takes past its 260-character limit: every file call's path goes
+// through it, so a deep picture or settings folder is seen and written alike.
+struct LongFormCase {
+    const char* name;
+    std::string full;
+    std::string long_form;
+};
+
+std::ostream& operator<<(std::ostream& os, const LongFormCase& c) {
+    return os << c.name;
+}
+
+class LongPathForm : public ::testing::TestWithParam<LongFormCase> {};
+
+TEST_P(LongPathForm, FullPathsTakeThePrefixOthersStayAsGiven) {
+    const LongFormCase& c = GetParam();
+    EXPECT_EQ(long_path_form(c.full), c.long_form);
+    // Taking the form twice changes nothing.
+    EXPECT_EQ(long_path_form(long_path_form(c.full)), c.long_form);
+}
+
+const std::string DEEP = "C:\\" + std::string(200, 'a') + "\\" + std::string(200, 'b') + "\\x.png";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LongPathForm,
+    ::testing::Values(
+        LongFormCase{"drive", "C:\\Users\\ann\\shot.png", "\\\\?\\C:\\Users\\ann\\shot.png"},
+        LongFormCase{"drive root", "D:\\", "\\\\?\\D:\\"},
+        LongFormCase{"past the old limit", DEEP, "\\\\?\\" + DEEP},
+        LongFormCase{"forward slashes", "C:/Users/ann/shot.png",
+                     "\\\\?\\C:\\Users\\ann\\shot.png"},
+        LongFormCase{"share", "\\\\server\\pics\\shot.png", "\\\\?\\UNC\\server\\pics\\shot.png"},
+        LongFormCase{"already long", "\\\\?\\C:\\x\\y.png", "\\\\?\\C:\\x\\y.png"},
+        LongFormCase{"already long share", "\\\\?\\UNC\\s\\p\\y", "\\\\?\\UNC\\s\\p\\y"},
+        LongFormCase{"device", "\\\\.\\pipe\\zeplar", "\\\\.\\pipe\\zeplar"},
+        LongFormCase{"relative", "shots\\x.png", "shots\\x.png"},
+        LongFormCase{"drive relative", "C:x.png", "C:x.png"},
+        LongFormCase{"empty", "", ""}),
+    test::CaseName());
+
+struct FolderChainCase {
+    const char* name;
+    std::string long_path;
+    std::vector<std::string> folders;
+};
+
+std::ostream& operator<<(std::ostream& os, const FolderChainCase& c) {
+    return os << c.name;
+}
+
+class FoldersToCreate : public ::testing::TestWithParam<FolderChainCase> {};
+
+// Every folder below the drive or the share, outermost first, each in the long form: the
+// prefix, the drive and the share are no folders to make.
+TEST_P(FoldersToCreate, EachFolderBelowTheRootInTheLongForm) {
+    const FolderChainCase& c = GetParam();
+    EXPECT_EQ(folders_to_create(c.long_path), c.folders);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FoldersToCreate,
+    ::testing::Values(
+        FolderChainCase{"drive",
+                        "\\\\?\\C:\\Users\\ann\\AppData\\Roaming\\Zeplar",
+                        {"\\\\?\\C:\\Users", "\\\\?\\C:\\Users\\ann", "\\\\?\\C:\\Users\\ann\\AppData",
+                         "\\\\?\\C:\\Users\\ann\\AppData\\Roaming",
+                         "\\\\?\\C:\\Users\\ann\\AppData\\Roaming\\Zeplar"}},
+        FolderChainCase{"trailing separator", "\\\\?\\C:\\a\\b\\", {"\\\\?\\C:\\a", "\\\\?\\C:\\a\\b"}},
+        FolderChainCase{"share",
+                        "\\\\?\\UNC\\server\\pics\\2024\\may",
+                        {"\\\\?\\UNC\\server\\pics\\2024", "\\\\?\\UNC\\server\\pics\\2024\\may"}},
+        FolderChainCase{"drive root", "\\\\?\\C:\\", {}},
+        FolderChainCase{"share root", "\\\\?\\UNC\\server\\pics", {}},
+        FolderChainCase{"plain path", "C:\\a\\b", {"C:\\a", "C:\\a\\b"}}),
+    test::CaseName());
+
 } // namespace
 } // namespace zeplar

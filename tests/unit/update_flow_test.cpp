@@ -1,3 +1,4 @@
+#include "case_name.h"
 #include "release_fixture.h"
 #include "updater/release_check.h"
 #include "updater/update_texts.h"
@@ -5,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <future>
+#include <stdexcept>
 #include <system_error>
 #include <thread>
 
@@ -113,6 +116,9 @@ TEST_P(UpdateFlowTexts, AnInvalidDownloadShowsTheInstallErrorBox) {
     const BoxTexts& t = GetParam();
     set_language(t.language);
     set_pending_update(release_v040());
+    // Asked again before it is installed, the service still lists it.
+    answer_release_question(fake::ok_response(
+        test::release_document("v0.4.0", "sha256:" + std::string(64, '0'))));
     fake::updater().answers = {true};
     fake::updater().responses["github.com/vorlan/Zeplar/releases/download/v0.4.0/Zeplar.exe"] =
         fake::ok_response("<html>Not here</html>");
@@ -235,6 +241,207 @@ TEST_F(UpdateFlow, AFlowThatNeverStartedFreesItsPlace) {
     EXPECT_TRUE(start_update_flow(OWNER));
     EXPECT_EQ(fake::updater().threads.size(), 1u);
     EXPECT_TRUE(fake::updater().boxes.empty());
+}
+
+// A release found earlier (at start-up, say) may have had its file replaced or removed since,
+// or a newer one may be out: before it is installed the service is asked again.
+class RememberedRelease : public UpdaterTest {
+protected:
+    const std::string program = test::program_bytes(250000);
+    const std::string new_url =
+        "https://github.com/vorlan/Zeplar/releases/download/v0.4.0/rebuilt/Zeplar.exe";
+
+    void SetUp() override {
+        UpdaterTest::SetUp();
+        set_language(Language::English);
+        set_pending_update(release_v040()); // its file and digest are gone from the service
+    }
+    void serve_program_at(const std::string& url) {
+        fake::updater().responses[url.substr(std::string("https://").size())] =
+            fake::ok_response(program);
+    }
+};
+
+TEST_F(RememberedRelease, IsAskedForAgainAndTheFreshAnswerInstalled) {
+    answer_release_question(fake::ok_response(
+        test::release_document("v0.4.0", "sha256:" + test::hex_sha256(program), new_url)));
+    serve_program_at(new_url);
+    fake::updater().answers = {true};
+    run_update_flow(OWNER);
+    EXPECT_EQ(fake::updater().requests,
+              (std::vector<std::string>{api_request(),
+                                        "github.com /vorlan/Zeplar/releases/download/v0.4.0/"
+                                        "rebuilt/Zeplar.exe"}));
+    EXPECT_EQ(fake::updater().boxes.size(), 1u); // the offer, once
+    EXPECT_EQ(fake::files().files[test::EXE], program);
+    EXPECT_EQ(fake::updater().ended, 1);
+}
+
+TEST_F(RememberedRelease, ANewerOneOutMeanwhileIsOfferedBeforeAnythingIsInstalled) {
+    answer_release_question(fake::ok_response(test::release_document("v0.5.0", "")));
+    fake::updater().answers = {true, false};
+    run_update_flow(OWNER);
+    const auto& boxes = fake::updater().boxes;
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_NE(boxes[0].text.find("Latest release: v0.4.0"), std::string::npos);
+    EXPECT_EQ(boxes[1].kind, BoxKind::yes_no_question);
+    EXPECT_NE(boxes[1].text.find("Latest release: v0.5.0"), std::string::npos);
+    EXPECT_EQ(fake::updater().requests, std::vector<std::string>{api_request()});
+    ASSERT_TRUE(pending_update().has_value());
+    EXPECT_EQ(pending_update()->tag_name, "v0.5.0");
+    EXPECT_EQ(fake::files().files[test::EXE], test::RUNNING_PROGRAM);
+}
+
+TEST_F(RememberedRelease, OneWithdrawnMeanwhileIsForgottenAndThePersonTold) {
+    answer_release_question(fake::ok_response(test::release_document("v0.3.0", "")));
+    fake::updater().answers = {true};
+    run_update_flow(OWNER);
+    const auto& boxes = fake::updater().boxes;
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[1].kind, BoxKind::information);
+    EXPECT_EQ(boxes[1].caption, "Zeplar Update");
+    EXPECT_FALSE(pending_update().has_value());
+    EXPECT_EQ(fake::files().files[test::EXE], test::RUNNING_PROGRAM);
+}
+
+TEST_F(RememberedRelease, AServiceThatDoesNotAnswerStopsTheInstallation) {
+    fake::updater().answers = {true}; // no answer scripted: the connection fails
+    run_update_flow(OWNER);
+    const auto& boxes = fake::updater().boxes;
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[1].text,
+              "An error occurred while checking for updates:\nWinHttpConnect sikertelen");
+    EXPECT_EQ(fake::updater().requests, std::vector<std::string>{api_request()});
+    EXPECT_TRUE(pending_update().has_value()); // still out there, as far as anyone knows
+}
+
+TEST_F(RememberedRelease, NoIsNoQuestionToTheService) {
+    run_update_flow(OWNER); // the offer answered No
+    EXPECT_TRUE(fake::updater().requests.empty());
+}
+
+// After a failed installation the next "Check for Updates..." asks the service, rather than
+// offering the same failing release for ever.
+TEST_F(UpdateFlow, AFailedInstallationIsForgottenAndTheNextFlowAsks) {
+    answer_release_question(fake::ok_response(
+        test::release_document("v0.4.0", "sha256:" + std::string(64, 'a'))));
+    fake::updater().responses["github.com/vorlan/Zeplar/releases/download/v0.4.0/Zeplar.exe"] =
+        fake::ok_response("<html>gone</html>");
+    fake::updater().answers = {true, false};
+    run_update_flow(OWNER);
+    ASSERT_EQ(fake::updater().boxes.size(), 2u);
+    EXPECT_EQ(fake::updater().boxes[1].kind, BoxKind::error);
+    EXPECT_FALSE(pending_update().has_value());
+
+    run_update_flow(OWNER);
+    EXPECT_EQ(std::count(fake::updater().requests.begin(), fake::updater().requests.end(),
+                         api_request()),
+              2);
+}
+
+// What escapes the flow ends at its thread's edge, in the error box: a thread that lets an
+// exception out ends the whole program.
+struct ThrownCase {
+    const char* name;
+    Language language;
+    std::function<void()> thrower;
+    bool pending; // a release was found earlier: the exception comes while downloading it
+    std::string box;
+};
+
+void PrintTo(const ThrownCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class UpdateFlowExceptions : public UpdaterTest, public ::testing::WithParamInterface<ThrownCase> {};
+
+TEST_P(UpdateFlowExceptions, AreCaughtAtTheThreadsEdgeAndShown) {
+    const ThrownCase& c = GetParam();
+    set_language(c.language);
+    if (c.pending) {
+        set_pending_update(release_v040());
+        answer_release_question(fake::ok_response(
+            test::release_document("v0.4.0", "sha256:" + std::string(64, '0'))));
+        fake::updater().answers = {true};
+    }
+    // While checking, the question to the service throws; while downloading, the download.
+    fake::updater().on_request = [&c](const std::string& request) {
+        if (!c.pending || request != api_request()) {
+            c.thrower();
+        }
+    };
+    ASSERT_TRUE(start_update_flow(OWNER));
+    ASSERT_EQ(fake::updater().threads.size(), 1u);
+    std::function<void()> thread = std::move(fake::updater().threads[0]);
+    fake::updater().threads.clear();
+    EXPECT_NO_THROW(thread()) << c.name;
+    const auto& boxes = fake::updater().boxes;
+    ASSERT_FALSE(boxes.empty()) << c.name;
+    EXPECT_EQ(boxes.back().kind, BoxKind::error) << c.name;
+    EXPECT_EQ(boxes.back().owner, OWNER) << c.name;
+    EXPECT_EQ(boxes.back().caption, c.language == Language::English ? "Update Error"
+                                                                     : "Frissítési hiba")
+        << c.name;
+    EXPECT_EQ(boxes.back().text, c.box) << c.name;
+    EXPECT_EQ(fake::files().files[test::EXE], test::RUNNING_PROGRAM) << c.name;
+    // Over, so another flow can start.
+    thread = nullptr;
+    EXPECT_TRUE(start_update_flow(OWNER)) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UpdateFlowExceptions,
+    ::testing::Values(
+        ThrownCase{"memory while checking", Language::English, [] { throw std::bad_alloc(); },
+                   false, "An error occurred while checking for updates:\nNot enough memory"},
+        ThrownCase{"memory while checking in Hungarian", Language::Hungarian,
+                   [] { throw std::bad_alloc(); }, false,
+                   "A frissítések keresése során hiba lépett fel:\nNincs elég memória"},
+        ThrownCase{"another error while checking", Language::English,
+                   [] { throw std::runtime_error("the list broke"); }, false,
+                   "An error occurred while checking for updates:\nUnexpected error: the list "
+                   "broke"},
+        ThrownCase{"something not an exception", Language::Hungarian, [] { throw 7; }, false,
+                   "A frissítések keresése során hiba lépett fel:\nVáratlan hiba: ismeretlen"},
+        ThrownCase{"memory while downloading", Language::English, [] { throw std::bad_alloc(); },
+                   true, "Failed to download or install update:\nNot enough memory"},
+        ThrownCase{"memory while downloading in Hungarian", Language::Hungarian,
+                   [] { throw std::bad_alloc(); }, true,
+                   "A frissítés letöltése vagy telepítése sikertelen:\nNincs elég memória"}),
+    test::CaseName());
+
+TEST_F(UpdateFlow, AnExceptionInTheStartUpCheckIsDroppedSilently) {
+    fake::updater().on_request = [](const std::string&) { throw std::bad_alloc(); };
+    EXPECT_NO_THROW(startup_update_check());
+    EXPECT_TRUE(fake::updater().boxes.empty());
+    EXPECT_FALSE(pending_update().has_value());
+}
+
+// Memory that runs out between the two moves must not leave the executable's name empty.
+TEST_F(UpdateFlow, AnExceptionBetweenTheMovesPutsTheProgramBack) {
+    ReleaseInfo release = release_v040();
+    const std::string program = test::program_bytes(250000);
+    release.download_digest = "sha256:" + test::hex_sha256(program);
+    set_pending_update(release);
+    answer_release_question(
+        fake::ok_response(test::release_document("v0.4.0", *release.download_digest)));
+    fake::updater().answers = {true};
+    fake::updater().responses["github.com/vorlan/Zeplar/releases/download/v0.4.0/Zeplar.exe"] =
+        fake::ok_response(program);
+    fake::updater().on_move = [](const std::string& move) {
+        if (move == std::string(test::NEW_FILE) + " -> " + test::EXE) {
+            throw std::bad_alloc();
+        }
+    };
+    ASSERT_TRUE(start_update_flow(OWNER));
+    std::function<void()> thread = std::move(fake::updater().threads.at(0));
+    EXPECT_NO_THROW(thread());
+    EXPECT_EQ(fake::files().files[test::EXE], test::RUNNING_PROGRAM);
+    EXPECT_EQ(fake::files().files.count(test::OLD_FILE), 0u);
+    EXPECT_EQ(fake::files().files.count(test::NEW_FILE), 0u);
+    EXPECT_EQ(fake::updater().ended, 0);
+    ASSERT_FALSE(fake::updater().boxes.empty());
+    EXPECT_EQ(fake::updater().boxes.back().kind, BoxKind::error);
 }
 
 void refuse_thread(std::function<void()>) {

@@ -251,5 +251,136 @@ TEST_F(UpdaterHttp, StatusAndLengthTextsInHungarian) {
               "A válasz nem érkezett meg időben");
 }
 
+// Redirects are followed here, each to an HTTPS address, at most MAX_REDIRECTS of them, all
+// within the exchange's one time limit.
+HttpsResponse redirect_to(std::string location, uint32_t status = 302) {
+    HttpsResponse response;
+    response.status = status;
+    response.location = std::move(location);
+    response.body = "<html>moved</html>";
+    response.content_length = response.body.size();
+    return response;
+}
+
+struct RedirectCase {
+    const char* name;
+    std::vector<std::pair<std::string, HttpsResponse>> responses; // "host/path" and its answer
+    std::vector<std::string> requests;                            // "host path", in order
+    std::string error = {};                                       // empty: the body "program"
+};
+
+void PrintTo(const RedirectCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class Redirects : public UpdaterTest, public ::testing::WithParamInterface<RedirectCase> {};
+
+TEST_P(Redirects, AreFollowedToHttpsOnlyAndOnlyAFew) {
+    const RedirectCase& c = GetParam();
+    for (const auto& [key, response] : c.responses) {
+        fake::updater().responses[key] = response;
+    }
+    const HttpResult result =
+        http_get("https://h/a/start", HttpTarget::address, Language::English, DOWNLOAD_LIMITS);
+    if (c.error.empty()) {
+        ASSERT_TRUE(result.body.has_value()) << c.name << ": " << result.error;
+        EXPECT_EQ(*result.body, "program") << c.name;
+    } else {
+        EXPECT_FALSE(result.body.has_value()) << c.name;
+        EXPECT_EQ(result.error, c.error) << c.name;
+    }
+    EXPECT_EQ(fake::updater().requests, c.requests) << c.name;
+    EXPECT_EQ(fake::updater().open_exchanges, 0) << c.name;
+}
+
+std::vector<std::pair<std::string, HttpsResponse>> chain(int redirects) {
+    std::vector<std::pair<std::string, HttpsResponse>> out;
+    out.emplace_back("h/a/start", redirect_to("https://cdn/1"));
+    for (int i = 1; i < redirects; ++i) {
+        out.emplace_back("cdn/" + std::to_string(i), redirect_to("/" + std::to_string(i + 1)));
+    }
+    out.emplace_back("cdn/" + std::to_string(redirects), fake::ok_response("program"));
+    return out;
+}
+
+std::vector<std::string> chain_requests(int hops) {
+    std::vector<std::string> out{"h /a/start"};
+    for (int i = 1; i < hops; ++i) {
+        out.push_back("cdn /" + std::to_string(i));
+    }
+    return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Redirects,
+    ::testing::Values(
+        RedirectCase{"to another host",
+                     {{"h/a/start", redirect_to("https://cdn.example/x/Zeplar.exe?sig=1")},
+                      {"cdn.example/x/Zeplar.exe?sig=1", fake::ok_response("program")}},
+                     {"h /a/start", "cdn.example /x/Zeplar.exe?sig=1"}},
+        RedirectCase{"on the same host",
+                     {{"h/a/start", redirect_to("/b", 301)}, {"h/b", fake::ok_response("program")}},
+                     {"h /a/start", "h /b"}},
+        RedirectCase{"beside the old path",
+                     {{"h/a/start", redirect_to("next", 307)},
+                      {"h/a/next", fake::ok_response("program")}},
+                     {"h /a/start", "h /a/next"}},
+        RedirectCase{"without a scheme",
+                     {{"h/a/start", redirect_to("//cdn/y", 308)},
+                      {"cdn/y", fake::ok_response("program")}},
+                     {"h /a/start", "cdn /y"}},
+        RedirectCase{"to plain http",
+                     {{"h/a/start", redirect_to("http://cdn/y", 303)}},
+                     {"h /a/start"},
+                     "The server redirected to an address that is not HTTPS"},
+        RedirectCase{"to another scheme",
+                     {{"h/a/start", redirect_to("ftp://cdn/y")}},
+                     {"h /a/start"},
+                     "The server redirected to an address that is not HTTPS"},
+        RedirectCase{"five in a row", chain(5), chain_requests(6)},
+        RedirectCase{"six in a row", chain(6), chain_requests(6), "Too many redirects"},
+        RedirectCase{"a redirect without its address",
+                     {{"h/a/start", redirect_to("")}},
+                     {"h /a/start"},
+                     "The server answered with HTTP status 302"}),
+    test::CaseName());
+
+// Every hop of the way and its body share the exchange's one limit: a server that takes
+// 9 s for each redirect ends a check at 30 s, not after minutes.
+TEST_F(UpdaterHttp, RedirectsShareTheTimeLimitOfTheWholeExchange) {
+    for (const auto& [key, response] : chain(4)) {
+        fake::updater().responses[key] = response;
+    }
+    fake::updater().request_ms = 9000;
+    const TimePoint start = monotonic_now();
+    const HttpResult result =
+        http_get("https://h/a/start", HttpTarget::address, Language::English,
+                 RELEASE_DOCUMENT_LIMITS);
+    const auto spent = std::chrono::duration_cast<Millis>(monotonic_now() - start).count();
+    EXPECT_FALSE(result.body.has_value());
+    EXPECT_EQ(result.error, "The answer did not arrive in time");
+    EXPECT_EQ(spent, int64_t{CHECK_TIME_LIMIT_MS});
+    // No request was given more than the exchange had left, nor more than one wait.
+    const auto& waits = fake::updater().request_waits;
+    EXPECT_EQ(waits, (std::vector<uint32_t>{HTTP_WAIT_MS, HTTP_WAIT_MS, HTTP_WAIT_MS,
+                                            CHECK_TIME_LIMIT_MS - 3 * 9000}));
+    EXPECT_EQ(fake::updater().open_exchanges, 0);
+}
+
+TEST_F(UpdaterHttp, RedirectTextsInHungarian) {
+    fake::updater().responses["h/a/start"] = redirect_to("http://cdn/y");
+    EXPECT_EQ(http_get("https://h/a/start", HttpTarget::address, Language::Hungarian,
+                       DOWNLOAD_LIMITS)
+                  .error,
+              "A kiszolgáló nem HTTPS-címre irányított át");
+    for (const auto& [key, response] : chain(6)) {
+        fake::updater().responses[key] = response;
+    }
+    EXPECT_EQ(http_get("https://h/a/start", HttpTarget::address, Language::Hungarian,
+                       DOWNLOAD_LIMITS)
+                  .error,
+              "Túl sok átirányítás");
+}
+
 } // namespace
 } // namespace zeplar

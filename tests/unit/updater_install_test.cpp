@@ -245,12 +245,17 @@ INSTANTIATE_TEST_SUITE_P(
         DigestCase{"no algorithm", "@", DigestOutcome::release_page},
         DigestCase{"one digit off", "sha256:@FLIPPED@", DigestOutcome::refused,
                    "The downloaded file does not match the SHA-256 checksum the release lists"},
-        DigestCase{"too short", "sha256:@SHORT@", DigestOutcome::refused,
-                   "The SHA-256 checksum the release lists cannot be read"},
-        DigestCase{"not hex", "sha256:" + std::string(64, 'g'), DigestOutcome::refused,
-                   "The SHA-256 checksum the release lists cannot be read"},
-        DigestCase{"empty", "sha256:", DigestOutcome::refused,
-                   "The SHA-256 checksum the release lists cannot be read"}),
+        // The prefix with a digest of the wrong form is no digest either: it is known before
+        // anything is downloaded that no download could pass it.
+        DigestCase{"too short", "sha256:@SHORT@", DigestOutcome::release_page},
+        DigestCase{"one digit more", "sha256:@0", DigestOutcome::release_page},
+        DigestCase{"not hex", "sha256:" + std::string(64, 'g'), DigestOutcome::release_page},
+        DigestCase{"empty", "sha256:", DigestOutcome::release_page},
+        DigestCase{"a blank before", "sha256: @", DigestOutcome::release_page},
+        DigestCase{"a line break after", "sha256:@\n", DigestOutcome::release_page},
+        DigestCase{"a NUL after", std::string("sha256:@") + std::string(1, '\0'),
+                   DigestOutcome::release_page},
+        DigestCase{"a sign before", "sha256:+@", DigestOutcome::release_page}),
     test::CaseName());
 
 TEST_F(InstallRelease, AHashThatCannotBeMadeStopsTheInstallation) {
