@@ -427,12 +427,16 @@ def test_f1_shows_the_guide_and_f1_again_closes_it(desktop, zeplar, language):
     # Below the toolbar, whose colour button shows the red of the brush too.
     below_toolbar = (box[0], max(box[1], 90), box[2], box[3])
 
-    def clear_of_the_brush():
+    # The panel reaches over the toolbar: the picture to compare with is taken once the
+    # overlay's first frame, toolbar and all, is on the screen.
+    def drawn_and_clear_of_the_brush():
         image = desktop.screenshot()
+        toolbar = any(sum(p[:3]) > 90 for p in image.crop((0, 30, WIDTH, 78)).getdata())
         red = [p for p in image.crop(below_toolbar).getdata() if p[0] > 150 and p[1] < 100]
-        return None if red else image
+        return image if toolbar and not red else None
 
-    before = wait_until(clear_of_the_brush, SLOW, 1.0, "the brush cursor to follow")
+    before = wait_until(drawn_and_clear_of_the_brush, SLOW, 1.0,
+                        "the toolbar, and the brush cursor to follow")
     desktop.key("F1")
     other = "en" if language == "hu" else "hu"
     wait_texts(desktop, "guide", GUIDE[language], f"guide-{language}",
