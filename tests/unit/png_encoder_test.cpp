@@ -179,7 +179,8 @@ const bench::CorpusPicture& corpus_picture(const std::string& name) {
 }
 
 // Real screen pictures, each of a kind the encoder treats its own way: light and dark text,
-// flat colours, a photograph and a desktop of windows over one.
+// flat colours, photographs and desktops of windows over them, and snips of one small tile
+// repeated, which are one band whose matcher must find the tile's repeats.
 struct ScreenCase {
     const char* name;
 };
@@ -209,20 +210,28 @@ INSTANTIATE_TEST_SUITE_P(Corpus, PngOnScreenPictures,
                          ::testing::Values(ScreenCase{"docs_100_1080"}, ScreenCase{"docs_150_1080"},
                                            ScreenCase{"code_dark_1080"}, ScreenCase{"chart_1080"},
                                            ScreenCase{"photo_1080"},
-                                           ScreenCase{"desktop_photo_1080"}),
+                                           ScreenCase{"desktop_photo_1080"},
+                                           ScreenCase{"wall_storm_1080"},
+                                           ScreenCase{"desktop_aqua_1080"},
+                                           ScreenCase{"snip_grid_10"},
+                                           ScreenCase{"snip_checker_8"},
+                                           ScreenCase{"snip_tiled_aqua_5"},
+                                           ScreenCase{"snip_dots_3"}),
                          test::CaseName());
 
 // Bands of text are compressed while their filters are chosen, the others afterwards, each
 // reaching back into the band before: the file is still the same on any number of threads.
 TEST(PngEncoder, SameBytesWhateverTheThreadCountOnAMixedDesktop) {
-    const bench::CorpusImage image = bench::load_corpus_picture(corpus_picture("desktop_photo_1080"));
-    const EncodedFile one = encode_png(picture_view(image.rgba, image.width, image.height), 1);
-    ASSERT_TRUE(one);
-    for (const unsigned threads : {2u, 5u, 0u}) {
-        const EncodedFile many =
-            encode_png(picture_view(image.rgba, image.width, image.height), threads);
-        ASSERT_TRUE(many);
-        EXPECT_TRUE(many.bytes == one.bytes) << threads << " threads";
+    for (const char* name : {"desktop_photo_1080", "desktop_garden_1080", "snip_stripes_7"}) {
+        const bench::CorpusImage image = bench::load_corpus_picture(corpus_picture(name));
+        const EncodedFile one = encode_png(picture_view(image.rgba, image.width, image.height), 1);
+        ASSERT_TRUE(one);
+        for (const unsigned threads : {2u, 5u, 0u}) {
+            const EncodedFile many =
+                encode_png(picture_view(image.rgba, image.width, image.height), threads);
+            ASSERT_TRUE(many);
+            EXPECT_TRUE(many.bytes == one.bytes) << name << ", " << threads << " threads";
+        }
     }
 }
 
@@ -241,11 +250,13 @@ TEST(PngEncoder, SameBytesWhicheverVectorInstructionsTheFiltersUse) {
             EXPECT_TRUE(widest.bytes == sse2.bytes) << w << " pixels wide";
         }
     }
-    const bench::CorpusImage image =
-        bench::load_corpus_picture(corpus_picture("desktop_photo_1080"));
-    const PictureView view = picture_view(image.rgba, image.width, image.height);
-    EXPECT_TRUE(encode_png(view, 0, PngVectors::widest).bytes ==
-                encode_png(view, 0, PngVectors::sse2).bytes);
+    for (const char* name : {"desktop_photo_1080", "wall_dune_1080", "snip_tiled_dune_37"}) {
+        const bench::CorpusImage image = bench::load_corpus_picture(corpus_picture(name));
+        const PictureView view = picture_view(image.rgba, image.width, image.height);
+        EXPECT_TRUE(encode_png(view, 0, PngVectors::widest).bytes ==
+                    encode_png(view, 0, PngVectors::sse2).bytes)
+            << name;
+    }
 }
 
 TEST(PngEncoder, RefusesEmptyOrShortPictures) {

@@ -65,9 +65,6 @@ namespace {
 constexpr uint32_t WINDOW_MASK = WINDOW - 1;
 constexpr int HASH_BITS = 15;
 constexpr uint32_t MAX_MATCH = 258;
-// Inside a match this long or longer only its last bytes are indexed: a run's middle
-// offers nothing its ends do not.
-constexpr uint32_t INDEX_LIMIT = 32;
 // Symbols per block: each block gets its own codes, so they follow the picture's regions.
 constexpr size_t BLOCK_SYMBOLS = 16384;
 constexpr int END_OF_BLOCK = 256;
@@ -84,13 +81,14 @@ uint64_t load64(const uint8_t* p) {
     return v;
 }
 
-// The hash of the `length` (4 or 5) bytes at p; at least eight bytes must be readable when
-// length is 5.
+// The hash of the `length` (4 to 8) bytes at p; at least eight bytes must be readable when
+// length is above 4.
 uint32_t hash_at(const uint8_t* p, uint32_t length) {
     if (length == MIN_MATCH) {
         return (load32(p) * 0x9E3779B1u) >> (32 - HASH_BITS);
     }
-    return static_cast<uint32_t>(((load64(p) << 24) * 0x9E3779B97F4A7C15ull) >> (64 - HASH_BITS));
+    return static_cast<uint32_t>(((load64(p) << (64 - 8 * length)) * 0x9E3779B97F4A7C15ull) >>
+                                 (64 - HASH_BITS));
 }
 
 // How many bytes from a and b agree, up to max.
@@ -508,9 +506,9 @@ int64_t Offset::begin(size_t span, std::initializer_list<std::vector<uint32_t>*>
     return now;
 }
 
-size_t deflate_band(const uint8_t* data, size_t start, size_t end, bool last, Effort effort,
-                    MatchTables& tables, Bytes& out, size_t give_up_after, const Pace* rival,
-                    Pace* record) {
+size_t deflate_band(const uint8_t* data, size_t start, size_t end, size_t row, bool last,
+                    Effort effort, MatchTables& tables, Bytes& out, size_t give_up_after,
+                    const Pace* rival, Pace* record) {
     if (tables.prev.size() != WINDOW) {
         tables.prev.assign(WINDOW, 0);
         tables.offset.base = 0;
@@ -527,6 +525,7 @@ size_t deflate_band(const uint8_t* data, size_t start, size_t end, bool last, Ef
     // Positions are hashed over the shortest match's bytes, reading `reach` bytes.
     const uint32_t hashed = effort.shortest;
     const size_t reach = hashed == MIN_MATCH ? MIN_MATCH : 8;
+    static_assert(MIN_MATCH == 4, "longer hashes read eight bytes");
     // Every position is indexed at most once, in order: next_index is the first not yet.
     size_t next_index = start > WINDOW ? start - WINDOW : 0;
     auto insert = [&](size_t pos) {
@@ -534,6 +533,9 @@ size_t deflate_band(const uint8_t* data, size_t start, size_t end, bool last, Ef
         prev[pos & WINDOW_MASK] = head[h];
         head[h] = stored(pos);
     };
+    // The distances of the last two matches, and of the row above.
+    uint32_t recent[2] = {0, 0};
+    const uint32_t row_distance = row < WINDOW ? static_cast<uint32_t>(row) : 0;
     // The longest earlier match at pos, 0 when shorter than effort.shortest; pos gets indexed.
     auto find = [&](size_t pos, uint32_t chain, uint32_t& distance) -> uint32_t {
         const uint32_t h = hash_at(data + pos, hashed);
@@ -563,6 +565,24 @@ size_t deflate_band(const uint8_t* data, size_t start, size_t end, bool last, Ef
                 }
             }
             candidate = int64_t{prev[candidate & WINDOW_MASK]} - base;
+        }
+        // Then the recent distances: a picture's repeats come back at the same distances,
+        // which a chain of nearer strings may hide; and of equal lengths the nearer costs
+        // fewer bits.
+        for (const uint32_t d : {recent[0], recent[1], row_distance}) {
+            if (d == 0 || d > pos || static_cast<int64_t>(pos - d) < oldest ||
+                (best >= effort.shortest && d >= distance)) {
+                continue;
+            }
+            const uint8_t* there = here - d;
+            const uint32_t last_byte = std::min(best, max - 1); // the one a longer match needs
+            if (there[last_byte] == here[last_byte] && load32(there) == first) {
+                const uint32_t length = common_length(here, there, max);
+                if (length >= best) {
+                    best = length;
+                    distance = d;
+                }
+            }
         }
         return best >= effort.shortest ? best : 0;
     };
@@ -620,9 +640,14 @@ size_t deflate_band(const uint8_t* data, size_t start, size_t end, bool last, Ef
                     }
                 }
                 block.match(length, distance, codes);
+                if (distance != recent[0]) {
+                    recent[1] = recent[0];
+                    recent[0] = distance;
+                }
                 const size_t match_end = pos + length;
                 const size_t index_end = std::min(match_end, end - (reach - 1));
-                size_t p = std::max(next_index, length < INDEX_LIMIT ? pos + 1 : match_end - 3);
+                size_t p =
+                    std::max(next_index, length < effort.index_limit ? pos + 1 : match_end - 3);
                 for (; p < index_end; ++p) {
                     insert(p);
                 }
