@@ -1,5 +1,7 @@
 #include "capture/codec/png_encoder.h"
 
+#include "capture/codec/png_deflate.h"
+
 #include "../../bench/screen_corpus.h"
 #include "case_name.h"
 #include "export_fixtures.h"
@@ -8,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -212,6 +215,7 @@ INSTANTIATE_TEST_SUITE_P(Corpus, PngOnScreenPictures,
                                            ScreenCase{"photo_1080"},
                                            ScreenCase{"desktop_photo_1080"},
                                            ScreenCase{"wall_storm_1080"},
+                                           ScreenCase{"wall_garden_1080"},
                                            ScreenCase{"desktop_aqua_1080"},
                                            ScreenCase{"snip_grid_10"},
                                            ScreenCase{"snip_checker_8"},
@@ -256,6 +260,50 @@ TEST(PngEncoder, SameBytesWhicheverVectorInstructionsTheFiltersUse) {
         EXPECT_TRUE(encode_png(view, 0, PngVectors::widest).bytes ==
                     encode_png(view, 0, PngVectors::sse2).bytes)
             << name;
+    }
+}
+
+// Bytes whose only repeats are four bytes long (`short_repeats`) or 64 bytes long.
+Bytes repeats_of(bool short_repeats) {
+    std::mt19937 random(7);
+    Bytes data(64 * 1024);
+    for (uint8_t& b : data) {
+        b = static_cast<uint8_t>(random());
+    }
+    const size_t length = short_repeats ? 4 : 64;
+    for (size_t at = 4096; at + 2 * length < data.size(); at += 4 * length) {
+        std::copy_n(data.begin() + static_cast<std::ptrdiff_t>(at - 1000), length,
+                    data.begin() + static_cast<std::ptrdiff_t>(at));
+        // The byte after a copy differs from the one after its source, so the repeat ends.
+        data[at + length] = static_cast<uint8_t>(data[at - 1000 + length] + 1);
+    }
+    return data;
+}
+
+// The estimate prices matches shorter than `from` between matches and the literals they
+// stand for, in proportion to literal_weight; longer matches, and the estimate with every
+// match priced as one, do not change.
+TEST(PngEstimate, PricesShortMatchesBetweenMatchesAndLiterals) {
+    for (const bool short_repeats : {true, false}) {
+        const Bytes data = repeats_of(short_repeats);
+        png::EstimateTable table;
+        const double as_matches = png::estimate_bits(data.data(), data.size(), table);
+        const double as_literals = png::estimate_bits(data.data(), data.size(), table, {},
+                                                      {png::MIN_MATCH + 1, 1.0});
+        if (short_repeats) {
+            // Four literals cost about 32 bits here, a match about 24.
+            EXPECT_GT(as_literals, as_matches + 100.0);
+        } else {
+            EXPECT_EQ(as_literals, as_matches);
+        }
+        for (const double weight : {0.0, 0.3, 0.5}) {
+            double every_match = 0.0;
+            const double priced = png::estimate_bits(data.data(), data.size(), table, {},
+                                                     {png::MIN_MATCH + 1, weight, &every_match});
+            EXPECT_EQ(every_match, as_matches) << weight;
+            EXPECT_NEAR(priced, as_matches + weight * (as_literals - as_matches), 1e-6)
+                << weight << (short_repeats ? ", short repeats" : ", long repeats");
+        }
     }
 }
 

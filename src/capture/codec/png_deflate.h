@@ -33,7 +33,7 @@ struct Effort {
     uint32_t chain;
     uint32_t nice;
     uint32_t lazy = LAZY_LIMIT; // matches shorter than this are checked one byte further on
-    uint32_t shortest = MIN_MATCH; // at most 8
+    uint32_t shortest = MIN_MATCH; // 4, 5 or 6
     uint32_t index_limit = INDEX_LIMIT;
 };
 
@@ -96,6 +96,17 @@ struct Halfway {
 // looks for a match at every pixel's distance from the start, checking one earlier string,
 // with literals priced by their entropy. Only good for comparing ways of filtering the same
 // rows.
-double estimate_bits(const uint8_t* data, size_t end, EstimateTable& table, Halfway halfway = {});
+// How the estimate prices matches shorter than `from` bytes: as matches (literal_weight 0),
+// as the literals they stand for (1), as a matcher that takes none of them pays, or in
+// between; the estimate with every match priced as one, over the same bytes, goes to
+// as_matches.
+struct ShortMatches {
+    uint32_t from = MIN_MATCH;
+    double literal_weight = 0.0;
+    double* as_matches = nullptr;
+};
+
+double estimate_bits(const uint8_t* data, size_t end, EstimateTable& table, Halfway halfway = {},
+                     ShortMatches short_matches = {});
 
 } // namespace zeplar::png

@@ -104,9 +104,11 @@ constexpr uint32_t PHOTO_LAZY_LIMIT = 8;
 // literals' codes do most of the work.
 constexpr Effort EFFORT{16, 128};
 constexpr Effort UNFILTERED_EFFORT{4, 128};
-// Matches of five bytes or fewer in photographs cost about what their literals do, and
-// crowd out the literals' codes (zlib's filtered strategy drops them too).
-constexpr Effort PHOTO_EFFORT{16, 128, PHOTO_LAZY_LIMIT, MIN_MATCH + 2};
+// In grainy rows, matches of five bytes are mostly chance: they cost about what their
+// literals do and crowd out the literals' codes. In smoother photographs they still pay, and
+// in rows of windows over one more so.
+constexpr Effort PHOTO_EFFORT{16, 128, PHOTO_LAZY_LIMIT, MIN_MATCH + 1};
+constexpr Effort GRAINY_EFFORT{16, 128, PHOTO_LAZY_LIMIT, MIN_MATCH + 2};
 // Unfiltered rows are tried for real when their estimate is below this many times the
 // filtered rows': the estimate favours them on dark text, but misses what they gain on
 // light text.
@@ -116,6 +118,14 @@ constexpr double PHOTO_BITS_PER_BYTE = 0.75;
 // Rows estimated above this are mostly photograph, windows over a wallpaper say: the
 // photograph's matcher effort packs them smaller, and sooner, than the one for text.
 constexpr double MOSTLY_PHOTO_BITS_PER_BYTE = 0.40;
+// Rows estimated above this are grainy throughout. Below it a photograph's rows gain as
+// often as they lose from dropping matches of five bytes; above it they all gain.
+constexpr double GRAINY_BITS_PER_BYTE = 4.0;
+// How the estimates that choose between Up and adaptive filters price matches of four
+// bytes. The photograph's matcher takes none, so priced as matches they lead grainy rows to
+// Up where it packs larger; priced wholly as literals they mislead smooth ones. At this share
+// of their literals' cost the choice agrees with compressing both ways on most bands.
+constexpr ShortMatches UP_SHORT_MATCHES{MIN_MATCH + 1, 0.3};
 // Up and adaptive filters whose estimates over the first half of a band differ by more than
 // this share do not change places over the second (at 3 % some bands did).
 constexpr double UP_HALFWAY_MARGIN = 0.05;
@@ -188,19 +198,27 @@ void filter_band(const Picture& p, size_t index, size_t band_count, Worker& work
     uint8_t* place = p.filtered + first * line;
     grow(worker.trial, bytes);
     filter_rows(p, first, end, RowFilters::adaptive, place, worker);
+    // Up and adaptive filters are compared with short matches priced partly as literals;
+    // the band's kind and effort follow from the plain estimate.
     double adaptive_half = 0.0;
-    const double adaptive = estimate_bits(place, bytes, worker.trial_table, {&adaptive_half});
+    double adaptive = 0.0;
+    ShortMatches short_matches = UP_SHORT_MATCHES;
+    short_matches.as_matches = &adaptive;
+    const double adaptive_for_up =
+        estimate_bits(place, bytes, worker.trial_table, {&adaptive_half}, short_matches);
     Effort& effort = p.efforts[index];
-    effort = adaptive > MOSTLY_PHOTO_BITS_PER_BYTE * double(bytes) ? PHOTO_EFFORT : EFFORT;
+    effort = adaptive > GRAINY_BITS_PER_BYTE * double(bytes)         ? GRAINY_EFFORT
+             : adaptive > MOSTLY_PHOTO_BITS_PER_BYTE * double(bytes) ? PHOTO_EFFORT
+                                                                     : EFFORT;
     if (adaptive > PHOTO_BITS_PER_BYTE * double(bytes)) {
         filter_rows(p, first, end, RowFilters::up, worker.trial.data(), worker);
         // Up's estimate stops half way when it is already clearly ahead or behind.
         const double low = adaptive_half * (1.0 - UP_HALFWAY_MARGIN);
         const double high = adaptive_half * (1.0 + UP_HALFWAY_MARGIN);
         double up_half = 0.0;
-        const double up =
-            estimate_bits(worker.trial.data(), bytes, worker.trial_table, {&up_half, low, high});
-        if (up_half < low || (up_half <= high && up < adaptive)) {
+        const double up = estimate_bits(worker.trial.data(), bytes, worker.trial_table,
+                                        {&up_half, low, high}, UP_SHORT_MATCHES);
+        if (up_half < low || (up_half <= high && up < adaptive_for_up)) {
             std::memcpy(place, worker.trial.data(), bytes); // Up throughout
         }
         return;
