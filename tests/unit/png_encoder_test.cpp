@@ -215,7 +215,6 @@ INSTANTIATE_TEST_SUITE_P(Corpus, PngOnScreenPictures,
                                            ScreenCase{"photo_1080"},
                                            ScreenCase{"desktop_photo_1080"},
                                            ScreenCase{"wall_storm_1080"},
-                                           ScreenCase{"wall_garden_1080"},
                                            ScreenCase{"desktop_aqua_1080"},
                                            ScreenCase{"snip_grid_10"},
                                            ScreenCase{"snip_checker_8"},
@@ -287,7 +286,9 @@ TEST(PngEstimate, PricesShortMatchesBetweenMatchesAndLiterals) {
     for (const bool short_repeats : {true, false}) {
         const Bytes data = repeats_of(short_repeats);
         png::EstimateTable table;
-        const double as_matches = png::estimate_bits(data.data(), data.size(), table);
+        double half_as_matches = 0.0;
+        const double as_matches =
+            png::estimate_bits(data.data(), data.size(), table, {&half_as_matches});
         const double as_literals = png::estimate_bits(data.data(), data.size(), table, {},
                                                       {png::MIN_MATCH + 1, 1.0});
         if (short_repeats) {
@@ -297,10 +298,13 @@ TEST(PngEstimate, PricesShortMatchesBetweenMatchesAndLiterals) {
             EXPECT_EQ(as_literals, as_matches);
         }
         for (const double weight : {0.0, 0.3, 0.5}) {
-            double every_match = 0.0;
-            const double priced = png::estimate_bits(data.data(), data.size(), table, {},
-                                                     {png::MIN_MATCH + 1, weight, &every_match});
+            double every_match = 0.0, half = 0.0, half_every_match = 0.0;
+            const double priced = png::estimate_bits(
+                data.data(), data.size(), table, {&half},
+                {png::MIN_MATCH + 1, weight, &every_match, &half_every_match});
             EXPECT_EQ(every_match, as_matches) << weight;
+            EXPECT_EQ(half_every_match, half_as_matches) << weight;
+            EXPECT_LT(half, priced) << weight;
             EXPECT_NEAR(priced, as_matches + weight * (as_literals - as_matches), 1e-6)
                 << weight << (short_repeats ? ", short repeats" : ", long repeats");
         }

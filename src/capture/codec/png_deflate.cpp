@@ -775,6 +775,9 @@ double estimate_bits(const uint8_t* data, size_t end, EstimateTable& table, Half
         parse(end / 2);
         const double half = bits_so_far();
         *halfway.half = half;
+        if (short_matches.half_as_matches != nullptr) {
+            *short_matches.half_as_matches = priced_bits(false);
+        }
         if (half < halfway.low || half > halfway.high) {
             if (short_matches.as_matches != nullptr) {
                 *short_matches.as_matches = priced_bits(false);

@@ -98,12 +98,13 @@ struct Halfway {
 // rows.
 // How the estimate prices matches shorter than `from` bytes: as matches (literal_weight 0),
 // as the literals they stand for (1), as a matcher that takes none of them pays, or in
-// between; the estimate with every match priced as one, over the same bytes, goes to
-// as_matches.
+// between. The estimate with every match priced as one, over the same bytes, goes to
+// as_matches, and that of the first half to half_as_matches.
 struct ShortMatches {
     uint32_t from = MIN_MATCH;
     double literal_weight = 0.0;
     double* as_matches = nullptr;
+    double* half_as_matches = nullptr;
 };
 
 double estimate_bits(const uint8_t* data, size_t end, EstimateTable& table, Halfway halfway = {},

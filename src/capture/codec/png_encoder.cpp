@@ -121,10 +121,12 @@ constexpr double MOSTLY_PHOTO_BITS_PER_BYTE = 0.40;
 // Rows estimated above this are grainy throughout. Below it a photograph's rows gain as
 // often as they lose from dropping matches of five bytes; above it they all gain.
 constexpr double GRAINY_BITS_PER_BYTE = 4.0;
-// How the estimates that choose between Up and adaptive filters price matches of four
-// bytes. The photograph's matcher takes none, so priced as matches they lead grainy rows to
-// Up where it packs larger; priced wholly as literals they mislead smooth ones. At this share
-// of their literals' cost the choice agrees with compressing both ways on most bands.
+// How the estimates that choose between Up and adaptive filters of grainy rows price
+// matches of four bytes. The photograph's matcher takes none, so priced as matches they lead
+// grainy rows to Up where it packs larger; priced wholly as literals they mislead smoother
+// ones. At this share of their literals' cost the choice agrees with compressing both ways
+// on most grainy bands. Smoother rows price them as matches: there pricing them so packs
+// some pictures a little smaller but turns bands to the filter that compresses more slowly.
 constexpr ShortMatches UP_SHORT_MATCHES{MIN_MATCH + 1, 0.3};
 // Up and adaptive filters whose estimates over the first half of a band differ by more than
 // this share do not change places over the second (at 3 % some bands did).
@@ -198,27 +200,31 @@ void filter_band(const Picture& p, size_t index, size_t band_count, Worker& work
     uint8_t* place = p.filtered + first * line;
     grow(worker.trial, bytes);
     filter_rows(p, first, end, RowFilters::adaptive, place, worker);
-    // Up and adaptive filters are compared with short matches priced partly as literals;
-    // the band's kind and effort follow from the plain estimate.
-    double adaptive_half = 0.0;
-    double adaptive = 0.0;
+    // The band's kind and effort follow from the plain estimate; grainy rows compare Up and
+    // adaptive filters with short matches priced partly as literals.
+    double adaptive = 0.0, adaptive_half = 0.0, adaptive_priced_half = 0.0;
     ShortMatches short_matches = UP_SHORT_MATCHES;
     short_matches.as_matches = &adaptive;
-    const double adaptive_for_up =
-        estimate_bits(place, bytes, worker.trial_table, {&adaptive_half}, short_matches);
+    short_matches.half_as_matches = &adaptive_half;
+    const double adaptive_priced = estimate_bits(place, bytes, worker.trial_table,
+                                                 {&adaptive_priced_half}, short_matches);
     Effort& effort = p.efforts[index];
     effort = adaptive > GRAINY_BITS_PER_BYTE * double(bytes)         ? GRAINY_EFFORT
              : adaptive > MOSTLY_PHOTO_BITS_PER_BYTE * double(bytes) ? PHOTO_EFFORT
                                                                      : EFFORT;
     if (adaptive > PHOTO_BITS_PER_BYTE * double(bytes)) {
         filter_rows(p, first, end, RowFilters::up, worker.trial.data(), worker);
+        const bool grainy = adaptive > GRAINY_BITS_PER_BYTE * double(bytes);
+        const double against = grainy ? adaptive_priced : adaptive;
+        const double against_half = grainy ? adaptive_priced_half : adaptive_half;
         // Up's estimate stops half way when it is already clearly ahead or behind.
-        const double low = adaptive_half * (1.0 - UP_HALFWAY_MARGIN);
-        const double high = adaptive_half * (1.0 + UP_HALFWAY_MARGIN);
+        const double low = against_half * (1.0 - UP_HALFWAY_MARGIN);
+        const double high = against_half * (1.0 + UP_HALFWAY_MARGIN);
         double up_half = 0.0;
         const double up = estimate_bits(worker.trial.data(), bytes, worker.trial_table,
-                                        {&up_half, low, high}, UP_SHORT_MATCHES);
-        if (up_half < low || (up_half <= high && up < adaptive_for_up)) {
+                                        {&up_half, low, high},
+                                        grainy ? UP_SHORT_MATCHES : ShortMatches{});
+        if (up_half < low || (up_half <= high && up < against)) {
             std::memcpy(place, worker.trial.data(), bytes); // Up throughout
         }
         return;
