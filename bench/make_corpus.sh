@@ -2,15 +2,45 @@
 # Makes the PNG benchmark's pictures in bench/corpus from what Debian installs: headless
 # Chromium renders of installed HTML documentation and of a source file highlighted in a
 # dark theme, a gnuplot chart of the installed packages, photographs from mate-backgrounds,
-# and desktops built from them. The pictures are committed; run this only to remake them.
-# Needs: chromium, imagemagick, gnuplot-nox, mate-backgrounds, python3 with pygments,
-# nodejs and valgrind documentation.
+# and desktops built from them; and wallpapers from the desktops' background packages. The
+# pictures are committed; run this only to remake them.
+#   make_corpus.sh             everything; needs chromium, imagemagick, gnuplot-nox,
+#                              mate-backgrounds, gnome-backgrounds, python3 with pygments,
+#                              nodejs and valgrind documentation
+#   make_corpus.sh wallpapers  the wallpapers alone; needs imagemagick, and makes those whose
+#                              package is installed, naming the ones it skips
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 out="$root/bench/corpus"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$out"
+
+# Wallpapers as a 4K screen shows them: scaled to fill it, kept as JPEG. The benchmark
+# halves them for 1080p and lays the layers of windows over them. Smooth ones (water, sky,
+# out-of-focus flowers, a rendered abstract) and one of fine detail (grass).
+wallpapers() {
+    local name package file
+    while read -r name package file; do
+        if [ ! -f "$file" ]; then
+            echo "make_corpus: skipped wallpaper $name: $file is missing (in $package)"
+            continue
+        fi
+        convert "$file" -resize 3840x2160^ -gravity center -extent 3840x2160 -quality 92 \
+            "$out/wall_${name}_2160.jpg"
+    done <<LIST
+aqua mate-backgrounds /usr/share/backgrounds/mate/nature/Aqua.jpg
+garden mate-backgrounds /usr/share/backgrounds/mate/nature/Garden.jpg
+storm mate-backgrounds /usr/share/backgrounds/mate/nature/Storm.jpg
+dune mate-backgrounds /usr/share/backgrounds/mate/nature/Dune.jpg
+adwaita gnome-backgrounds /usr/share/backgrounds/gnome/adwaita-d.webp
+LIST
+}
+if [ "${1:-}" = wallpapers ]; then
+    wallpapers
+    ls -l "$out"
+    exit 0
+fi
 
 chromium_flags=(--headless --disable-gpu --disable-quic --no-first-run
     --disable-background-networking --disable-component-update --disable-sync
@@ -102,4 +132,5 @@ desktop 3840 2160 2 "$out/desktop_2160.png"
 # A smooth gradient wallpaper, as many desktops ship, for the second 4K desktop.
 convert -size 3840x2160 -define gradient:angle=135 gradient:'#1b3a5c-#7fa8c9' -depth 8 \
     -alpha off -define png:color-type=2 "$out/gradient_2160.png"
+wallpapers
 ls -l "$out"

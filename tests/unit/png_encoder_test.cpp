@@ -1,5 +1,7 @@
 #include "capture/codec/png_encoder.h"
 
+#include "capture/codec/png_deflate.h"
+
 #include "../../bench/screen_corpus.h"
 #include "case_name.h"
 #include "export_fixtures.h"
@@ -8,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -179,7 +182,8 @@ const bench::CorpusPicture& corpus_picture(const std::string& name) {
 }
 
 // Real screen pictures, each of a kind the encoder treats its own way: light and dark text,
-// flat colours, a photograph and a desktop of windows over one.
+// flat colours, photographs and desktops of windows over them, and snips of one small tile
+// repeated, which are one band whose matcher must find the tile's repeats.
 struct ScreenCase {
     const char* name;
 };
@@ -209,20 +213,28 @@ INSTANTIATE_TEST_SUITE_P(Corpus, PngOnScreenPictures,
                          ::testing::Values(ScreenCase{"docs_100_1080"}, ScreenCase{"docs_150_1080"},
                                            ScreenCase{"code_dark_1080"}, ScreenCase{"chart_1080"},
                                            ScreenCase{"photo_1080"},
-                                           ScreenCase{"desktop_photo_1080"}),
+                                           ScreenCase{"desktop_photo_1080"},
+                                           ScreenCase{"wall_storm_1080"},
+                                           ScreenCase{"desktop_aqua_1080"},
+                                           ScreenCase{"snip_grid_10"},
+                                           ScreenCase{"snip_checker_8"},
+                                           ScreenCase{"snip_tiled_aqua_5"},
+                                           ScreenCase{"snip_dots_3"}),
                          test::CaseName());
 
 // Bands of text are compressed while their filters are chosen, the others afterwards, each
 // reaching back into the band before: the file is still the same on any number of threads.
 TEST(PngEncoder, SameBytesWhateverTheThreadCountOnAMixedDesktop) {
-    const bench::CorpusImage image = bench::load_corpus_picture(corpus_picture("desktop_photo_1080"));
-    const EncodedFile one = encode_png(picture_view(image.rgba, image.width, image.height), 1);
-    ASSERT_TRUE(one);
-    for (const unsigned threads : {2u, 5u, 0u}) {
-        const EncodedFile many =
-            encode_png(picture_view(image.rgba, image.width, image.height), threads);
-        ASSERT_TRUE(many);
-        EXPECT_TRUE(many.bytes == one.bytes) << threads << " threads";
+    for (const char* name : {"desktop_photo_1080", "desktop_garden_1080", "snip_stripes_7"}) {
+        const bench::CorpusImage image = bench::load_corpus_picture(corpus_picture(name));
+        const EncodedFile one = encode_png(picture_view(image.rgba, image.width, image.height), 1);
+        ASSERT_TRUE(one);
+        for (const unsigned threads : {2u, 5u, 0u}) {
+            const EncodedFile many =
+                encode_png(picture_view(image.rgba, image.width, image.height), threads);
+            ASSERT_TRUE(many);
+            EXPECT_TRUE(many.bytes == one.bytes) << name << ", " << threads << " threads";
+        }
     }
 }
 
@@ -241,11 +253,62 @@ TEST(PngEncoder, SameBytesWhicheverVectorInstructionsTheFiltersUse) {
             EXPECT_TRUE(widest.bytes == sse2.bytes) << w << " pixels wide";
         }
     }
-    const bench::CorpusImage image =
-        bench::load_corpus_picture(corpus_picture("desktop_photo_1080"));
-    const PictureView view = picture_view(image.rgba, image.width, image.height);
-    EXPECT_TRUE(encode_png(view, 0, PngVectors::widest).bytes ==
-                encode_png(view, 0, PngVectors::sse2).bytes);
+    for (const char* name : {"desktop_photo_1080", "wall_dune_1080", "snip_tiled_dune_37"}) {
+        const bench::CorpusImage image = bench::load_corpus_picture(corpus_picture(name));
+        const PictureView view = picture_view(image.rgba, image.width, image.height);
+        EXPECT_TRUE(encode_png(view, 0, PngVectors::widest).bytes ==
+                    encode_png(view, 0, PngVectors::sse2).bytes)
+            << name;
+    }
+}
+
+// Bytes whose only repeats are four bytes long (`short_repeats`) or 64 bytes long.
+Bytes repeats_of(bool short_repeats) {
+    std::mt19937 random(7);
+    Bytes data(64 * 1024);
+    for (uint8_t& b : data) {
+        b = static_cast<uint8_t>(random());
+    }
+    const size_t length = short_repeats ? 4 : 64;
+    for (size_t at = 4096; at + 2 * length < data.size(); at += 4 * length) {
+        std::copy_n(data.begin() + static_cast<std::ptrdiff_t>(at - 1000), length,
+                    data.begin() + static_cast<std::ptrdiff_t>(at));
+        // The byte after a copy differs from the one after its source, so the repeat ends.
+        data[at + length] = static_cast<uint8_t>(data[at - 1000 + length] + 1);
+    }
+    return data;
+}
+
+// The estimate prices matches shorter than `from` between matches and the literals they
+// stand for, in proportion to literal_weight; longer matches, and the estimate with every
+// match priced as one, do not change.
+TEST(PngEstimate, PricesShortMatchesBetweenMatchesAndLiterals) {
+    for (const bool short_repeats : {true, false}) {
+        const Bytes data = repeats_of(short_repeats);
+        png::EstimateTable table;
+        double half_as_matches = 0.0;
+        const double as_matches =
+            png::estimate_bits(data.data(), data.size(), table, {&half_as_matches});
+        const double as_literals = png::estimate_bits(data.data(), data.size(), table, {},
+                                                      {png::MIN_MATCH + 1, 1.0});
+        if (short_repeats) {
+            // Four literals cost about 32 bits here, a match about 24.
+            EXPECT_GT(as_literals, as_matches + 100.0);
+        } else {
+            EXPECT_EQ(as_literals, as_matches);
+        }
+        for (const double weight : {0.0, 0.3, 0.5}) {
+            double every_match = 0.0, half = 0.0, half_every_match = 0.0;
+            const double priced = png::estimate_bits(
+                data.data(), data.size(), table, {&half},
+                {png::MIN_MATCH + 1, weight, &every_match, &half_every_match});
+            EXPECT_EQ(every_match, as_matches) << weight;
+            EXPECT_EQ(half_every_match, half_as_matches) << weight;
+            EXPECT_LT(half, priced) << weight;
+            EXPECT_NEAR(priced, as_matches + weight * (as_literals - as_matches), 1e-6)
+                << weight << (short_repeats ? ", short repeats" : ", long repeats");
+        }
+    }
 }
 
 TEST(PngEncoder, RefusesEmptyOrShortPictures) {

@@ -65,9 +65,8 @@ namespace {
 constexpr uint32_t WINDOW_MASK = WINDOW - 1;
 constexpr int HASH_BITS = 15;
 constexpr uint32_t MAX_MATCH = 258;
-// Inside a match this long or longer only its last bytes are indexed: a run's middle
-// offers nothing its ends do not.
-constexpr uint32_t INDEX_LIMIT = 32;
+// Matches of this many bytes or more are checked against the recent distances.
+constexpr uint32_t RECENT_FROM = 32;
 // Symbols per block: each block gets its own codes, so they follow the picture's regions.
 constexpr size_t BLOCK_SYMBOLS = 16384;
 constexpr int END_OF_BLOCK = 256;
@@ -84,13 +83,14 @@ uint64_t load64(const uint8_t* p) {
     return v;
 }
 
-// The hash of the `length` (4 or 5) bytes at p; at least eight bytes must be readable when
-// length is 5.
+// The hash of the `length` (4 to 8) bytes at p; at least eight bytes must be readable when
+// length is above 4.
 uint32_t hash_at(const uint8_t* p, uint32_t length) {
     if (length == MIN_MATCH) {
         return (load32(p) * 0x9E3779B1u) >> (32 - HASH_BITS);
     }
-    return static_cast<uint32_t>(((load64(p) << 24) * 0x9E3779B97F4A7C15ull) >> (64 - HASH_BITS));
+    return static_cast<uint32_t>(((load64(p) << (64 - 8 * length)) * 0x9E3779B97F4A7C15ull) >>
+                                 (64 - HASH_BITS));
 }
 
 // How many bytes from a and b agree, up to max.
@@ -508,9 +508,15 @@ int64_t Offset::begin(size_t span, std::initializer_list<std::vector<uint32_t>*>
     return now;
 }
 
-size_t deflate_band(const uint8_t* data, size_t start, size_t end, bool last, Effort effort,
-                    MatchTables& tables, Bytes& out, size_t give_up_after, const Pace* rival,
-                    Pace* record) {
+namespace {
+
+// deflate_band for matches of at least Shortest bytes, hashed over that many: a constant, so
+// that the hash of every position is a few fixed instructions.
+template <uint32_t Shortest>
+size_t deflate_band_from(const uint8_t* data, size_t start, size_t end, size_t row, bool last,
+                         Effort effort, MatchTables& tables, Bytes& out, size_t give_up_after,
+                         const Pace* rival, Pace* record) {
+    effort.shortest = Shortest;
     if (tables.prev.size() != WINDOW) {
         tables.prev.assign(WINDOW, 0);
         tables.offset.base = 0;
@@ -525,8 +531,9 @@ size_t deflate_band(const uint8_t* data, size_t start, size_t end, bool last, Ef
     BitWriter bits(out);
 
     // Positions are hashed over the shortest match's bytes, reading `reach` bytes.
-    const uint32_t hashed = effort.shortest;
-    const size_t reach = hashed == MIN_MATCH ? MIN_MATCH : 8;
+    constexpr uint32_t hashed = Shortest;
+    constexpr size_t reach = hashed == MIN_MATCH ? MIN_MATCH : 8;
+    static_assert(MIN_MATCH == 4, "longer hashes read eight bytes");
     // Every position is indexed at most once, in order: next_index is the first not yet.
     size_t next_index = start > WINDOW ? start - WINDOW : 0;
     auto insert = [&](size_t pos) {
@@ -534,8 +541,12 @@ size_t deflate_band(const uint8_t* data, size_t start, size_t end, bool last, Ef
         prev[pos & WINDOW_MASK] = head[h];
         head[h] = stored(pos);
     };
+    // The distances of the last two matches, and of the row above.
+    uint32_t recent[2] = {0, 0};
+    const uint32_t row_distance = row < WINDOW ? static_cast<uint32_t>(row) : 0;
     // The longest earlier match at pos, 0 when shorter than effort.shortest; pos gets indexed.
-    auto find = [&](size_t pos, uint32_t chain, uint32_t& distance) -> uint32_t {
+    // A second look, one byte further on, skips the recent distances.
+    auto find = [&](size_t pos, uint32_t chain, bool second_look, uint32_t& distance) -> uint32_t {
         const uint32_t h = hash_at(data + pos, hashed);
         int64_t candidate = int64_t{head[h]} - base;
         if (pos >= next_index) {
@@ -563,6 +574,27 @@ size_t deflate_band(const uint8_t* data, size_t start, size_t end, bool last, Ef
                 }
             }
             candidate = int64_t{prev[candidate & WINDOW_MASK]} - base;
+        }
+        // A long match found, the recent distances nearer than it: a picture's repeats come
+        // back at the same distances, where the chain, which stops at the first match of
+        // `nice` bytes, may have found a farther copy or a shorter one; and of equal lengths
+        // the nearer costs fewer bits. Short matches are left alone: checking every position
+        // costs more time than the few bits it gains.
+        if (best >= RECENT_FROM && !second_look) {
+            for (const uint32_t d : {recent[0], recent[1], row_distance}) {
+                if (d == 0 || d >= distance || d > pos) {
+                    continue;
+                }
+                const uint8_t* there = here - d;
+                const uint32_t last_byte = std::min(best, max - 1); // the one a longer match needs
+                if (there[last_byte] == here[last_byte] && load32(there) == first) {
+                    const uint32_t length = common_length(here, there, max);
+                    if (length >= best) {
+                        best = length;
+                        distance = d;
+                    }
+                }
+            }
         }
         return best >= effort.shortest ? best : 0;
     };
@@ -600,14 +632,15 @@ size_t deflate_band(const uint8_t* data, size_t start, size_t end, bool last, Ef
             block.literal(data[pos++]);
         } else {
             uint32_t distance = 0;
-            uint32_t length = find(pos, effort.chain, distance);
+            uint32_t length = find(pos, effort.chain, false, distance);
             if (length == 0) {
                 block.literal(data[pos++]);
             } else {
                 // One position further may start a longer match; then this byte goes alone.
                 while (length < effort.lazy && end - (pos + 1) >= reach) {
                     uint32_t next_distance = 0;
-                    const uint32_t next = find(pos + 1, effort.chain / 2 + 1, next_distance);
+                    const uint32_t next =
+                        find(pos + 1, effort.chain / 2 + 1, true, next_distance);
                     if (next <= length) {
                         break;
                     }
@@ -620,9 +653,14 @@ size_t deflate_band(const uint8_t* data, size_t start, size_t end, bool last, Ef
                     }
                 }
                 block.match(length, distance, codes);
+                if (distance != recent[0]) {
+                    recent[1] = recent[0];
+                    recent[0] = distance;
+                }
                 const size_t match_end = pos + length;
                 const size_t index_end = std::min(match_end, end - (reach - 1));
-                size_t p = std::max(next_index, length < INDEX_LIMIT ? pos + 1 : match_end - 3);
+                size_t p =
+                    std::max(next_index, length < effort.index_limit ? pos + 1 : match_end - 3);
                 for (; p < index_end; ++p) {
                     insert(p);
                 }
@@ -648,7 +686,26 @@ size_t deflate_band(const uint8_t* data, size_t start, size_t end, bool last, Ef
     return bits.size();
 }
 
-double estimate_bits(const uint8_t* data, size_t end, EstimateTable& table, Halfway halfway) {
+} // namespace
+
+size_t deflate_band(const uint8_t* data, size_t start, size_t end, size_t row, bool last,
+                    Effort effort, MatchTables& tables, Bytes& out, size_t give_up_after,
+                    const Pace* rival, Pace* record) {
+    switch (effort.shortest) {
+    case MIN_MATCH + 1:
+        return deflate_band_from<MIN_MATCH + 1>(data, start, end, row, last, effort, tables, out,
+                                                give_up_after, rival, record);
+    case MIN_MATCH + 2:
+        return deflate_band_from<MIN_MATCH + 2>(data, start, end, row, last, effort, tables, out,
+                                                give_up_after, rival, record);
+    default:
+        return deflate_band_from<MIN_MATCH>(data, start, end, row, last, effort, tables, out,
+                                            give_up_after, rival, record);
+    }
+}
+
+double estimate_bits(const uint8_t* data, size_t end, EstimateTable& table, Halfway halfway,
+                     ShortMatches short_matches) {
     constexpr int TABLE_BITS = 14;
     const int64_t base = table.offset.begin(end, {&table.slots}, size_t{1} << TABLE_BITS);
     // Four tables, so that a byte that keeps coming back does not wait on its own count.
@@ -656,20 +713,30 @@ double estimate_bits(const uint8_t* data, size_t end, EstimateTable& table, Half
     // The matches' bits are whole numbers, added up as such: a chain of floating-point
     // additions would hold up every match.
     uint64_t match_bits = 0;
-    auto bits_so_far = [&] {
+    // The bytes of matches shorter than short_matches.from, and those matches' bits.
+    uint32_t short_counts[256] = {};
+    uint64_t short_bits = 0;
+    const uint32_t priced_from = short_matches.from;
+    const double weight = short_matches.literal_weight;
+    auto priced_bits = [&](bool priced) {
         double total = 0.0;
         uint32_t sum[256];
         for (int v = 0; v < 256; ++v) {
-            sum[v] = counts[0][v] + counts[1][v] + counts[2][v] + counts[3][v];
+            sum[v] = counts[0][v] + counts[1][v] + counts[2][v] + counts[3][v] +
+                     (priced ? short_counts[v] : 0);
             total += sum[v];
         }
-        double bits = double(match_bits);
+        double bits = double(match_bits - (priced ? short_bits : 0));
         for (const uint32_t c : sum) {
             if (c > 0) {
                 bits += c * std::log2(total / c);
             }
         }
         return bits;
+    };
+    auto bits_so_far = [&] {
+        const double as_matches = priced_bits(false);
+        return weight > 0.0 ? as_matches + weight * (priced_bits(true) - as_matches) : as_matches;
     };
     size_t pos = 0;
     // A greedy parse from pos on until it reaches `until` or fewer than four bytes are left.
@@ -686,7 +753,14 @@ double estimate_bits(const uint8_t* data, size_t end, EstimateTable& table, Half
                 const uint32_t length = common_length(data + pos, data + candidate, max);
                 const auto distance = static_cast<uint32_t>(pos - static_cast<size_t>(candidate));
                 // About a length code, a distance code and its extra bits.
-                match_bits += 12 + (31 - __builtin_clz(distance));
+                const uint32_t bits = 12 + (31 - __builtin_clz(distance));
+                match_bits += bits;
+                if (length < priced_from) {
+                    short_bits += bits;
+                    for (uint32_t i = 0; i < length; ++i) {
+                        ++short_counts[data[pos + i]];
+                    }
+                }
                 pos += length;
             } else {
                 ++counts[0][data[pos]];
@@ -701,13 +775,22 @@ double estimate_bits(const uint8_t* data, size_t end, EstimateTable& table, Half
         parse(end / 2);
         const double half = bits_so_far();
         *halfway.half = half;
+        if (short_matches.half_as_matches != nullptr) {
+            *short_matches.half_as_matches = priced_bits(false);
+        }
         if (half < halfway.low || half > halfway.high) {
+            if (short_matches.as_matches != nullptr) {
+                *short_matches.as_matches = priced_bits(false);
+            }
             return half;
         }
     }
     parse(end);
     for (; pos < end; ++pos) {
         ++counts[0][data[pos]];
+    }
+    if (short_matches.as_matches != nullptr) {
+        *short_matches.as_matches = priced_bits(false);
     }
     return bits_so_far();
 }

@@ -20,6 +20,12 @@ inline constexpr uint32_t WINDOW = 32768;
 inline constexpr uint32_t MIN_MATCH = 4; // one pixel: the hash covers four bytes
 // Matches at least this long are taken without looking one byte further.
 inline constexpr uint32_t LAZY_LIMIT = 32;
+// Inside a match this long or longer only its last bytes are indexed: a run's middle
+// offers little its ends do not, and indexing it costs time on long runs.
+inline constexpr uint32_t INDEX_LIMIT = 32;
+// Every position indexed: a small tile repeated comes back at distances that only the
+// inside of earlier matches holds.
+inline constexpr uint32_t INDEX_ALL = 259;
 
 // How hard the matcher looks, and the shortest match it takes: in photographs a match of
 // one pixel's four bytes costs about what the literals do, and looking for them costs time.
@@ -27,7 +33,8 @@ struct Effort {
     uint32_t chain;
     uint32_t nice;
     uint32_t lazy = LAZY_LIMIT; // matches shorter than this are checked one byte further on
-    uint32_t shortest = MIN_MATCH;
+    uint32_t shortest = MIN_MATCH; // 4, 5 or 6
+    uint32_t index_limit = INDEX_LIMIT;
 };
 
 // The Adler-32 checksum (RFC 1950) of n more bytes, sixteen at a time.
@@ -60,14 +67,15 @@ struct Pace {
 };
 
 // Compresses data[start, end) as raw deflate blocks, with data[0, start) as the window it
-// may refer back to (at most WINDOW bytes). The last band ends the stream; every other one
+// may refer back to (at most WINDOW bytes); `row` is the filtered rows' length, a distance
+// where matches are likely. The last band ends the stream; every other one
 // ends on a byte boundary with an empty stored block, so the bands can be joined as they are.
 // Returns the bytes written to out, or GAVE_UP once more than give_up_after are written or
 // once it falls behind the rival's pace. Its own pace goes to `record`.
 inline constexpr size_t GAVE_UP = SIZE_MAX;
 
-size_t deflate_band(const uint8_t* data, size_t start, size_t end, bool last, Effort effort,
-                    MatchTables& tables, Bytes& out, size_t give_up_after = GAVE_UP,
+size_t deflate_band(const uint8_t* data, size_t start, size_t end, size_t row, bool last,
+                    Effort effort, MatchTables& tables, Bytes& out, size_t give_up_after = GAVE_UP,
                     const Pace* rival = nullptr, Pace* record = nullptr);
 
 // The table estimate_bits hashes into, kept by a worker from band to band.
@@ -88,6 +96,18 @@ struct Halfway {
 // looks for a match at every pixel's distance from the start, checking one earlier string,
 // with literals priced by their entropy. Only good for comparing ways of filtering the same
 // rows.
-double estimate_bits(const uint8_t* data, size_t end, EstimateTable& table, Halfway halfway = {});
+// How the estimate prices matches shorter than `from` bytes: as matches (literal_weight 0),
+// as the literals they stand for (1), as a matcher that takes none of them pays, or in
+// between. The estimate with every match priced as one, over the same bytes, goes to
+// as_matches, and that of the first half to half_as_matches.
+struct ShortMatches {
+    uint32_t from = MIN_MATCH;
+    double literal_weight = 0.0;
+    double* as_matches = nullptr;
+    double* half_as_matches = nullptr;
+};
+
+double estimate_bits(const uint8_t* data, size_t end, EstimateTable& table, Halfway halfway = {},
+                     ShortMatches short_matches = {});
 
 } // namespace zeplar::png

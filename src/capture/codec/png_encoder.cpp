@@ -19,11 +19,17 @@ namespace zeplar::png {
 namespace {
 
 // Filtered rows per band, filtered and compressed on their own. The bounds follow from the
-// picture's width alone, so every thread count cuts the same bands; how a band is filtered
+// picture's sides alone, so every thread count cuts the same bands; how a band is filtered
 // and compressed depends on its pixels alone. A band's matcher may refer back into the
 // 32 KiB of filtered rows before it, the window a decoder has at that point, so bands lose
 // almost nothing against one long stream.
 constexpr size_t BAND_BYTES = 256 * 1024;
+// A picture of at most this many filtered bytes (a snip of a few hundred pixels) is one band,
+// whose matcher looks as hard as zlib's default level and indexes every position: the time
+// is small beside the file's, and a second band's codes and lost window would cost it up to
+// a tenth of its size.
+constexpr size_t SMALL_PICTURE_BYTES = 1024 * 1024;
+constexpr uint32_t SMALL_PICTURE_CHAIN = 128;
 constexpr uint32_t PNG_MAX_SIDE = 0x7FFFFFFFu;
 constexpr uint32_t MAX_ROW_PIXELS = (1u << 28) - 1;
 
@@ -66,6 +72,7 @@ struct Picture {
     uint8_t* filtered;    // all rows filtered, height x (row_bytes + 1)
     Effort* efforts;      // how each band is to be compressed
     bool wide_vectors;    // the row filters' scores are taken with AVX2
+    bool small;           // one band, compressed thoroughly
 };
 
 const uint8_t* row_at(const Picture& p, size_t y) {
@@ -97,7 +104,11 @@ constexpr uint32_t PHOTO_LAZY_LIMIT = 8;
 // literals' codes do most of the work.
 constexpr Effort EFFORT{16, 128};
 constexpr Effort UNFILTERED_EFFORT{4, 128};
+// In grainy rows, matches of five bytes are mostly chance: they cost about what their
+// literals do and crowd out the literals' codes. In smoother photographs they still pay, and
+// in rows of windows over one more so.
 constexpr Effort PHOTO_EFFORT{16, 128, PHOTO_LAZY_LIMIT, MIN_MATCH + 1};
+constexpr Effort GRAINY_EFFORT{16, 128, PHOTO_LAZY_LIMIT, MIN_MATCH + 2};
 // Unfiltered rows are tried for real when their estimate is below this many times the
 // filtered rows': the estimate favours them on dark text, but misses what they gain on
 // light text.
@@ -107,9 +118,28 @@ constexpr double PHOTO_BITS_PER_BYTE = 0.75;
 // Rows estimated above this are mostly photograph, windows over a wallpaper say: the
 // photograph's matcher effort packs them smaller, and sooner, than the one for text.
 constexpr double MOSTLY_PHOTO_BITS_PER_BYTE = 0.40;
+// Rows estimated above this are grainy throughout. Below it a photograph's rows gain as
+// often as they lose from dropping matches of five bytes; above it they all gain.
+constexpr double GRAINY_BITS_PER_BYTE = 4.0;
+// How the estimates that choose between Up and adaptive filters of grainy rows price
+// matches of four bytes. The photograph's matcher takes none, so priced as matches they lead
+// grainy rows to Up where it packs larger; priced wholly as literals they mislead smoother
+// ones. At this share of their literals' cost the choice agrees with compressing both ways
+// on most grainy bands. Smoother rows price them as matches: there pricing them so packs
+// some pictures a little smaller but turns bands to the filter that compresses more slowly.
+constexpr ShortMatches UP_SHORT_MATCHES{MIN_MATCH + 1, 0.3};
 // Up and adaptive filters whose estimates over the first half of a band differ by more than
 // this share do not change places over the second (at 3 % some bands did).
 constexpr double UP_HALFWAY_MARGIN = 0.05;
+
+// A small picture's effort: the same matcher, looking harder.
+Effort for_picture(const Picture& p, Effort effort) {
+    if (p.small) {
+        effort.chain = std::max(effort.chain, SMALL_PICTURE_CHAIN);
+        effort.index_limit = INDEX_ALL;
+    }
+    return effort;
+}
 
 // Rows [first, end) filtered one way into out: a filter-type byte and row_bytes residues
 // per row.
@@ -170,19 +200,31 @@ void filter_band(const Picture& p, size_t index, size_t band_count, Worker& work
     uint8_t* place = p.filtered + first * line;
     grow(worker.trial, bytes);
     filter_rows(p, first, end, RowFilters::adaptive, place, worker);
-    double adaptive_half = 0.0;
-    const double adaptive = estimate_bits(place, bytes, worker.trial_table, {&adaptive_half});
+    // The band's kind and effort follow from the plain estimate; grainy rows compare Up and
+    // adaptive filters with short matches priced partly as literals.
+    double adaptive = 0.0, adaptive_half = 0.0, adaptive_priced_half = 0.0;
+    ShortMatches short_matches = UP_SHORT_MATCHES;
+    short_matches.as_matches = &adaptive;
+    short_matches.half_as_matches = &adaptive_half;
+    const double adaptive_priced = estimate_bits(place, bytes, worker.trial_table,
+                                                 {&adaptive_priced_half}, short_matches);
     Effort& effort = p.efforts[index];
-    effort = adaptive > MOSTLY_PHOTO_BITS_PER_BYTE * double(bytes) ? PHOTO_EFFORT : EFFORT;
+    effort = adaptive > GRAINY_BITS_PER_BYTE * double(bytes)         ? GRAINY_EFFORT
+             : adaptive > MOSTLY_PHOTO_BITS_PER_BYTE * double(bytes) ? PHOTO_EFFORT
+                                                                     : EFFORT;
     if (adaptive > PHOTO_BITS_PER_BYTE * double(bytes)) {
         filter_rows(p, first, end, RowFilters::up, worker.trial.data(), worker);
+        const bool grainy = adaptive > GRAINY_BITS_PER_BYTE * double(bytes);
+        const double against = grainy ? adaptive_priced : adaptive;
+        const double against_half = grainy ? adaptive_priced_half : adaptive_half;
         // Up's estimate stops half way when it is already clearly ahead or behind.
-        const double low = adaptive_half * (1.0 - UP_HALFWAY_MARGIN);
-        const double high = adaptive_half * (1.0 + UP_HALFWAY_MARGIN);
+        const double low = against_half * (1.0 - UP_HALFWAY_MARGIN);
+        const double high = against_half * (1.0 + UP_HALFWAY_MARGIN);
         double up_half = 0.0;
-        const double up =
-            estimate_bits(worker.trial.data(), bytes, worker.trial_table, {&up_half, low, high});
-        if (up_half < low || (up_half <= high && up < adaptive)) {
+        const double up = estimate_bits(worker.trial.data(), bytes, worker.trial_table,
+                                        {&up_half, low, high},
+                                        grainy ? UP_SHORT_MATCHES : ShortMatches{});
+        if (up_half < low || (up_half <= high && up < against)) {
             std::memcpy(place, worker.trial.data(), bytes); // Up throughout
         }
         return;
@@ -195,16 +237,17 @@ void filter_band(const Picture& p, size_t index, size_t band_count, Worker& work
         filter_rows(p, first, end, RowFilters::none, worker.trial.data(), worker);
         // The likelier winner first: the other gives up once it is larger.
         size_t adaptive_size = GAVE_UP, none_size = GAVE_UP;
+        const Effort trial_effort = for_picture(p, UNFILTERED_EFFORT);
         Pace pace;
         if (none < adaptive) {
-            none_size = deflate_band(worker.trial.data(), 0, bytes, last, UNFILTERED_EFFORT,
+            none_size = deflate_band(worker.trial.data(), 0, bytes, line, last, trial_effort,
                                      worker.tables, worker.trial_compressed, GAVE_UP, nullptr, &pace);
-            adaptive_size = deflate_band(place, 0, bytes, last, UNFILTERED_EFFORT, worker.tables,
+            adaptive_size = deflate_band(place, 0, bytes, line, last, trial_effort, worker.tables,
                                          worker.compressed, none_size, &pace);
         } else {
-            adaptive_size = deflate_band(place, 0, bytes, last, UNFILTERED_EFFORT, worker.tables,
+            adaptive_size = deflate_band(place, 0, bytes, line, last, trial_effort, worker.tables,
                                          worker.compressed, GAVE_UP, nullptr, &pace);
-            none_size = deflate_band(worker.trial.data(), 0, bytes, last, UNFILTERED_EFFORT,
+            none_size = deflate_band(worker.trial.data(), 0, bytes, line, last, trial_effort,
                                      worker.tables, worker.trial_compressed, adaptive_size, &pace);
         }
         if (none_size < adaptive_size) {
@@ -237,8 +280,9 @@ void compress_band(const Picture& p, size_t index, size_t band_count, Worker& wo
     // From the window on, so that positions stay small whatever the picture's size.
     const size_t window = std::min<size_t>(start, WINDOW);
     const size_t written =
-        deflate_band(p.filtered + start - window, window, window + input_bytes,
-                     index + 1 == band_count, p.efforts[index], worker.tables, worker.compressed);
+        deflate_band(p.filtered + start - window, window, window + input_bytes, line,
+                     index + 1 == band_count, for_picture(p, p.efforts[index]), worker.tables,
+                     worker.compressed);
     frame_band(index, band_count, worker.compressed.data(), written, p.filtered + start,
                input_bytes, band);
 }
@@ -274,7 +318,9 @@ EncodedFile encode_png(const PictureView& view, unsigned threads, PngVectors vec
     try {
         const size_t row_bytes = size_t{width} * 4;
         const std::vector<uint8_t> zeros(row_bytes, 0);
-        const size_t rows_per_band = std::max<size_t>(1, BAND_BYTES / (row_bytes + 1));
+        const bool small = size_t{height} * (row_bytes + 1) <= SMALL_PICTURE_BYTES;
+        const size_t rows_per_band =
+            small ? height : std::max<size_t>(1, BAND_BYTES / (row_bytes + 1));
         const size_t band_count = (height + rows_per_band - 1) / rows_per_band;
         // Every byte is written by the band filters before it is read.
         const std::unique_ptr<uint8_t[]> filtered(new uint8_t[size_t{height} * (row_bytes + 1)]);
@@ -287,7 +333,8 @@ EncodedFile encode_png(const PictureView& view, unsigned threads, PngVectors vec
                               zeros.data(),
                               filtered.get(),
                               efforts.data(),
-                              vectors == PngVectors::widest && processor_has_avx2()};
+                              vectors == PngVectors::widest && processor_has_avx2(),
+                              small};
         std::vector<Band> bands(band_count);
         std::vector<Worker> workers(worker_count(band_count, threads));
         // One pass: a band's matcher reaches back into the band before, so a band compressed
