@@ -510,13 +510,10 @@ int64_t Offset::begin(size_t span, std::initializer_list<std::vector<uint32_t>*>
 
 namespace {
 
-// deflate_band for matches of at least Shortest bytes, hashed over that many: a constant, so
-// that the hash of every position is a few fixed instructions.
-template <uint32_t Shortest>
+// deflate_band for matches of at least effort.shortest bytes, hashed over that many.
 size_t deflate_band_from(const uint8_t* data, size_t start, size_t end, size_t row, bool last,
                          Effort effort, MatchTables& tables, Bytes& out, size_t give_up_after,
                          const Pace* rival, Pace* record) {
-    effort.shortest = Shortest;
     if (tables.prev.size() != WINDOW) {
         tables.prev.assign(WINDOW, 0);
         tables.offset.base = 0;
@@ -531,8 +528,8 @@ size_t deflate_band_from(const uint8_t* data, size_t start, size_t end, size_t r
     BitWriter bits(out);
 
     // Positions are hashed over the shortest match's bytes, reading `reach` bytes.
-    constexpr uint32_t hashed = Shortest;
-    constexpr size_t reach = hashed == MIN_MATCH ? MIN_MATCH : 8;
+    const uint32_t hashed = effort.shortest;
+    const size_t reach = hashed == MIN_MATCH ? MIN_MATCH : 8;
     static_assert(MIN_MATCH == 4, "longer hashes read eight bytes");
     // Every position is indexed at most once, in order: next_index is the first not yet.
     size_t next_index = start > WINDOW ? start - WINDOW : 0;
@@ -691,17 +688,8 @@ size_t deflate_band_from(const uint8_t* data, size_t start, size_t end, size_t r
 size_t deflate_band(const uint8_t* data, size_t start, size_t end, size_t row, bool last,
                     Effort effort, MatchTables& tables, Bytes& out, size_t give_up_after,
                     const Pace* rival, Pace* record) {
-    switch (effort.shortest) {
-    case MIN_MATCH + 1:
-        return deflate_band_from<MIN_MATCH + 1>(data, start, end, row, last, effort, tables, out,
-                                                give_up_after, rival, record);
-    case MIN_MATCH + 2:
-        return deflate_band_from<MIN_MATCH + 2>(data, start, end, row, last, effort, tables, out,
-                                                give_up_after, rival, record);
-    default:
-        return deflate_band_from<MIN_MATCH>(data, start, end, row, last, effort, tables, out,
-                                            give_up_after, rival, record);
-    }
+    return deflate_band_from(data, start, end, row, last, effort, tables, out, give_up_after,
+                             rival, record);
 }
 
 double estimate_bits(const uint8_t* data, size_t end, EstimateTable& table, Halfway halfway,
