@@ -294,9 +294,7 @@ bool wheel_selection_width(OverlayState& state, float width) {
         !state.history.edits.empty()) {
         // The step keeps the look from before the first notch; back at it, there is no step.
         const bool changed = set_shape_width(*shape, width);
-        const ShapeStyle& first = state.history.edits.back().style;
-        const ShapeStyle now = shape_style(*shape);
-        if (now.size == first.size && now.colour == first.colour && now.opacity == first.opacity) {
+        if (shape_style(*shape) == state.history.edits.back().style) {
             state.history.edits.pop_back();
             ++state.history.changes;
             state.selection.wheel_step.reset();

@@ -234,6 +234,8 @@ struct ShapeStyle {
     Rgb colour;
     float size = 0.0f;
     float opacity = 1.0f;
+
+    bool operator==(const ShapeStyle&) const = default;
 };
 
 // An edit of a placed shape: changed keeps the whole shape it replaced, restyled only the look

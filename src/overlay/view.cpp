@@ -15,14 +15,18 @@ bool on_zoomed_display(const ViewZoom& view, Point desktop) {
     return zoomed(view) && contains(view.display, desktop);
 }
 
+// The last whole-pixel origin, from the axis's low end, that keeps the view on the display.
+float last_origin(float low, float high, float factor) {
+    const float span = high - low;
+    return std::max(std::floor(span - span / factor), 0.0f);
+}
+
 // The origin along one axis: the smallest whole pixel that still shows the desktop pixel
 // under the pointer's pixel at that pixel, kept so the visible span stays on the display.
 float follow_axis(float low, float high, float pointer, float factor) {
     const float local = pointer - low;
-    const float span = high - low;
     const float wanted = std::ceil(local - (local + 0.5f) / factor);
-    const float last = std::floor(span - span / factor);
-    return low + std::clamp(wanted, 0.0f, std::max(last, 0.0f));
+    return low + std::clamp(wanted, 0.0f, last_origin(low, high, factor));
 }
 
 // One axis of follow_pointer_on: the lag of the origin behind where the pointer alone would
@@ -38,9 +42,8 @@ float follow_axis_on(float low, float high, float origin, float from, float to, 
     } else if (to < from) {
         keep = from > low ? (std::max(to, low) - low) / (from - low) : 0.0f;
     }
-    const float span = high - low;
-    const float last = std::max(std::floor(span - span / factor), 0.0f);
-    return std::clamp(follow_axis(low, high, to, factor) + std::round(lag * keep), low, low + last);
+    return std::clamp(follow_axis(low, high, to, factor) + std::round(lag * keep), low,
+                      low + last_origin(low, high, factor));
 }
 
 } // namespace
