@@ -45,3 +45,14 @@ set(ZEPLAR_COLD_SOURCES ${ZEPLAR_SOURCES})
 list(REMOVE_ITEM ZEPLAR_COLD_SOURCES ${ZEPLAR_HOT_SOURCES})
 set_property(SOURCE ${ZEPLAR_COLD_SOURCES} APPEND PROPERTY COMPILE_OPTIONS
     "$<$<CONFIG:Release,MinSizeRel>:-Os>")
+
+# Optimised GCC builds are optimised as one program at link time: code no call reaches is
+# never emitted, and calls across files are inlined where the file's choice above allows.
+# One partition: GCC 12 for MinGW stops with an internal error when it splits the program.
+# Whatever links the core's objects links this way too (the option travels with them).
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    set(ZEPLAR_LTO "$<$<AND:$<CONFIG:Release,MinSizeRel>,$<COMPILE_LANGUAGE:C,CXX>>:-flto>")
+    set(ZEPLAR_LTO_LINK "$<$<CONFIG:Release,MinSizeRel>:-flto;-flto-partition=one>")
+    target_compile_options(zeplar_core PRIVATE ${ZEPLAR_LTO})
+    target_link_options(zeplar_core INTERFACE ${ZEPLAR_LTO_LINK})
+endif()

@@ -36,12 +36,12 @@ option(ZEPLAR_STRIP "Link Zeplar.exe without its symbols, as it is shipped" OFF)
 
 add_library(zeplar_platform OBJECT ${ZEPLAR_PLATFORM_SOURCES})
 target_include_directories(zeplar_platform PUBLIC ${CMAKE_SOURCE_DIR}/src)
-target_compile_options(zeplar_platform PRIVATE ${ZEPLAR_WARNINGS})
+target_compile_options(zeplar_platform PRIVATE ${ZEPLAR_WARNINGS} ${ZEPLAR_LTO})
 
 include(cmake/resources.cmake OPTIONAL)
 
 add_executable(Zeplar WIN32 ${CMAKE_SOURCE_DIR}/src/app/main_win32.cpp ${ZEPLAR_RESOURCES})
-target_compile_options(Zeplar PRIVATE ${ZEPLAR_WARNINGS})
+target_compile_options(Zeplar PRIVATE ${ZEPLAR_WARNINGS} ${ZEPLAR_LTO})
 target_link_libraries(Zeplar PRIVATE zeplar_core zeplar_platform ${ZEPLAR_WIN_LIBS})
 target_link_options(Zeplar PRIVATE ${ZEPLAR_STATIC_LINK} -municode -Wl,--gc-sections)
 if(ZEPLAR_STRIP)
