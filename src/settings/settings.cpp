@@ -1,5 +1,6 @@
 #include "settings/settings.h"
 
+#include "base/decimal_text.h"
 #include "base/files.h"
 #include "base/json_text.h"
 #include "base/utf8.h"
@@ -154,7 +155,7 @@ std::optional<float> parse_decimal(std::string_view run) {
         return std::nullopt;
     }
     float value = 0.0f;
-    const auto [end, error] = std::from_chars(run.data(), run.data() + run.size(), value);
+    const auto [end, error] = decimal_to_float(run.data(), run.data() + run.size(), value);
     if (error == std::errc::result_out_of_range) {
         // Too small to hold reads as zero; too large would be an endless stroke width.
         if (whole_part_nonzero) {
