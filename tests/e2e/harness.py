@@ -256,6 +256,16 @@ def template_prefix():
     return template
 
 
+def _own_user_folders(prefix):
+    """Wine links the user's Pictures, Documents, Desktop, ... to the home folder of the
+    machine; in a test's prefix they become folders of their own, so that a file saved
+    there stays in the test's prefix."""
+    for link in Path(prefix, "drive_c", "users").glob("*/*"):
+        if link.is_symlink():
+            link.unlink()
+            link.mkdir()
+
+
 def _processes_of(prefix):
     """Pids of processes whose environment names this prefix."""
     wanted = f"WINEPREFIX={prefix}".encode()
@@ -344,6 +354,7 @@ class Desktop:
             reg.unlink()
             shutil.copy2(template / reg.name, reg)
         (self.prefix / TEMPLATE_STAMP).unlink()
+        _own_user_folders(self.prefix)
         self.xvfb = Xvfb(width, height)
         self.display = self.xvfb.display
         self.width, self.height = width, height
