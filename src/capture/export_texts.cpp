@@ -1,6 +1,7 @@
 #include "capture/export_texts.h"
 
 #include <array>
+#include <cstdio>
 #include <string>
 
 namespace zeplar {
@@ -63,16 +64,6 @@ std::string_view export_text(ExportText text, Language language) {
     return pick(TEXTS[static_cast<size_t>(text)], language);
 }
 
-// Zero-padded to `width` digits; a negative year keeps its sign in front.
-std::string padded(int64_t value, size_t width) {
-    const bool negative = value < 0;
-    std::string digits = std::to_string(negative ? -value : value);
-    if (digits.size() < width) {
-        digits.insert(0, width - digits.size(), '0');
-    }
-    return negative ? "-" + digits : digits;
-}
-
 std::string with_extension(std::string name, SaveKind kind) {
     return name + (kind == SaveKind::png ? ".png" : ".pdf");
 }
@@ -104,8 +95,11 @@ std::u16string_view default_extension(SaveKind kind) {
 }
 
 std::string file_time_stamp(const LocalTime& time) {
-    return padded(time.year, 4) + "-" + padded(time.month, 2) + "-" + padded(time.day, 2) + " " +
-           padded(time.hour, 2) + "-" + padded(time.minute, 2) + "-" + padded(time.second, 2);
+    char stamp[48];
+    std::snprintf(stamp, sizeof stamp, "%04d-%02u-%02u %02u-%02u-%02u", static_cast<int>(time.year),
+                  unsigned{time.month}, unsigned{time.day}, unsigned{time.hour},
+                  unsigned{time.minute}, unsigned{time.second});
+    return stamp;
 }
 
 std::string display_file_name(uint64_t display, const LocalTime& time, SaveKind kind,
