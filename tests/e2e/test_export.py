@@ -355,13 +355,21 @@ def test_snip_copy_png_and_pdf_have_the_snipped_size(desktop, zeplar):
     assert "225 x 112.5 pts" in info
 
 
-def test_the_show_after_a_snip_draws_with_the_pen_again(desktop, zeplar):
+@pytest.mark.parametrize("ending", ["copy", "png"])
+def test_the_show_after_a_snip_draws_with_the_pen_again(desktop, zeplar, ending):
     before = show_overlay(desktop, zeplar)
     desktop.click(*SNIP_BUTTON)
     desktop.drag(250, 350, 550, 500, steps=8)
     time.sleep(0.5)
-    desktop.click(250 + 50, 500 + 28)  # the bar's copy
-    wait_message(desktop, "Kivágott terület másolva a vágólapra!")
+    if ending == "copy":
+        desktop.click(250 + 50, 500 + 28)  # the bar's copy
+        wait_message(desktop, "Kivágott terület másolva a vágólapra!")
+    else:
+        folder = out_folder(desktop)
+        desktop.click(250 + 140, 500 + 28)  # the bar's PNG, through the Save As dialog
+        type_path_and_save(desktop, r"C:\out\snip.png")
+        wait_file(folder / "snip.png")
+        save_finished(desktop)
     press_hotkey(desktop, "ctrl+2")
     wait_until(lambda: not overlay_visible(zeplar), 15, 0.2, "the overlay to hide")
     press_hotkey(desktop, "ctrl+2")
