@@ -1,6 +1,6 @@
 #pragma once
-// The Save As dialog, its anchor window, the clipboard and the wall clock, made up and
-// recorded.
+// The Save As dialog, its anchor window, the Pictures folder, the clipboard and the local
+// time, made up and recorded.
 #include "capture/export_seam.h"
 
 #include <cstdint>
