@@ -15,8 +15,9 @@ import pytest
 import harness
 from harness import checks_point, wait_until
 from test_dialogs import GUIDE, SHOWN, best_line, ocr_lines
-from test_export import (default_name, english_settings, has_pen_pixels, out_folder, plain,
-                         read_text, save_dialog, type_path_and_save, wait_file)
+from test_export import (default_name, english_settings, focus_overlay, has_pen_pixels,
+                         out_folder, plain, read_text, save_dialog, type_path_and_save,
+                         wait_file)
 from test_tray_and_hotkeys import differing_pixels, overlay_visible, press_hotkey, started
 from test_zoom import block_alignment, ctrl_wheel
 
@@ -38,10 +39,6 @@ ROW_Y = {"first": 176, "second": 256, "desktop": 336}
 PNG_X = MENU_LEFT_ON_SECOND + 75
 
 
-def crop_of(image, box):
-    return image.crop(box)
-
-
 def grab(desktop):
     """The whole screen straight from the X server: quick enough for a status message."""
     from PIL import ImageGrab
@@ -59,14 +56,9 @@ def show_on(desktop, zeplar, pointer, picture=None):
     press_hotkey(desktop, "ctrl+2")
     wait_until(lambda: overlay_visible(zeplar), 15, 0.2, "the overlay")
     band = SECOND_TOOLBAR_BAND if pointer[0] >= SECOND[0] else FIRST_TOOLBAR_BAND
-    wait_until(lambda: differing_pixels(crop_of(before, band), crop_of(desktop.screenshot(), band),
+    wait_until(lambda: differing_pixels(before.crop(band), desktop.screenshot().crop(band),
                                         []) > 100, 15, 0.3, "the toolbar")
     return before
-
-
-def focus_overlay(desktop):
-    desktop.xdotool("search", "--onlyvisible", "--name", "^Zeplar$", "windowfocus")
-    time.sleep(0.3)
 
 
 def changed(before, after, box, skip=()):
@@ -81,7 +73,8 @@ def changed(before, after, box, skip=()):
 
 def dark_pixels(image, box):
     l, t, r, b = box
-    return sum(1 for y in range(t, b, 2) for x in range(l, r, 2) if max(image.getpixel((x, y))) < 60)
+    return sum(1 for y in range(t, b, 2) for x in range(l, r, 2)
+               if max(image.getpixel((x, y))) < 60)
 
 
 # The status message's pill, 90 px above the bottom of a display and centred on it.
@@ -93,8 +86,8 @@ def test_the_toolbar_message_and_guide_open_on_the_display_under_the_pointer(des
     before = show_on(desktop, zeplar, (2080, 450))
     shot = desktop.screenshot("two-displays-toolbar-on-second")
     # The toolbar on the second display; the first shows the frozen screen alone.
-    assert differing_pixels(crop_of(before, SECOND_TOOLBAR_BAND),
-                            crop_of(shot, SECOND_TOOLBAR_BAND), []) > 1000
+    assert differing_pixels(before.crop(SECOND_TOOLBAR_BAND),
+                            shot.crop(SECOND_TOOLBAR_BAND), []) > 1000
     assert changed(before, shot, FIRST, [TRAY_CORNER]) == []
 
     # A message (Ctrl+C copies the first display) shows where the pointer is.
@@ -131,8 +124,8 @@ def test_the_toolbar_message_and_guide_open_on_the_display_under_the_pointer(des
                                          joined=True), title)
     assert score < SHOWN, f"the Guide's title on the second display too: {text!r}"
     # The toolbar stayed where the show put it.
-    assert differing_pixels(crop_of(before, SECOND_TOOLBAR_BAND),
-                            crop_of(image, SECOND_TOOLBAR_BAND), []) > 1000
+    assert differing_pixels(before.crop(SECOND_TOOLBAR_BAND),
+                            image.crop(SECOND_TOOLBAR_BAND), []) > 1000
 
 
 def save_from_menu(desktop, row, path, pattern):
