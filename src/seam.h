@@ -6,7 +6,7 @@
 #include "base/clock.h"            // monotonic_now
 #include "base/files.h"            // executable_path, read_file, the replacing writer's steps, ...
 #include "settings/autostart.h"    // autostart_enabled, set_autostart, run_key_state
-#include "capture/export_seam.h"   // anchor window, Save As dialog, clipboard formats, wall clock
+#include "capture/export_seam.h"   // anchor window, Save As and its folder, clipboard, local time
 #include "capture/screen_seam.h"   // virtual_screen_rect, copy_screen, enumerate_displays, ...
 #include "updater/updater_seam.h"  // https_get, sha256, message boxes, file moves, successor,
                                    // the shell's hand-over to it

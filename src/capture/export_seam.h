@@ -1,7 +1,9 @@
 #pragma once
 // Seam: what the export asks of the system: the little window that places the Save As
-// dialog, the dialog itself, the clipboard, and the wall clock for file names.
+// dialog, the dialog itself and the folder it first opens in, the clipboard, and the local
+// time for file names.
 #include "base/handles.h"
+#include "capture/local_time.h"
 
 #include <cstdint>
 #include <optional>
@@ -26,19 +28,25 @@ struct DialogAnswer {
 };
 
 // The system's Save As dialog owned by `owner`, offering `file_name` (at most 500 UTF-16
-// units, a name or a full path), with the filter list (NUL-separated pairs, NUL-terminated)
-// and the extension added to names typed without one. Asks before overwriting, wants an
-// existing folder, refuses a read-only file and leaves the process's current folder as it
-// was. Takes a path as long as the system takes one.
+// units, a name or a full path), opening in `folder` (a full path; empty leaves the choice to
+// the system, as does a folder that is not there), with the filter list (NUL-separated
+// pairs, NUL-terminated) and the extension added to names typed without one. Asks before
+// overwriting, wants an existing folder, refuses a read-only file and leaves the process's
+// current folder as it was. Takes a path as long as the system takes one.
 DialogAnswer show_save_dialog(WindowHandle owner, std::u16string_view file_name,
-                              std::u16string_view filter, std::u16string_view default_extension);
+                              std::u16string_view folder, std::u16string_view filter,
+                              std::u16string_view default_extension);
+
+// The person's Pictures folder as a full path (UTF-8); none when the system names none or it
+// is not there.
+std::optional<std::string> pictures_folder();
 
 // The clipboard. Every format is made ready first, apart from it, so that a copy that can
 // place nothing leaves the person's clipboard as it was; then the clipboard is opened,
 // emptied and given what was made. An item the clipboard did not take is discarded.
 struct ClipboardItem {
-    uint32_t format = 0;   // the clipboard format
-    uintptr_t handle = 0;  // memory or a bitmap, the implementation's; 0 when none was made
+    uint32_t format = 0;  // the clipboard format
+    uintptr_t handle = 0; // memory or a bitmap, the implementation's; 0 when none was made
 };
 // A device-independent bitmap (header and bottom-up rows) as CF_DIB.
 ClipboardItem prepare_clipboard_dib(const std::vector<uint8_t>& dib);
@@ -57,7 +65,7 @@ void empty_clipboard();
 bool place_clipboard_item(ClipboardItem& item);
 void close_clipboard();
 
-// Whole seconds since 1970-01-01 00:00 UTC; negative for a clock set before that.
-int64_t unix_time_seconds();
+// The date and time on the person's clock, to the second.
+LocalTime local_time_now();
 
 } // namespace zeplar

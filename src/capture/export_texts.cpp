@@ -1,6 +1,7 @@
 #include "capture/export_texts.h"
 
 #include <array>
+#include <cstdio>
 #include <string>
 
 namespace zeplar {
@@ -42,9 +43,9 @@ enum class ExportText : uint8_t {
 constexpr std::array<TextPair, static_cast<size_t>(ExportText::count)> TEXTS = {{
     {"Nem sikerült menteni: {}", "Could not save: {}"},
     {"rendszerhiba: {}", "system error {}"},
-    {"Zeplar_{}_Kijelzo", "Zeplar_Display_{}"},
-    {"Zeplar_Teljes_Asztal", "Zeplar_Full_Desktop"},
-    {"Kivagas", "Snip"},
+    {"Zeplar {}. kijelző {}", "Zeplar display {} {}"},
+    {"Zeplar {}", "Zeplar {}"},
+    {"Zeplar kivágás {}", "Zeplar snip {}"},
     {"{}. Kijelző", "Display {}"},
     {" [Főképernyő]", " [Primary]"},
 }};
@@ -63,8 +64,8 @@ std::string_view export_text(ExportText text, Language language) {
     return pick(TEXTS[static_cast<size_t>(text)], language);
 }
 
-std::string suffix(uint64_t time, SaveKind kind) {
-    return "_" + std::to_string(time) + (kind == SaveKind::png ? ".png" : ".pdf");
+std::string with_extension(std::string name, SaveKind kind) {
+    return name + (kind == SaveKind::png ? ".png" : ".pdf");
 }
 
 } // namespace
@@ -93,18 +94,30 @@ std::u16string_view default_extension(SaveKind kind) {
     return kind == SaveKind::png ? u"png"sv : u"pdf"sv;
 }
 
-std::string display_file_name(uint64_t display, uint64_t time, SaveKind kind, Language language) {
-    return format_text(export_text(ExportText::display_file, language),
-                       {std::to_string(display + 1)}) +
-           suffix(time, kind);
+std::string file_time_stamp(const LocalTime& time) {
+    char stamp[48];
+    std::snprintf(stamp, sizeof stamp, "%04d-%02u-%02u %02u-%02u-%02u", static_cast<int>(time.year),
+                  unsigned{time.month}, unsigned{time.day}, unsigned{time.hour},
+                  unsigned{time.minute}, unsigned{time.second});
+    return stamp;
 }
 
-std::string desktop_file_name(uint64_t time, SaveKind kind, Language language) {
-    return std::string(export_text(ExportText::desktop_file, language)) + suffix(time, kind);
+std::string display_file_name(uint64_t display, const LocalTime& time, SaveKind kind,
+                              Language language) {
+    return with_extension(format_text(export_text(ExportText::display_file, language),
+                                      {std::to_string(display + 1), file_time_stamp(time)}),
+                          kind);
 }
 
-std::string snip_file_name(uint64_t time, SaveKind kind, Language language) {
-    return std::string(export_text(ExportText::snip_file, language)) + suffix(time, kind);
+std::string desktop_file_name(const LocalTime& time, SaveKind kind, Language language) {
+    return with_extension(
+        format_text(export_text(ExportText::desktop_file, language), {file_time_stamp(time)}),
+        kind);
+}
+
+std::string snip_file_name(const LocalTime& time, SaveKind kind, Language language) {
+    return with_extension(
+        format_text(export_text(ExportText::snip_file, language), {file_time_stamp(time)}), kind);
 }
 
 std::string display_title(uint64_t index, Language language) {

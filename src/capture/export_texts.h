@@ -2,6 +2,7 @@
 // The export's texts in both languages: status messages, default file names, the Save As
 // dialog's filter lists and the displays' titles.
 #include "base/texts.h"
+#include "capture/local_time.h"
 
 #include <cstdint>
 #include <string>
@@ -38,11 +39,18 @@ std::u16string_view save_filter(SaveKind kind, Language language);
 // "png" or "pdf", without the dot.
 std::u16string_view default_extension(SaveKind kind);
 
-// The names offered in the dialog; `display` is the display's index (shown from 1), `time`
-// the time stamp in seconds.
-std::string display_file_name(uint64_t display, uint64_t time, SaveKind kind, Language language);
-std::string desktop_file_name(uint64_t time, SaveKind kind, Language language);
-std::string snip_file_name(uint64_t time, SaveKind kind, Language language);
+// The moment in a file name: "2027-01-03 14-05-09", the local date and the time with dashes,
+// as a file name can hold no colon.
+std::string file_time_stamp(const LocalTime& time);
+
+// The names offered in the dialog, with the local time they are offered at: "Zeplar display 2
+// 2027-01-03 14-05-09.png" ("Zeplar 2. kijelző ..."), where `display` is the display's index
+// (shown from 1); "Zeplar 2027-01-03 14-05-09.png" for the whole desktop; "Zeplar snip ..."
+// ("Zeplar kivágás ...") for a snip.
+std::string display_file_name(uint64_t display, const LocalTime& time, SaveKind kind,
+                              Language language);
+std::string desktop_file_name(const LocalTime& time, SaveKind kind, Language language);
+std::string snip_file_name(const LocalTime& time, SaveKind kind, Language language);
 
 // "Display 2" or "2. Kijelző": `index` is the display's index (shown from 1).
 std::string display_title(uint64_t index, Language language);

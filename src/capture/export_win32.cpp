@@ -8,6 +8,8 @@
 
 #include <cderr.h>
 #include <commdlg.h>
+#include <knownfolders.h>
+#include <shlobj.h>
 
 #include <cstring>
 #include <vector>
@@ -69,13 +71,15 @@ void destroy_anchor_window(WindowHandle anchor) {
 }
 
 DialogAnswer show_save_dialog(WindowHandle owner, std::u16string_view file_name,
-                              std::u16string_view filter, std::u16string_view default_extension) {
+                              std::u16string_view folder, std::u16string_view filter,
+                              std::u16string_view default_extension) {
     std::vector<wchar_t> buffer(FILE_BUFFER_UNITS, L'\0');
     const size_t units = std::min<size_t>(file_name.size(), 500); // the caller cut it already
     std::memcpy(buffer.data(), file_name.data(), units * sizeof(wchar_t));
     // The views are not NUL-terminated: the filter keeps its own NULs, the extension is copied.
     const std::u16string filter_list(filter);
     const std::u16string extension(default_extension);
+    const std::u16string initial_folder(folder);
 
     OPENFILENAMEW dialog{};
     static_assert(sizeof(OPENFILENAMEW) == 152);
@@ -85,6 +89,12 @@ DialogAnswer show_save_dialog(WindowHandle owner, std::u16string_view file_name,
     dialog.lpstrFile = buffer.data();
     dialog.nMaxFile = static_cast<DWORD>(buffer.size());
     dialog.lpstrDefExt = wide(extension);
+    // A folder gone since (a removed drive, a deleted folder) leaves the choice to the system.
+    const DWORD attributes =
+        initial_folder.empty() ? INVALID_FILE_ATTRIBUTES : GetFileAttributesW(wide(initial_folder));
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+        dialog.lpstrInitialDir = wide(initial_folder);
+    }
     // The current folder stays where it was (it would otherwise follow every save and keep a
     // removable drive in use); a read-only file is refused here rather than by the write.
     dialog.Flags = OFN_EXPLORER | OFN_PATHMUSTEXIST | OFN_OVERWRITEPROMPT | OFN_NOCHANGEDIR |
@@ -181,14 +191,29 @@ void close_clipboard() {
     CloseClipboard();
 }
 
-int64_t unix_time_seconds() {
-    FILETIME now{};
-    GetSystemTimePreciseAsFileTime(&now);
-    const int64_t ticks =
-        static_cast<int64_t>((uint64_t{now.dwHighDateTime} << 32) | now.dwLowDateTime);
-    // FILETIME counts 100-nanosecond ticks since 1601-01-01.
-    constexpr int64_t TICKS_1601_TO_1970 = 116444736000000000;
-    return (ticks - TICKS_1601_TO_1970) / 10000000;
+std::optional<std::string> pictures_folder() {
+    // The default flags make the shell check that the folder is there.
+    PWSTR path = nullptr;
+    const HRESULT found = SHGetKnownFolderPath(FOLDERID_Pictures, 0, nullptr, &path);
+    std::optional<std::string> folder;
+    if (SUCCEEDED(found) && path && path[0] != 0) {
+        folder = strict_utf8(path);
+    }
+    CoTaskMemFree(path); // also when the call failed
+    return folder;
+}
+
+LocalTime local_time_now() {
+    SYSTEMTIME now{};
+    GetLocalTime(&now);
+    LocalTime t;
+    t.year = now.wYear;
+    t.month = static_cast<uint8_t>(now.wMonth);
+    t.day = static_cast<uint8_t>(now.wDay);
+    t.hour = static_cast<uint8_t>(now.wHour);
+    t.minute = static_cast<uint8_t>(now.wMinute);
+    t.second = static_cast<uint8_t>(now.wSecond);
+    return t;
 }
 
 } // namespace zeplar

@@ -47,9 +47,44 @@ std::u16string dialog_file_name(std::string_view default_name) {
     return out;
 }
 
+namespace {
+
+// The folder of the last save, UI thread only.
+std::optional<std::string> LAST_SAVE_FOLDER;
+
+} // namespace
+
+std::optional<std::string> folder_of(std::string_view path) {
+    const size_t cut = path.find_last_of("\\/");
+    if (cut == std::string_view::npos || cut == 0) {
+        return std::nullopt;
+    }
+    // A drive's root keeps its separator.
+    const size_t end = path[cut - 1] == ':' ? cut + 1 : cut;
+    return std::string(path.substr(0, end));
+}
+
+std::string save_dialog_folder() {
+    if (LAST_SAVE_FOLDER) {
+        return *LAST_SAVE_FOLDER;
+    }
+    return pictures_folder().value_or(std::string());
+}
+
+void remember_save_folder(std::string_view saved_path) {
+    if (auto folder = folder_of(saved_path)) {
+        LAST_SAVE_FOLDER = std::move(folder);
+    }
+}
+
+void forget_save_folder() {
+    LAST_SAVE_FOLDER.reset();
+}
+
 DialogAnswer ask_save_path(WindowHandle owner, std::string_view default_name,
                            std::u16string_view filter, std::u16string_view default_extension) {
-    return show_save_dialog(owner, dialog_file_name(default_name), filter, default_extension);
+    return show_save_dialog(owner, dialog_file_name(default_name),
+                            utf8_to_utf16(save_dialog_folder()), filter, default_extension);
 }
 
 std::string png_path(std::string chosen) {
@@ -92,7 +127,12 @@ SaveResult save_failed(uint32_t system_error) {
 SaveResult write_saved_file(const std::string& path, const Bytes& bytes) {
     const SystemError error = replace_file_content(
         path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
-    return error == NO_ERROR_CODE ? saved_to(path) : save_failed(error);
+    if (error != NO_ERROR_CODE) {
+        return save_failed(error);
+    }
+    // The next dialog opens where this file went; a failed save leaves it where it was.
+    remember_save_folder(path);
+    return saved_to(path);
 }
 
 std::string save_failure_reason(const SaveResult& result, Language language) {
@@ -156,8 +196,7 @@ SaveResult save_pdf(WindowHandle owner, std::string_view default_name, uint32_t 
     try {
         const EncodedFile pdf = build_pdf(picture_view(rgba, width, height));
         // The picture fits the format here, so the encoder can only have run out of memory.
-        return pdf ? write_saved_file(path, pdf.bytes)
-                   : save_failed(SaveReason::not_enough_memory);
+        return pdf ? write_saved_file(path, pdf.bytes) : save_failed(SaveReason::not_enough_memory);
     } catch (const std::bad_alloc&) {
         return save_failed(SaveReason::not_enough_memory);
     }
@@ -223,7 +262,8 @@ bool copy_image_to_clipboard(WindowHandle owner, uint32_t width, uint32_t height
         }
     };
     // Nothing to give: the person's clipboard keeps what it holds.
-    if (std::all_of(items.begin(), items.end(), [](const ClipboardItem& i) { return i.handle == 0; }) ||
+    if (std::all_of(items.begin(), items.end(),
+                    [](const ClipboardItem& i) { return i.handle == 0; }) ||
         !open_clipboard(owner)) {
         discard_all();
         return false;

@@ -18,9 +18,23 @@ namespace zeplar {
 // not fit whole is left out).
 std::u16string dialog_file_name(std::string_view default_name);
 
-// The Save As dialog with the default name cut to what it takes.
+// The Save As dialog with the default name cut to what it takes, opening where
+// save_dialog_folder says.
 DialogAnswer ask_save_path(WindowHandle owner, std::string_view default_name,
                            std::u16string_view filter, std::u16string_view default_extension);
+
+// The folder of a full file path, as the dialog opens in it: "C:\out" for "C:\out\a.png",
+// "C:\" for "C:\a.png" (a bare "C:" would be the drive's current folder); none for a path
+// without a folder.
+std::optional<std::string> folder_of(std::string_view path);
+
+// Where the Save As dialog opens: the folder of the last file this run saved, else the
+// person's Pictures folder, else (empty) the dialog's own choice.
+std::string save_dialog_folder();
+// Called with each saved file's path. Kept for the program's run only.
+void remember_save_folder(std::string_view saved_path);
+// No save remembered: for tests, which stand for several runs of the program.
+void forget_save_folder();
 
 // The path a PNG is written to: as chosen when it ends in ".png" in any case, else with
 // ".png" appended.
@@ -39,7 +53,8 @@ SaveResult saved_to(std::string path);
 SaveResult save_failed(SaveReason reason);
 SaveResult save_failed(uint32_t system_error);
 
-// Writes the bytes to the path, replacing a file there whole or not at all.
+// Writes the bytes to the path, replacing a file there whole or not at all. Once written,
+// the next Save As dialog opens in the file's folder.
 SaveResult write_saved_file(const std::string& path, const Bytes& bytes);
 
 // What a failed save's message says after "Could not save: ", in the language.

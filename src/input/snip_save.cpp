@@ -19,10 +19,6 @@ namespace zeplar {
 
 namespace {
 
-uint64_t time_stamp() {
-    return static_cast<uint64_t>(std::max<int64_t>(0, unix_time_seconds()));
-}
-
 int64_t clamp_rounded(float v, int64_t low, int64_t high) {
     return std::clamp<int64_t>(nearest_integer(v), low, high);
 }
@@ -166,8 +162,8 @@ void save_display(OverlayState& state, uint64_t display, ExportKind kind) {
     const Language language = state.ui.language;
     auto name = [&](SaveKind save) {
         return found != state.monitors.end()
-                   ? display_file_name(found->index, time_stamp(), save, language)
-                   : desktop_file_name(time_stamp(), save, language);
+                   ? display_file_name(found->index, local_time_now(), save, language)
+                   : desktop_file_name(local_time_now(), save, language);
     };
     switch (kind) {
     case ExportKind::png:
@@ -218,14 +214,14 @@ bool run_snip_action(OverlayState& state, Point point) {
     case SnipBarButton::png:
         report_save(state,
                     save_with_dialog(state, SaveKind::png,
-                                     snip_file_name(time_stamp(), SaveKind::png, language),
+                                     snip_file_name(local_time_now(), SaveKind::png, language),
                                      picture),
                     ExportMessage::snip_saved_png);
         break;
     case SnipBarButton::pdf:
         report_save(state,
                     save_with_dialog(state, SaveKind::pdf,
-                                     snip_file_name(time_stamp(), SaveKind::pdf, language),
+                                     snip_file_name(local_time_now(), SaveKind::pdf, language),
                                      picture),
                     ExportMessage::snip_saved_pdf);
         break;

@@ -1,7 +1,8 @@
 """Fixtures of the end-to-end tests: a private desktop per test and the program on it.
 
 Mark a test with @pytest.mark.desktop(width=..., height=..., virtual_desktop=True) to change
-the display it gets.
+the display it gets, or with @pytest.mark.desktop(displays=[(w1, h1), (w2, h2)]) for displays
+side by side.
 """
 
 import os
@@ -16,7 +17,7 @@ os.environ["OMP_THREAD_LIMIT"] = "1"
 
 
 def pytest_configure(config):
-    config.addinivalue_line("markers", "desktop(width, height, virtual_desktop): the display")
+    config.addinivalue_line("markers", "desktop(width, height, virtual_desktop, displays): the display")
 
 
 @pytest.fixture

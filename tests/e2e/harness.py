@@ -1,7 +1,8 @@
 """Drives the real Zeplar.exe under Wine on a private X display.
 
-Every test gets its own Xvfb and its own Wine prefix (a cheap hard-linked copy of a template
-prefix made once), and ends only the processes it started. Wine's output always goes to
+Every test gets its own X server (Xvfb, or Xorg for displays side by side) and its own Wine
+prefix (a cheap hard-linked copy of a template prefix made once), and ends only the
+processes it started. Wine's output always goes to
 files: its long-lived helpers inherit descriptors and would keep a pipe open forever.
 """
 
@@ -164,6 +165,117 @@ class Xvfb:
             pass
 
 
+XORG = "/usr/lib/xorg/Xorg"
+
+# Xorg with the dummy video driver: no input devices of its own (XTEST gives xdotool its
+# keyboard and pointer), and a frame buffer large enough for displays side by side.
+XORG_CONFIG = """Section "ServerFlags"
+    Option "AutoAddDevices" "false"
+    Option "AutoEnableDevices" "false"
+    Option "AutoAddGPU" "false"
+    Option "DontVTSwitch" "true"
+EndSection
+Section "Device"
+    Identifier "dummy"
+    Driver "dummy"
+    VideoRam 256000
+EndSection
+Section "Monitor"
+    Identifier "monitor"
+    HorizSync 5.0 - 1000.0
+    VertRefresh 5.0 - 200.0
+EndSection
+Section "Screen"
+    Identifier "screen"
+    Device "dummy"
+    Monitor "monitor"
+    DefaultDepth 24
+    SubSection "Display"
+        Depth 24
+        Virtual 8192 4096
+    EndSubSection
+EndSection
+"""
+
+
+class XorgDisplays:
+    """A private X server with several displays side by side, left to right from (0, 0), the
+    first the primary; its number is chosen by the server itself (-displayfd). Its config
+    and log live in `folder`. Under Wine only this gives each display a place of its own
+    (Xvfb's screens all sit at the origin). Starting fails loudly: a test that wants two
+    displays is no test on one."""
+
+    def __init__(self, folder, sizes):
+        self.sizes = list(sizes)
+        self.width = sum(w for w, _ in self.sizes)
+        self.height = max(h for _, h in self.sizes)
+        folder = Path(folder)
+        self.config = folder / "xorg.conf"
+        self.config.write_text(XORG_CONFIG)
+        self.log_path = folder / "xorg.log"
+        self.output = open(folder / "xorg.out", "wb")
+        read_fd, write_fd = os.pipe()
+        self.process = subprocess.Popen(
+            [XORG, "-displayfd", str(write_fd), "-config", str(self.config), "-noreset",
+             "-nolisten", "tcp", "-logfile", str(self.log_path)],
+            pass_fds=(write_fd,), stdout=self.output, stderr=self.output,
+            stdin=subprocess.DEVNULL)
+        os.close(write_fd)
+        with os.fdopen(read_fd) as pipe:
+            number = pipe.readline().strip()
+        if not number:
+            self.stop()
+            raise RuntimeError(f"Xorg did not start: {self._log_tail()}")
+        self.display = f":{number}"
+        try:
+            self._place_displays()
+        except Exception:
+            self.stop()
+            raise
+
+    def _log_tail(self):
+        try:
+            return self.log_path.read_text("utf-8", "replace")[-2000:]
+        except OSError:
+            return "(no log)"
+
+    def xrandr(self, *args):
+        env = dict(os.environ, DISPLAY=self.display)
+        done = subprocess.run(["xrandr", *map(str, args)], env=env, capture_output=True,
+                              text=True, timeout=30)
+        if done.returncode != 0:
+            raise RuntimeError(f"xrandr {' '.join(map(str, args))}: {done.stderr}")
+        return done.stdout
+
+    def _place_displays(self):
+        x = 0
+        for i, (w, h) in enumerate(self.sizes):
+            # A mode with short blanking; the clock (MHz) gives 60 frames a second.
+            name = f"zeplar{i}_{w}x{h}"
+            clock = (w + 160) * (h + 30) * 60 / 1e6
+            self.xrandr("--newmode", name, f"{clock:.2f}", w, w + 48, w + 80, w + 160, h,
+                        h + 3, h + 6, h + 30, "+hsync", "+vsync")
+            self.xrandr("--addmode", f"DUMMY{i}", name)
+            self.xrandr("--output", f"DUMMY{i}", "--mode", name, "--pos", f"{x}x0",
+                        *(["--primary"] if i == 0 else []))
+            x += w
+        # A Wine process started before the server lists every display sees only one.
+        wait_until(lambda: f"Monitors: {len(self.sizes)}" in self.xrandr("--listmonitors"),
+                   15, 0.2, "the displays")
+        wait_until(lambda: f"current {self.width} x {self.height}," in self.xrandr("-q"),
+                   15, 0.2, "the screen's size")
+
+    def stop(self):
+        if self.process.poll() is None:
+            self.process.terminate()
+            try:
+                self.process.wait(15)
+            except subprocess.TimeoutExpired:
+                self.process.kill()
+                self.process.wait()
+        self.output.close()
+
+
 def windows_path(path):
     """A Unix path as Wine's Z: drive names it."""
     return "Z:" + str(path).replace("/", "\\")
@@ -256,6 +368,16 @@ def template_prefix():
     return template
 
 
+def _own_user_folders(prefix):
+    """Wine links the user's Pictures, Documents, Desktop, ... to the home folder of the
+    machine; in a test's prefix they become folders of their own, so that a file saved
+    there stays in the test's prefix."""
+    for link in Path(prefix, "drive_c", "users").glob("*/*"):
+        if link.is_symlink():
+            link.unlink()
+            link.mkdir()
+
+
 def _processes_of(prefix):
     """Pids of processes whose environment names this prefix."""
     wanted = f"WINEPREFIX={prefix}".encode()
@@ -333,7 +455,9 @@ def _command_line(pid):
 class Desktop:
     """One test's X display and Wine prefix, with the helpers a test needs."""
 
-    def __init__(self, name, width=1920, height=1080, virtual_desktop=False):
+    def __init__(self, name, width=1920, height=1080, virtual_desktop=False, displays=None):
+        """displays, when given, is a list of (width, height) placed side by side on an
+        Xorg server instead of the one Xvfb display of width x height."""
         self.name = name
         self.root = Path(tempfile.mkdtemp(prefix="zeplar-e2e-"))
         self.prefix = self.root / "prefix"
@@ -344,8 +468,17 @@ class Desktop:
             reg.unlink()
             shutil.copy2(template / reg.name, reg)
         (self.prefix / TEMPLATE_STAMP).unlink()
-        self.xvfb = Xvfb(width, height)
-        self.display = self.xvfb.display
+        _own_user_folders(self.prefix)
+        try:
+            if displays:
+                self.server = XorgDisplays(self.root, displays)
+                width, height = self.server.width, self.server.height
+            else:
+                self.server = Xvfb(width, height)
+        except Exception:
+            shutil.rmtree(self.root, ignore_errors=True)
+            raise
+        self.display = self.server.display
         self.width, self.height = width, height
         self.env = _wine_env(self.prefix, self.display)
         self.logs = []
@@ -519,7 +652,7 @@ class Desktop:
         try:
             self.kill_wine()
         finally:
-            self.xvfb.stop()
+            self.server.stop()
             for log in self.logs:
                 log.close()
             shutil.rmtree(self.root, ignore_errors=True)

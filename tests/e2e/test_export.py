@@ -7,10 +7,13 @@ pen selected; the clipboard is read inside Wine by the probe, as a program that 
 device-independent bitmaps reads it.
 """
 
+import re
 import struct
 import unicodedata
 import subprocess
 import time
+from datetime import datetime, timedelta
+from zoneinfo import ZoneInfo
 
 import pytest
 
@@ -132,6 +135,19 @@ def type_path_and_save(desktop, windows_path):
     wait_until(lambda: no_save_dialog(desktop), 15, 0.3, "the dialog to close")
 
 
+# The local date and time in a default name: "2027-01-03 14-05-09".
+STAMP = r"(\d{4}-\d{2}-\d{2} \d{2}-\d{2}-\d{2})"
+
+
+def default_name(dialog, pattern):
+    """The offered name, matched whole against the pattern (STAMP where the time goes);
+    returns the time it holds."""
+    name = file_name_text(dialog)
+    match = re.fullmatch(pattern.replace("{}", STAMP), name)
+    assert match, f"{name!r} does not read as {pattern!r}"
+    return datetime.strptime(match.group(1), "%Y-%m-%d %H-%M-%S")
+
+
 def out_folder(desktop):
     folder = desktop.c_drive("out")
     folder.mkdir(exist_ok=True)
@@ -218,8 +234,7 @@ def test_display_png_from_the_display_menu(desktop, zeplar):
     open_display_menu(desktop)
     desktop.click(*DISPLAY_PNG)
     dialog = save_dialog(desktop)
-    assert file_name_text(dialog).startswith("Zeplar_1_Kijelzo_")
-    assert file_name_text(dialog).endswith(".png")
+    default_name(dialog, r"Zeplar 1\. kijelző {}\.png")
     assert "PNG kép" in filter_text(desktop, dialog)
 
     folder = out_folder(desktop)
@@ -261,7 +276,7 @@ def test_display_pdf_in_english(desktop, zeplar):
     open_display_menu(desktop)
     desktop.click(*DISPLAY_PDF)
     dialog = save_dialog(desktop)
-    assert file_name_text(dialog).startswith("Zeplar_Display_1_")
+    default_name(dialog, r"Zeplar display 1 {}\.pdf")
     assert "PDF Document" in filter_text(desktop, dialog)
 
     folder = out_folder(desktop)
@@ -325,7 +340,7 @@ def test_snip_copy_png_and_pdf_have_the_snipped_size(desktop, zeplar):
     select()
     desktop.click(*png)
     dialog = save_dialog(desktop)
-    assert file_name_text(dialog).startswith("Kivagas_")
+    default_name(dialog, r"Zeplar kivágás {}\.png")
     type_path_and_save(desktop, r"C:\out\snip")
     saved = Image.open(wait_file(folder / "snip.png")).convert("RGB")
     assert saved.size == (300, 150)
@@ -333,20 +348,28 @@ def test_snip_copy_png_and_pdf_have_the_snipped_size(desktop, zeplar):
 
     select()
     desktop.click(*pdf)
-    save_dialog(desktop)
+    default_name(save_dialog(desktop), r"Zeplar kivágás {}\.pdf")
     type_path_and_save(desktop, r"C:\out\snip.pdf")
     info = subprocess.run(["pdfinfo", str(wait_file(folder / "snip.pdf"))], capture_output=True,
                           text=True).stdout
     assert "225 x 112.5 pts" in info
 
 
-def test_the_show_after_a_snip_draws_with_the_pen_again(desktop, zeplar):
+@pytest.mark.parametrize("ending", ["copy", "png"])
+def test_the_show_after_a_snip_draws_with_the_pen_again(desktop, zeplar, ending):
     before = show_overlay(desktop, zeplar)
     desktop.click(*SNIP_BUTTON)
     desktop.drag(250, 350, 550, 500, steps=8)
     time.sleep(0.5)
-    desktop.click(250 + 50, 500 + 28)  # the bar's copy
-    wait_message(desktop, "Kivágott terület másolva a vágólapra!")
+    if ending == "copy":
+        desktop.click(250 + 50, 500 + 28)  # the bar's copy
+        wait_message(desktop, "Kivágott terület másolva a vágólapra!")
+    else:
+        folder = out_folder(desktop)
+        desktop.click(250 + 140, 500 + 28)  # the bar's PNG, through the Save As dialog
+        type_path_and_save(desktop, r"C:\out\snip.png")
+        wait_file(folder / "snip.png")
+        save_finished(desktop)
     press_hotkey(desktop, "ctrl+2")
     wait_until(lambda: not overlay_visible(zeplar), 15, 0.2, "the overlay to hide")
     press_hotkey(desktop, "ctrl+2")
@@ -358,20 +381,65 @@ def test_the_show_after_a_snip_draws_with_the_pen_again(desktop, zeplar):
     draw_stroke(desktop)
 
 
-def test_ctrl_s_saves_display_one(desktop, zeplar):
+# Five hours and 45 minutes from UTC, with no daylight saving: a name in UTC, or in the
+# machine's own zone, cannot pass for its local time.
+TEST_ZONE = "Asia/Kathmandu"
+
+
+def test_ctrl_s_saves_display_one_under_a_name_in_local_time(desktop, zeplar):
+    desktop.env["TZ"] = TEST_ZONE  # before anything of Wine runs in the prefix
     before = show_overlay(desktop, zeplar)
     focus_overlay(desktop)
     desktop.key("ctrl+s")
     dialog = save_dialog(desktop)
-    assert file_name_text(dialog).startswith("Zeplar_1_Kijelzo_")
-    stamp = int(file_name_text(dialog)[len("Zeplar_1_Kijelzo_"):-len(".png")])
-    assert abs(stamp - time.time()) < 600
+    offered = default_name(dialog, r"Zeplar 1\. kijelző {}\.png")
+    local_now = datetime.now(ZoneInfo(TEST_ZONE)).replace(tzinfo=None)
+    assert abs(offered - local_now) < timedelta(minutes=2), (offered, local_now)
     folder = out_folder(desktop)
     type_path_and_save(desktop, r"C:\out\keys.png")
     from PIL import Image
 
     saved = Image.open(wait_file(folder / "keys.png")).convert("RGB")
     assert differing_pixels(before, saved, []) == 0
+
+
+def pictures_folder(desktop):
+    """The prefix's Pictures folder, as Windows names it for the person."""
+    users = desktop.c_drive("users")
+    found = [p for p in users.glob("*/Pictures") if p.parent.name.lower() != "public"]
+    assert len(found) == 1, found
+    return found[0]
+
+
+def save_under_typed_name(desktop, name):
+    """Ctrl+S and a name typed into the dialog as it opened: the file goes to the folder the
+    dialog opened in."""
+    focus_overlay(desktop)
+    desktop.key("ctrl+s")
+    type_path_and_save(desktop, name)
+    save_finished(desktop)
+
+
+def test_save_as_opens_in_pictures_then_where_the_last_file_went(desktop, zeplar):
+    show_overlay(desktop, zeplar)
+    pictures = pictures_folder(desktop)
+    folder = out_folder(desktop)
+    save_under_typed_name(desktop, "first.png")
+    wait_file(pictures / "first.png")
+    save_under_typed_name(desktop, r"C:\out\second.png")
+    wait_file(folder / "second.png")
+    # The next dialog opens where the last file went.
+    save_under_typed_name(desktop, "third.png")
+    wait_file(folder / "third.png")
+    assert not (pictures / "third.png").exists()
+    # A cancelled dialog moves nothing: the next one opens there still.
+    focus_overlay(desktop)
+    desktop.key("ctrl+s")
+    desktop.click_child(save_dialog(desktop), "Cancel")
+    save_finished(desktop)
+    save_under_typed_name(desktop, "fourth.png")
+    wait_file(folder / "fourth.png")
+    assert sorted(p.name for p in folder.iterdir()) == ["fourth.png", "second.png", "third.png"]
 
 
 def test_cancel_writes_nothing_and_shows_no_message(desktop, zeplar):

@@ -1,5 +1,7 @@
 #include "fake_export.h"
 
+#include "capture/image_export.h"
+
 #include <map>
 #include <new>
 
@@ -20,8 +22,8 @@ std::map<uintptr_t, Made>& made_items() {
     return items;
 }
 
-ClipboardItem make_item(fake::ClipboardFormat format, std::vector<uint8_t> bytes,
-                        std::string call, std::string size = {}) {
+ClipboardItem make_item(fake::ClipboardFormat format, std::vector<uint8_t> bytes, std::string call,
+                        std::string size = {}) {
     fake::Export& e = fake::export_log();
     e.calls.push_back(std::move(call));
     if (e.clipboard_memory_runs_out || e.unprepared_formats.count(format) > 0 || bytes.empty()) {
@@ -44,6 +46,7 @@ fake::Export& fake::export_log() {
 void fake::reset_export() {
     export_log() = Export{};
     made_items().clear();
+    forget_save_folder(); // the program's memory of the last save, as at a new start
 }
 
 WindowHandle create_anchor_window(WindowHandle owner, int32_t x, int32_t y) {
@@ -58,12 +61,14 @@ void destroy_anchor_window(WindowHandle) {
 }
 
 DialogAnswer show_save_dialog(WindowHandle owner, std::u16string_view file_name,
-                              std::u16string_view filter, std::u16string_view default_extension) {
+                              std::u16string_view folder, std::u16string_view filter,
+                              std::u16string_view default_extension) {
     fake::Export& e = fake::export_log();
     e.calls.push_back("dialog");
     e.dialog_owner = owner;
     e.dialog_file_name = file_name;
     e.dialog_file_names.emplace_back(file_name);
+    e.dialog_folders.emplace_back(folder);
     e.dialog_filter = filter;
     e.dialog_extension = default_extension;
     if (e.during_dialog) {
@@ -155,7 +160,11 @@ void close_clipboard() {
     e.clipboard_open = false;
 }
 
-int64_t unix_time_seconds() {
+std::optional<std::string> pictures_folder() {
+    return fake::export_log().pictures;
+}
+
+LocalTime local_time_now() {
     return fake::export_log().now;
 }
 

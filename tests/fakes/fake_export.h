@@ -1,6 +1,6 @@
 #pragma once
-// The Save As dialog, its anchor window, the clipboard and the wall clock, made up and
-// recorded.
+// The Save As dialog, its anchor window, the Pictures folder, the clipboard and the local
+// time, made up and recorded.
 #include "capture/export_seam.h"
 
 #include <cstdint>
@@ -26,7 +26,8 @@ struct Export {
     std::set<ClipboardFormat> refused_formats;    // placing these fails
     std::set<ClipboardFormat> unprepared_formats; // these cannot be made (a failed SetDIBits)
     bool clipboard_memory_runs_out = false;       // no format can be made
-    int64_t now = 1700000000;
+    LocalTime now{2023, 11, 14, 22, 13, 20};
+    std::optional<std::string> pictures = std::string("C:\\Users\\Ann\\Pictures");
     WindowHandle anchor = reinterpret_cast<WindowHandle>(0xA0C4);
 
     // "anchor X Y", "destroy_anchor", "dialog", "prepare dib", "prepare png",
@@ -37,6 +38,7 @@ struct Export {
     WindowHandle dialog_owner = nullptr;
     std::u16string dialog_file_name;
     std::vector<std::u16string> dialog_file_names; // every opening's, in order
+    std::vector<std::u16string> dialog_folders;    // every opening's folder, in order
     std::u16string dialog_filter;
     std::u16string dialog_extension;
     WindowHandle clipboard_owner = nullptr;

@@ -1,7 +1,9 @@
 // The export's Windows side: the clipboard holds the picture as CF_DIB (bottom-up rows), as
 // "PNG" and as CF_BITMAP (the same pixels), and waits a moment for a program that holds it;
-// the Save As dialog leaves the current folder alone and refuses a path that is not Unicode;
-// the anchor window is where it was asked to be, and the wall clock counts from 1970.
+// the Save As dialog leaves the current folder alone, refuses a path that is not Unicode and
+// opens in the Pictures folder, then where the last file was saved; the anchor window is where
+// it was asked to be, and the clock for file names tells the local time.
+#include "base/text_win32.h"
 #include "capture/codec/png_encoder.h"
 #include "capture/export_seam.h"
 #include "capture/image_export.h"
@@ -192,11 +194,17 @@ void CALLBACK answer_dialog(HWND, UINT, UINT_PTR, DWORD) {
 DialogAnswer answered_dialog(std::vector<std::wstring> typing) {
     DIALOG_TYPING = std::move(typing);
     const UINT_PTR timer = SetTimer(nullptr, 0, 300, answer_dialog);
-    const DialogAnswer answer =
-        ask_save_path(nullptr, "x.png", u"PNG\0*.png\0\0", u"png");
+    const DialogAnswer answer = ask_save_path(nullptr, "x.png", u"PNG\0*.png\0\0", u"png");
     KillTimer(nullptr, timer);
     DIALOG_TYPING.clear();
     return answer;
+}
+
+// The answer to a dialog given only a name, as typed: the folder the dialog opened in.
+std::filesystem::path folder_opened(const std::wstring& name) {
+    const DialogAnswer answer = answered_dialog({name});
+    EXPECT_EQ(answer.end, DialogEnd::chosen);
+    return std::filesystem::path(to_wide(answer.path)).parent_path();
 }
 
 std::wstring current_folder() {
@@ -229,6 +237,27 @@ TEST(ExportDialog, APathThatIsNotUnicodeIsNoAnswer) {
     EXPECT_EQ(answered_dialog({answer}).end, DialogEnd::cancelled);
 }
 
+TEST(ExportDialog, OpensInPicturesThenWhereTheLastFileWasSaved) {
+    namespace fs = std::filesystem;
+    forget_save_folder();
+    const std::optional<std::string> pictures = pictures_folder();
+    ASSERT_TRUE(pictures);
+    EXPECT_TRUE(fs::is_directory(to_wide(*pictures)));
+    EXPECT_TRUE(fs::equivalent(folder_opened(L"first.png"), to_wide(*pictures)));
+
+    const fs::path talks = fs::temp_directory_path() / L"zeplar-előadás";
+    fs::create_directories(talks);
+    remember_save_folder(to_utf8((talks / L"slide.png").wstring()));
+    EXPECT_TRUE(fs::equivalent(folder_opened(L"second.png"), talks));
+
+    // Gone since: the dialog still opens, where the system chooses.
+    fs::remove_all(talks);
+    const fs::path fallback = folder_opened(L"third.png");
+    EXPECT_FALSE(fallback.empty());
+    EXPECT_NE(fallback, talks);
+    forget_save_folder();
+}
+
 TEST(ExportClipboard, AnEmptyPictureLeavesTheClipboardAlone) {
     ASSERT_TRUE(OpenClipboard(nullptr));
     EmptyClipboard();
@@ -255,9 +284,22 @@ TEST(ExportAnchor, IsATopMostOneByOneWindowAtThePoint) {
     EXPECT_FALSE(IsWindow(anchor));
 }
 
-TEST(ExportClock, CountsSecondsSince1970) {
-    const int64_t now = static_cast<int64_t>(std::time(nullptr));
-    EXPECT_LE(std::llabs(unix_time_seconds() - now), 2);
+TEST(ExportClock, TellsTheLocalTimeTheRuntimeTells) {
+    const LocalTime t = local_time_now();
+    std::tm wall{};
+    wall.tm_year = t.year - 1900;
+    wall.tm_mon = t.month - 1;
+    wall.tm_mday = t.day;
+    wall.tm_hour = t.hour;
+    wall.tm_min = t.minute;
+    wall.tm_sec = t.second;
+    wall.tm_isdst = -1;
+    // Read back as a local time, it is now.
+    const std::time_t read_back = std::mktime(&wall);
+    ASSERT_NE(read_back, static_cast<std::time_t>(-1));
+    EXPECT_LE(std::llabs(static_cast<long long>(read_back - std::time(nullptr))), 2);
+    EXPECT_GE(t.month, 1);
+    EXPECT_LE(t.month, 12);
 }
 
 // A screen-sized picture of text-like rows: every band is filtered, then compressed while the

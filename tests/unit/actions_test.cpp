@@ -486,21 +486,20 @@ TEST_P(DisplayItem, ExportsItsDisplayInItsKind) {
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, DisplayItem,
-    ::testing::Values(
-        DisplayItemCase{"png_of_display_2", MenuItemKind::display_png, 1,
-                        "Zeplar_Display_2_1700000000.png", nullptr},
-        DisplayItemCase{"pdf_of_display_1", MenuItemKind::display_pdf, 0,
-                        "Zeplar_Display_1_1700000000.pdf", nullptr},
-        DisplayItemCase{"png_of_the_desktop", MenuItemKind::display_png, WHOLE_DESKTOP,
-                        "Zeplar_Full_Desktop_1700000000.png", nullptr},
-        DisplayItemCase{"pdf_of_the_desktop", MenuItemKind::display_pdf, WHOLE_DESKTOP,
-                        "Zeplar_Full_Desktop_1700000000.pdf", nullptr},
-        DisplayItemCase{"copy_of_display_2", MenuItemKind::display_clipboard, 1, nullptr,
-                        "place bitmap 300 400"},
-        DisplayItemCase{"copy_of_display_1", MenuItemKind::display_clipboard, 0, nullptr,
-                        "place bitmap 500 600"},
-        DisplayItemCase{"copy_of_the_desktop", MenuItemKind::display_clipboard, WHOLE_DESKTOP,
-                        nullptr, "place bitmap 800 600"}),
+    ::testing::Values(DisplayItemCase{"png_of_display_2", MenuItemKind::display_png, 1,
+                                      "Zeplar display 2 2023-11-14 22-13-20.png", nullptr},
+                      DisplayItemCase{"pdf_of_display_1", MenuItemKind::display_pdf, 0,
+                                      "Zeplar display 1 2023-11-14 22-13-20.pdf", nullptr},
+                      DisplayItemCase{"png_of_the_desktop", MenuItemKind::display_png,
+                                      WHOLE_DESKTOP, "Zeplar 2023-11-14 22-13-20.png", nullptr},
+                      DisplayItemCase{"pdf_of_the_desktop", MenuItemKind::display_pdf,
+                                      WHOLE_DESKTOP, "Zeplar 2023-11-14 22-13-20.pdf", nullptr},
+                      DisplayItemCase{"copy_of_display_2", MenuItemKind::display_clipboard, 1,
+                                      nullptr, "place bitmap 300 400"},
+                      DisplayItemCase{"copy_of_display_1", MenuItemKind::display_clipboard, 0,
+                                      nullptr, "place bitmap 500 600"},
+                      DisplayItemCase{"copy_of_the_desktop", MenuItemKind::display_clipboard,
+                                      WHOLE_DESKTOP, nullptr, "place bitmap 800 600"}),
     test::CaseName{});
 
 } // namespace

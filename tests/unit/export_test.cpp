@@ -67,34 +67,82 @@ TEST(ExportTexts, FailuresInBothLanguages) {
     EXPECT_EQ(system_error_reason(4321, Language::Hungarian), "rendszerhiba: 4321");
 }
 
+struct StampCase {
+    const char* name;
+    LocalTime time;
+    const char* stamp;
+};
+
+class FileTimeStamp : public ::testing::TestWithParam<StampCase> {};
+
+TEST_P(FileTimeStamp, ReadsAsTheLocalDateAndTime) {
+    EXPECT_EQ(file_time_stamp(GetParam().time), GetParam().stamp);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FileTimeStamp,
+    ::testing::Values(
+        StampCase{"afternoon", {2027, 1, 3, 14, 5, 9}, "2027-01-03 14-05-09"},
+        StampCase{"leap_day_at_midnight", {2028, 2, 29, 0, 0, 0}, "2028-02-29 00-00-00"},
+        StampCase{"last_second_of_a_year", {2026, 12, 31, 23, 59, 59}, "2026-12-31 23-59-59"},
+        StampCase{"single_digits_everywhere", {2030, 9, 8, 7, 6, 5}, "2030-09-08 07-06-05"},
+        StampCase{"a_year_of_three_digits", {999, 10, 10, 10, 10, 10}, "0999-10-10 10-10-10"}),
+    test::CaseName{});
+
 struct NameCase {
-    std::string name;
-    std::string expected;
+    const char* name;
+    std::string file_name;
+    const char* expected;
 };
 
 class DefaultNames : public ::testing::TestWithParam<NameCase> {};
 
-TEST_P(DefaultNames, FollowTheTable) {
-    EXPECT_EQ(GetParam().name, GetParam().expected);
+TEST_P(DefaultNames, NameTheKindAndTheLocalTime) {
+    EXPECT_EQ(GetParam().file_name, GetParam().expected);
 }
+
+// Windows takes none of these in a file name, nor a name ending in a space or a dot.
+TEST_P(DefaultNames, AreValidWindowsFileNames) {
+    const std::string& name = GetParam().file_name;
+    ASSERT_FALSE(name.empty());
+    for (const char c : name) {
+        EXPECT_EQ(std::string_view("<>:\"/\\|?*").find(c), std::string_view::npos) << name;
+        EXPECT_GE(static_cast<unsigned char>(c), 0x20) << name;
+    }
+    EXPECT_NE(name.back(), ' ');
+    EXPECT_NE(name.back(), '.');
+}
+
+const LocalTime AFTERNOON{2027, 1, 3, 14, 5, 9};
+const LocalTime LEAP_MIDNIGHT{2028, 2, 29, 0, 0, 0};
 
 INSTANTIATE_TEST_SUITE_P(
     Both, DefaultNames,
-    ::testing::Values(NameCase{display_file_name(0, 1700000000, SaveKind::png, Language::English),
-                               "Zeplar_Display_1_1700000000.png"},
-                      NameCase{display_file_name(1, 42, SaveKind::pdf, Language::English),
-                               "Zeplar_Display_2_42.pdf"},
-                      NameCase{display_file_name(0, 1700000000, SaveKind::png, Language::Hungarian),
-                               "Zeplar_1_Kijelzo_1700000000.png"},
-                      NameCase{display_file_name(2, 0, SaveKind::pdf, Language::Hungarian),
-                               "Zeplar_3_Kijelzo_0.pdf"},
-                      NameCase{desktop_file_name(7, SaveKind::png, Language::English),
-                               "Zeplar_Full_Desktop_7.png"},
-                      NameCase{desktop_file_name(7, SaveKind::pdf, Language::Hungarian),
-                               "Zeplar_Teljes_Asztal_7.pdf"},
-                      NameCase{snip_file_name(99, SaveKind::png, Language::English), "Snip_99.png"},
-                      NameCase{snip_file_name(99, SaveKind::pdf, Language::Hungarian),
-                               "Kivagas_99.pdf"}));
+    ::testing::Values(
+        NameCase{"desktop_png_hungarian",
+                 desktop_file_name(AFTERNOON, SaveKind::png, Language::Hungarian),
+                 "Zeplar 2027-01-03 14-05-09.png"},
+        NameCase{"desktop_pdf_english",
+                 desktop_file_name(LEAP_MIDNIGHT, SaveKind::pdf, Language::English),
+                 "Zeplar 2028-02-29 00-00-00.pdf"},
+        NameCase{"snip_png_hungarian",
+                 snip_file_name(AFTERNOON, SaveKind::png, Language::Hungarian),
+                 "Zeplar kivágás 2027-01-03 14-05-09.png"},
+        NameCase{"snip_pdf_english", snip_file_name(AFTERNOON, SaveKind::pdf, Language::English),
+                 "Zeplar snip 2027-01-03 14-05-09.pdf"},
+        NameCase{"first_display_png_hungarian",
+                 display_file_name(0, AFTERNOON, SaveKind::png, Language::Hungarian),
+                 "Zeplar 1. kijelző 2027-01-03 14-05-09.png"},
+        NameCase{"second_display_pdf_hungarian",
+                 display_file_name(1, LEAP_MIDNIGHT, SaveKind::pdf, Language::Hungarian),
+                 "Zeplar 2. kijelző 2028-02-29 00-00-00.pdf"},
+        NameCase{"second_display_png_english",
+                 display_file_name(1, AFTERNOON, SaveKind::png, Language::English),
+                 "Zeplar display 2 2027-01-03 14-05-09.png"},
+        NameCase{"twelfth_display_pdf_english",
+                 display_file_name(11, LEAP_MIDNIGHT, SaveKind::pdf, Language::English),
+                 "Zeplar display 12 2028-02-29 00-00-00.pdf"}),
+    test::CaseName{});
 
 // --- dialog name and answer
 
@@ -126,6 +174,92 @@ INSTANTIATE_TEST_SUITE_P(Cases, PngPath,
                                            PathCase{"C:\\a.pNg", "C:\\a.pNg"},
                                            PathCase{"C:\\a.png.pdf", "C:\\a.png.pdf.png"},
                                            PathCase{"png", "png.png"}, PathCase{".png", ".png"}));
+
+// --- the folder the dialog opens in
+
+struct FolderCase {
+    const char* name;
+    const char* path;
+    std::optional<std::string> folder;
+};
+
+class FolderOf : public ::testing::TestWithParam<FolderCase> {};
+
+TEST_P(FolderOf, IsWhereTheDialogFindsTheFileAgain) {
+    EXPECT_EQ(folder_of(GetParam().path), GetParam().folder);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FolderOf,
+    ::testing::Values(FolderCase{"a_folder", "C:\\Users\\Ann\\Pictures\\a.png",
+                                 "C:\\Users\\Ann\\Pictures"},
+                      FolderCase{"a_drive_root", "D:\\a.png", "D:\\"},
+                      FolderCase{"a_share", "\\\\server\\talks\\a.png", "\\\\server\\talks"},
+                      FolderCase{"forward_slashes", "C:/out/a.pdf", "C:/out"},
+                      FolderCase{"a_long_path_root", "\\\\?\\C:\\a.png", "\\\\?\\C:\\"},
+                      FolderCase{"a_name_alone", "a.png", std::nullopt},
+                      FolderCase{"the_current_drive_root", "\\a.png", std::nullopt}),
+    test::CaseName{});
+
+TEST_F(ImageExport, TheDialogOpensInPicturesThenWhereTheLastFileWasSaved) {
+    fake::files().folders.insert("C:\\Talks");
+    const auto save = [](const char* answer) {
+        fake::export_log().dialog_answer = answer;
+        return save_png(nullptr, "x.png", 1, 1, pattern(1, 1)).status;
+    };
+    EXPECT_EQ(save("C:\\Tools\\one.png"), SaveStatus::saved);
+    EXPECT_EQ(save("C:\\Talks\\two.png"), SaveStatus::saved);
+    // A PDF follows the same memory.
+    fake::export_log().dialog_answer = "C:\\Tools\\three.pdf";
+    EXPECT_EQ(save_pdf(nullptr, "x.pdf", 1, 1, pattern(1, 1)).status, SaveStatus::saved);
+    EXPECT_EQ(save("C:\\Tools\\four.png"), SaveStatus::saved);
+    EXPECT_EQ(fake::export_log().dialog_folders,
+              (std::vector<std::u16string>{u"C:\\Users\\Ann\\Pictures", u"C:\\Tools", u"C:\\Talks",
+                                           u"C:\\Tools"}));
+}
+
+// Only a file written moves the memory: a cancel or a failed write leaves the dialog where
+// the person last saved.
+TEST_F(ImageExport, ACancelOrAFailedSaveLeavesTheFolder) {
+    fake::export_log().dialog_answer = "C:\\Tools\\one.png";
+    ASSERT_EQ(save_png(nullptr, "x.png", 1, 1, pattern(1, 1)).status, SaveStatus::saved);
+    fake::export_log().dialog_answer.reset();
+    EXPECT_EQ(save_png(nullptr, "x.png", 1, 1, pattern(1, 1)).status, SaveStatus::cancelled);
+    fake::export_log().dialog_answer = "C:\\Nowhere\\two.png";
+    EXPECT_EQ(save_png(nullptr, "x.png", 1, 1, pattern(1, 1)).status, SaveStatus::failed);
+    fake::export_log().dialog_answer = "C:\\Nowhere\\three.pdf";
+    EXPECT_EQ(save_pdf(nullptr, "x.pdf", 1, 1, pattern(1, 1)).status, SaveStatus::failed);
+    fake::export_log().dialog_answer.reset();
+    save_png(nullptr, "x.png", 1, 1, pattern(1, 1));
+    EXPECT_EQ(fake::export_log().dialog_folders,
+              (std::vector<std::u16string>{u"C:\\Users\\Ann\\Pictures", u"C:\\Tools", u"C:\\Tools",
+                                           u"C:\\Tools", u"C:\\Tools"}));
+}
+
+TEST_F(ImageExport, WithoutAPicturesFolderTheSystemChoosesUntilAFileIsSaved) {
+    fake::export_log().pictures.reset();
+    fake::export_log().dialog_answer.reset();
+    save_png(nullptr, "x.png", 1, 1, pattern(1, 1));
+    fake::export_log().dialog_answer = "C:\\Tools\\one.png";
+    save_png(nullptr, "x.png", 1, 1, pattern(1, 1));
+    save_png(nullptr, "x.png", 1, 1, pattern(1, 1));
+    EXPECT_EQ(fake::export_log().dialog_folders,
+              (std::vector<std::u16string>{u"", u"", u"C:\\Tools"}));
+}
+
+// A new start of the program opens in Pictures again; its folder can hold any letter.
+TEST_F(ImageExport, TheFolderIsKeptForTheRunAndInFullUnicode) {
+    fake::files().folders.insert("C:\\Előadás");
+    fake::export_log().dialog_answer = "C:\\Előadás\\kép.png";
+    ASSERT_EQ(save_png(nullptr, "x.png", 1, 1, pattern(1, 1)).status, SaveStatus::saved);
+    fake::export_log().dialog_answer.reset();
+    save_png(nullptr, "x.png", 1, 1, pattern(1, 1));
+    forget_save_folder();
+    save_png(nullptr, "x.png", 1, 1, pattern(1, 1));
+    EXPECT_EQ(fake::export_log().dialog_folders,
+              (std::vector<std::u16string>{u"C:\\Users\\Ann\\Pictures", u"C:\\Előadás",
+                                           u"C:\\Users\\Ann\\Pictures"}));
+}
 
 // --- anchor
 
@@ -353,7 +487,8 @@ TEST_P(ClipboardFormats, CopyWorkedOnlyWhenAFormatWasPlacedWhole) {
     // The clipboard is given back in every case, and nothing made is left over.
     EXPECT_FALSE(e.clipboard_open);
     EXPECT_EQ(e.items_alive, 0);
-    const bool opened = std::find(e.calls.begin(), e.calls.end(), "open_clipboard") != e.calls.end();
+    const bool opened =
+        std::find(e.calls.begin(), e.calls.end(), "open_clipboard") != e.calls.end();
     EXPECT_EQ(opened, c.opened);
     if (opened) {
         EXPECT_EQ(e.calls.back(), "close_clipboard");
@@ -368,15 +503,16 @@ TEST_P(ClipboardFormats, CopyWorkedOnlyWhenAFormatWasPlacedWhole) {
 using F = fake::ClipboardFormat;
 INSTANTIATE_TEST_SUITE_P(
     Cases, ClipboardFormats,
-    ::testing::Values(FormatCase{"all_placed", {}, {}, true, true},
-                      FormatCase{"only_the_dib", {}, {F::png, F::bitmap}, true, true},
-                      FormatCase{"only_the_png", {}, {F::dib, F::bitmap}, true, true},
-                      FormatCase{"only_the_bitmap", {}, {F::dib, F::png}, true, true},
-                      FormatCase{"none_placed", {}, {F::dib, F::png, F::bitmap}, false, true},
-                      FormatCase{"bitmap_rows_not_set", {F::bitmap}, {}, true, true},
-                      FormatCase{"bitmap_rows_not_set_and_the_rest_refused",
-                                 {F::bitmap}, {F::dib, F::png}, false, true},
-                      FormatCase{"nothing_made", {F::dib, F::png, F::bitmap}, {}, false, false}),
+    ::testing::Values(
+        FormatCase{"all_placed", {}, {}, true, true},
+        FormatCase{"only_the_dib", {}, {F::png, F::bitmap}, true, true},
+        FormatCase{"only_the_png", {}, {F::dib, F::bitmap}, true, true},
+        FormatCase{"only_the_bitmap", {}, {F::dib, F::png}, true, true},
+        FormatCase{"none_placed", {}, {F::dib, F::png, F::bitmap}, false, true},
+        FormatCase{"bitmap_rows_not_set", {F::bitmap}, {}, true, true},
+        FormatCase{
+            "bitmap_rows_not_set_and_the_rest_refused", {F::bitmap}, {F::dib, F::png}, false, true},
+        FormatCase{"nothing_made", {F::dib, F::png, F::bitmap}, {}, false, false}),
     test::CaseName());
 
 // Nothing of the picture can be made ready (no memory for any format): the person's
@@ -390,8 +526,6 @@ TEST_F(ImageExport, ACopyThatCanPlaceNothingLeavesTheClipboardAlone) {
     EXPECT_EQ(e.clipboard_dib, persons);
     EXPECT_FALSE(e.clipboard_open);
 }
-
-
 
 } // namespace
 } // namespace zeplar

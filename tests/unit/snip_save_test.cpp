@@ -195,7 +195,7 @@ TEST_F(SnipSave, PngOfASnipThroughTheDialog) {
     fake::export_log().during_dialog = [&] { calls_during_dialog = fake::window_log().calls; };
     ASSERT_TRUE(run_snip_action(state, button_centre(SnipBarButton::png)));
 
-    EXPECT_EQ(fake::export_log().dialog_file_name, u"Kivagas_1700000000.png");
+    EXPECT_EQ(fake::export_log().dialog_file_name, u"Zeplar kivágás 2023-11-14 22-13-20.png");
     EXPECT_EQ(fake::export_log().dialog_owner, fake::export_log().anchor);
     EXPECT_EQ(fake::export_log().calls,
               (std::vector<std::string>{"anchor 100 100", "dialog", "destroy_anchor"}));
@@ -220,7 +220,7 @@ TEST_F(SnipSave, PdfAndPngOfTheSameSnipHaveTheSamePixelSize) {
     select(Rect{30, 40, 130, 95});
     fake::export_log().dialog_answer = "C:\\Tools\\cut.pdf";
     ASSERT_TRUE(run_snip_action(state, button_centre(SnipBarButton::pdf)));
-    EXPECT_EQ(fake::export_log().dialog_file_name, u"Snip_1700000000.pdf");
+    EXPECT_EQ(fake::export_log().dialog_file_name, u"Zeplar snip 2023-11-14 22-13-20.pdf");
     EXPECT_EQ(state.toast_text, "Snip saved as PDF file!");
     const std::string& pdf = fake::files().files.at("C:\\Tools\\cut.pdf");
     EXPECT_NE(pdf.find("/Width 100 /Height 55 "), std::string::npos);
@@ -273,7 +273,7 @@ TEST_F(SnipSave, DisplaySaveCutsTheDisplayOutAndNamesIt) {
     state.ui.language = Language::English;
     fake::export_log().dialog_answer = "C:\\Tools\\second.png";
     save_display(state, 1, ExportKind::png);
-    EXPECT_EQ(fake::export_log().dialog_file_name, u"Zeplar_Display_2_1700000000.png");
+    EXPECT_EQ(fake::export_log().dialog_file_name, u"Zeplar display 2 2023-11-14 22-13-20.png");
     uint32_t w = 0, h = 0;
     // Display 1 starts at the virtual desktop's left edge: overlay (0, 0), 100 x 150.
     EXPECT_TRUE(written_png("C:\\Tools\\second.png", w, h) == expected_rgba(0, 0, 100, 150));
@@ -282,7 +282,7 @@ TEST_F(SnipSave, DisplaySaveCutsTheDisplayOutAndNamesIt) {
     fake::export_log().dialog_answer = "C:\\Tools\\first.png";
     state.ui.language = Language::Hungarian;
     save_display(state, 0, ExportKind::png); // Ctrl+S
-    EXPECT_EQ(fake::export_log().dialog_file_name, u"Zeplar_1_Kijelzo_1700000000.png");
+    EXPECT_EQ(fake::export_log().dialog_file_name, u"Zeplar 1. kijelző 2023-11-14 22-13-20.png");
     // Display 0 at (0, 0) is overlay (100, 0), 200 x 200, wholly inside the capture.
     EXPECT_TRUE(written_png("C:\\Tools\\first.png", w, h) == expected_rgba(100, 0, 200, 200));
     EXPECT_EQ(state.toast_text, "Kijelző képe elmentve PNG fájlba!");
@@ -291,7 +291,7 @@ TEST_F(SnipSave, DisplaySaveCutsTheDisplayOutAndNamesIt) {
 TEST_F(SnipSave, WholeDesktopAndUnknownDisplaysSaveEverything) {
     fake::export_log().dialog_answer = "C:\\Tools\\all.pdf";
     save_display(state, WHOLE_DESKTOP, ExportKind::pdf);
-    EXPECT_EQ(fake::export_log().dialog_file_name, u"Zeplar_Teljes_Asztal_1700000000.pdf");
+    EXPECT_EQ(fake::export_log().dialog_file_name, u"Zeplar 2023-11-14 22-13-20.pdf");
     EXPECT_NE(fake::files().files.at("C:\\Tools\\all.pdf").find("/Width 300 /Height 200 "),
               std::string::npos);
     EXPECT_EQ(state.toast_text, "Kijelző elmentve PDF fájlba!");
@@ -300,7 +300,7 @@ TEST_F(SnipSave, WholeDesktopAndUnknownDisplaysSaveEverything) {
     state.monitors.clear();
     fake::export_log().dialog_answer = "C:\\Tools\\none.png";
     save_display(state, 0, ExportKind::png);
-    EXPECT_EQ(fake::export_log().dialog_file_name, u"Zeplar_Full_Desktop_1700000000.png");
+    EXPECT_EQ(fake::export_log().dialog_file_name, u"Zeplar 2023-11-14 22-13-20.png");
     uint32_t w = 0, h = 0;
     EXPECT_TRUE(written_png("C:\\Tools\\none.png", w, h) == expected_rgba(0, 0, W, H));
 }
@@ -517,12 +517,16 @@ TEST_F(SnipSave, EscHotkeyStaysOffWhenTheOverlayWasHiddenDuringTheDialog) {
     EXPECT_EQ(std::count(calls.begin(), calls.end(), "register_escape"), 0);
 }
 
-TEST_F(SnipSave, AClockBefore1970StampsZero) {
-    fake::export_log().now = -5;
+// Each dialog reads the clock when it opens, not when the overlay was shown.
+TEST_F(SnipSave, EachNameTakesTheLocalTimeItIsOfferedAt) {
     fake::export_log().dialog_answer.reset();
+    fake::export_log().now = LocalTime{2028, 2, 29, 0, 0, 0};
     select(Rect{10, 10, 110, 60});
     run_snip_action(state, button_centre(SnipBarButton::png));
-    EXPECT_EQ(fake::export_log().dialog_file_name, u"Kivagas_0.png");
+    EXPECT_EQ(fake::export_log().dialog_file_name, u"Zeplar kivágás 2028-02-29 00-00-00.png");
+    fake::export_log().now = LocalTime{2028, 2, 29, 0, 0, 7};
+    save_display(state, 1, ExportKind::pdf);
+    EXPECT_EQ(fake::export_log().dialog_file_name, u"Zeplar 2. kijelző 2028-02-29 00-00-07.pdf");
 }
 
 } // namespace
