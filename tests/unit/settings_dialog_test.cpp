@@ -51,7 +51,7 @@ protected:
     void key(uint32_t code) { on_key_down(state, code, false, Modifiers{}, TimePoint{}); }
     KeyRow row_of(ToolKind tool) const {
         for (const KeyRow& row : controls().keys) {
-            if (row.tool == tool) {
+            if (row.action == tool) {
                 return row;
             }
         }
@@ -413,14 +413,14 @@ TEST_F(DialogInput, EveryKeyRowCapturesItsOwnToolAndAnotherRowMovesTheCapture) {
     for (const KeyRow& row : controls().keys) {
         // Both ends of the row count.
         click(Point{row.rect.left, row.rect.top});
-        EXPECT_EQ(state.capture_slot, row.tool);
+        EXPECT_EQ(state.capture_slot, row.action);
         click(Point{row.rect.right, row.rect.bottom});
-        EXPECT_EQ(state.capture_slot, row.tool);
+        EXPECT_EQ(state.capture_slot, row.action);
     }
     // The gap between two rows is no row.
     const Rect first = controls().keys[0].rect;
-    click(Point{first.left + 10, first.bottom + 3});
-    EXPECT_EQ(state.capture_slot, ToolKind::pipette);
+    click(Point{first.left + 10, first.bottom + 1});
+    EXPECT_EQ(state.capture_slot, PointerSwitch::cursor_highlight); // the last row's
     EXPECT_EQ(state.dialog, DialogKind::settings);
 }
 
@@ -564,6 +564,7 @@ const std::string SAVED_TEXT = "{\n"
                                "  \"check_updates\": false,\n"
                                "  \"last_color\": [255, 59, 48],\n"
                                "  \"last_thickness\": 4.0,\n"
+                               "  \"spotlight_radius\": 160,\n"
                                "  \"keybindings\": {\n"
                                "    \"freehand\": \"P\",\n"
                                "    \"line\": \"L\",\n"
@@ -576,7 +577,10 @@ const std::string SAVED_TEXT = "{\n"
                                "    \"text\": \"T\",\n"
                                "    \"blur\": \"X\",\n"
                                "    \"snip\": \"S\",\n"
-                               "    \"pipette\": \"9\"\n"
+                               "    \"pipette\": \"9\",\n"
+                               "    \"laser\": \"K\",\n"
+                               "    \"spotlight\": \"F\",\n"
+                               "    \"cursor_highlight\": \"O\"\n"
                                "  }\n"
                                "}\n";
 

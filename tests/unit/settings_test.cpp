@@ -83,8 +83,8 @@ TEST_P(ParseSettings, ReadsEachFieldOnItsOwn) {
 }
 
 void set_key(SettingsRecord& r, ToolKind tool, char32_t key) {
-    for (size_t i = 0; i < KEYBINDING_TOOLS.size(); ++i) {
-        if (KEYBINDING_TOOLS[i] == tool) {
+    for (size_t i = 0; i < KEYBINDING_ACTIONS.size(); ++i) {
+        if (KEYBINDING_ACTIONS[i] == tool) {
             r.keybindings.keys[i] = key;
         }
     }
@@ -141,7 +141,10 @@ const ParseCase PARSE_CASES[] = {
     {"key_first_character_only", R"({"keybindings": {"pipette": "zy"}})", false,
      [](SettingsRecord& r) { set_key(r, ToolKind::pipette, U'Z'); }},
     {"key_found_outside_its_object", R"({"line": "k"})", false,
-     [](SettingsRecord& r) { set_key(r, ToolKind::line, U'K'); }},
+     [](SettingsRecord& r) {
+         set_key(r, ToolKind::line, U'K');
+         set_key(r, ToolKind::laser, NO_KEY); // the older file's K stays the line's
+     }},
     {"blank_before_colon_follows_registry", R"({"autostart" : false})", true,
      [](SettingsRecord&) {}},
     {"autostart_false_over_registry", R"({"autostart": false})", true,
@@ -165,6 +168,7 @@ const char DEFAULT_TEXT[] = "{\n"
                             "  \"check_updates\": true,\n"
                             "  \"last_color\": [255, 59, 48],\n"
                             "  \"last_thickness\": 4.0,\n"
+                            "  \"spotlight_radius\": 160,\n"
                             "  \"keybindings\": {\n"
                             "    \"freehand\": \"P\",\n"
                             "    \"line\": \"L\",\n"
@@ -177,7 +181,10 @@ const char DEFAULT_TEXT[] = "{\n"
                             "    \"text\": \"T\",\n"
                             "    \"blur\": \"X\",\n"
                             "    \"snip\": \"S\",\n"
-                            "    \"pipette\": \"I\"\n"
+                            "    \"pipette\": \"I\",\n"
+                            "    \"laser\": \"K\",\n"
+                            "    \"spotlight\": \"F\",\n"
+                            "    \"cursor_highlight\": \"O\"\n"
                             "  }\n"
                             "}\n";
 
@@ -480,15 +487,13 @@ TEST_P(FailedSave, KeepsTheOldFileAndTellsWhy) {
     EXPECT_EQ(notices(), Lines{"unsaved " + EXE_JSON + " en " + std::to_string(GetParam().error)});
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, FailedSave,
-                         ::testing::Values(FailedSaveCase{"disk_full_on_create",
-                                                          fake::FileSystem::Step::create, 112},
-                                           FailedSaveCase{"disk_full_on_write",
-                                                          fake::FileSystem::Step::write, 112},
-                                           FailedSaveCase{"flush", fake::FileSystem::Step::flush, 112},
-                                           FailedSaveCase{"held_by_another_program",
-                                                          fake::FileSystem::Step::move, 32}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FailedSave,
+    ::testing::Values(FailedSaveCase{"disk_full_on_create", fake::FileSystem::Step::create, 112},
+                      FailedSaveCase{"disk_full_on_write", fake::FileSystem::Step::write, 112},
+                      FailedSaveCase{"flush", fake::FileSystem::Step::flush, 112},
+                      FailedSaveCase{"held_by_another_program", fake::FileSystem::Step::move, 32}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Settings, EmptyFileIsValidTextAndGivesDefaults) {
     auto& fs = fake::files();
