@@ -12,7 +12,7 @@
 
 namespace zeplar {
 
-bool handle_escape(OverlayState& state) {
+bool handle_escape(OverlayState& state, EscapeFrom from) {
     if (input_paused(state)) {
         return false;
     }
@@ -20,7 +20,7 @@ bool handle_escape(OverlayState& state) {
         // a drag under way is the innermost level
     } else if (drop_selection(state)) {
         // then the picked shape, before everything else
-    } else if (switch_off_for_escape(state)) {
+    } else if (from == EscapeFrom::key && switch_off_for_escape(state)) {
         // the spotlight, then the highlighted cursor, each a level of its own
     } else if (state.capture_slot) {
         state.capture_slot = std::nullopt;

@@ -413,7 +413,7 @@ bool on_right_button_down(OverlayState& state) {
     }
     focus_window(state.hwnd);
     const bool ring = ring_at_press(state, state.mouse, true, monotonic_now());
-    return handle_escape(state) || ring;
+    return handle_escape(state, EscapeFrom::right_button) || ring;
 }
 
 bool on_wheel(OverlayState& state, int16_t delta, Modifiers modifiers) {

@@ -49,13 +49,13 @@ protected:
     void click(Point p) { dialog_click(state, p); }
     void click(const Rect& r) { click(middle(r)); }
     void key(uint32_t code) { on_key_down(state, code, false, Modifiers{}, TimePoint{}); }
-    KeyRow row_of(ToolKind tool) const {
+    KeyRow row_of(KeyAction action) const {
         for (const KeyRow& row : controls().keys) {
-            if (row.action == tool) {
+            if (row.action == action) {
                 return row;
             }
         }
-        ADD_FAILURE() << "no row for tool " << int(static_cast<uint8_t>(tool));
+        ADD_FAILURE() << "no row for that action";
         return {};
     }
     std::string toast() const { return state.toast_text.value_or(""); }
@@ -467,6 +467,41 @@ TEST_F(DialogInput, DigitGoesToTheCapturedToolAndAFreeKeySwapsNothing) {
     expected.keys[11] = U'7';
     EXPECT_EQ(state.pending_settings.keybindings, expected);
     EXPECT_EQ(toast(), "'7' key assigned to: Picker");
+}
+
+// No key does two things: a key a switch holds, or a tool's key for a switch, is refused with
+// a message naming its holder, and the row waits on for another key.
+TEST_F(DialogInput, AKeyAnotherKindOfActionHoldsIsRefusedAndTheRowWaitsOn) {
+    open(DialogKind::settings);
+    state.pending_settings.language = Language::English;
+    click(controls().keys_tab);
+    click(row_of(PointerSwitch::spotlight).rect);
+    key('P');
+    EXPECT_EQ(state.pending_settings.keybindings, KeyBindings{});
+    EXPECT_EQ(toast(), "'P' is already taken by: Pen");
+    EXPECT_EQ(state.capture_slot, PointerSwitch::spotlight);
+    key('G');
+    EXPECT_EQ(key_for(state.pending_settings.keybindings, PointerSwitch::spotlight), U'G');
+    EXPECT_EQ(toast(), "'G' key assigned to: Spotlight");
+    EXPECT_EQ(state.capture_slot, std::nullopt);
+
+    state.pending_settings.language = Language::Hungarian;
+    click(row_of(ToolKind::circle).rect);
+    key('O');
+    EXPECT_EQ(toast(), "'O' billentyű már foglalt: Kurzorkiemelés");
+    EXPECT_EQ(key_for_tool(state.pending_settings.keybindings, ToolKind::circle), U'C');
+    EXPECT_EQ(state.capture_slot, ToolKind::circle);
+}
+
+TEST_F(DialogInput, TheLaserIsAToolAndSwapsWithAnotherTool) {
+    open(DialogKind::settings);
+    state.pending_settings.language = Language::English;
+    click(controls().keys_tab);
+    click(row_of(ToolKind::laser).rect);
+    key('L');
+    EXPECT_EQ(key_for_tool(state.pending_settings.keybindings, ToolKind::laser), U'L');
+    EXPECT_EQ(key_for_tool(state.pending_settings.keybindings, ToolKind::line), U'K');
+    EXPECT_EQ(toast(), "'L' key assigned to: Laser pointer");
 }
 
 TEST_F(DialogInput, ItsOwnKeyAgainChangesNothingButEndsTheCapture) {
