@@ -4,6 +4,7 @@
 // their history or a picture. All positions are screen points of the overlay.
 #include "base/clock.h"
 #include "base/geometry.h"
+#include "settings/settings.h"
 
 #include <optional>
 #include <span>
@@ -34,7 +35,7 @@ struct PressRing {
 // The switches themselves are the toolbar's and menus' to show (UiState).
 struct Presenter {
     std::vector<LaserTrail> trails; // oldest first; only the last can be held
-    float spotlight_radius = 160.0f;
+    float spotlight_radius = SPOTLIGHT_RADIUS_DEFAULT;
     std::vector<PressRing> rings; // oldest first
 };
 

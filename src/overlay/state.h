@@ -77,17 +77,6 @@ constexpr ToolKind button_tool(ToolbarButton button) {
     return static_cast<ToolKind>(button);
 }
 
-// The button that chooses a tool, if the toolbar has one: the ten drawing tools and the laser.
-constexpr ByteOptional<ToolbarButton> button_of_tool(ToolKind tool) {
-    if (tool == ToolKind::laser) {
-        return ToolbarButton::laser;
-    }
-    if (static_cast<uint8_t>(tool) <= static_cast<uint8_t>(ToolKind::blur)) {
-        return tool_button(tool);
-    }
-    return std::nullopt;
-}
-
 enum class MenuItemKind : uint8_t {
     guide = 0,
     settings = 1,
