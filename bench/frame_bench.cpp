@@ -1,8 +1,10 @@
 // Building one frame's primitives for a busy drawing: 1,000 shapes, 100,000 freehand points
-// among them. The recording canvas stands in for Direct2D, so this is the renderer's own cost;
-// copying the same points once is shown beside it as the floor any frame pays.
+// among them; with and without the presenter's pointers over it. The recording canvas stands in for
+// Direct2D, so this is the renderer's own cost; copying the same points once is shown beside it as
+// the floor any frame pays.
 #include "fakes/canvas_recorder.h"
 #include "heap_counter.h"
+#include "overlay/presenter.h"
 #include "overlay/state.h"
 #include "render/frame.h"
 
@@ -204,11 +206,64 @@ void frame_zoomed_against_unzoomed(benchmark::State& bench) {
     bench.counters["zoomed_per_unzoomed"] = plain_seconds > 0 ? zoomed_seconds / plain_seconds : 0;
 }
 
+// The presenter's pointers on the same frame: a 2,000-sample laser trail half way through its
+// fade and the spotlight, against the frame without them, in turn. The reported time is the
+// frame with them; with_per_without is the ratio of the two totals. Argument 1 keeps every
+// call as a record, each stroke's points copied into its path, as a geometry takes them.
+void frame_with_pointers_against_without(benchmark::State& bench) {
+    using Clock = std::chrono::steady_clock;
+    OverlayState state = busy_drawing();
+    fake::canvas().keep_calls = bench.range(0) != 0;
+    fake::canvas().call_count = 0;
+    std::mt19937 random(777);
+    std::uniform_real_distribution<float> step(-4.0f, 4.0f);
+    LaserTrail trail;
+    Point p{1500.0f, 900.0f};
+    for (int i = 0; i < 2000; ++i) {
+        trail.points.push_back(p);
+        p = Point{p.x + step(random), p.y + step(random)};
+    }
+    // Released long enough before the frames that every one of them draws it fading.
+    const TimePoint now = monotonic_now();
+    trail.released = now - LASER_WHOLE - LASER_FADE / 2;
+    double with_seconds = 0;
+    double without_seconds = 0;
+    for (auto _ : bench) {
+        state.presenter.trails.clear();
+        state.ui.spotlight = false;
+        fake::canvas().calls.clear();
+        const auto t0 = Clock::now();
+        render_frame(state);
+        benchmark::ClobberMemory();
+        const auto t1 = Clock::now();
+        state.presenter.trails.assign(1, trail);
+        state.ui.spotlight = true;
+        fake::canvas().calls.clear();
+        const auto t2 = Clock::now();
+        render_frame(state);
+        benchmark::ClobberMemory();
+        const auto t3 = Clock::now();
+        without_seconds += std::chrono::duration<double>(t1 - t0).count();
+        const double with = std::chrono::duration<double>(t3 - t2).count();
+        with_seconds += with;
+        bench.SetIterationTime(with);
+    }
+    const double n = static_cast<double>(bench.iterations());
+    bench.counters["with_us"] = 1e6 * with_seconds / n;
+    bench.counters["without_us"] = 1e6 * without_seconds / n;
+    bench.counters["with_per_without"] = without_seconds > 0 ? with_seconds / without_seconds : 0;
+}
+
 BENCHMARK(frame_recorded)->Unit(benchmark::kMicrosecond);
 BENCHMARK(frame_counted)->Unit(benchmark::kMicrosecond);
 BENCHMARK(point_copy_floor)->Unit(benchmark::kMicrosecond);
 BENCHMARK(frame_against_point_copy)->Unit(benchmark::kMicrosecond)->UseManualTime();
 BENCHMARK(frame_zoomed_against_unzoomed)->Unit(benchmark::kMicrosecond)->UseManualTime();
+BENCHMARK(frame_with_pointers_against_without)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMicrosecond)
+    ->UseManualTime();
 
 } // namespace
 } // namespace zeplar

@@ -1,7 +1,10 @@
 #!/usr/bin/python3
 """CPU of a shown overlay under Wine: every process of the program's prefix (the program,
-wineserver, explorer and the rest), summed, while the overlay sits idle and while a stroke is
-dragged, for two executables in one run, so that both meet the same load of the machine.
+wineserver, explorer and the rest), summed, while the overlay sits idle, while a stroke is
+dragged, and idle again once a laser stroke has faded (K, then a drag, then 2 s for the trail
+to go), for two executables in one run, so that both meet the same load of the machine. An
+executable without the laser draws a pen stroke there instead: its idle cost afterwards is the
+one to match.
 
     /usr/bin/python3 bench/overlay_cpu.py REFERENCE.exe [CANDIDATE.exe] [--rounds N] [--seconds S]
 
@@ -67,6 +70,16 @@ def drag_stroke(desktop, seconds):
     desktop.xdotool(*args)
 
 
+def laser_stroke(desktop, seconds):
+    """K tapped on the overlay, a drag with it, and time for the trail to fade away."""
+    desktop.xdotool("search", "--name", "^Zeplar$", "windowfocus")
+    time.sleep(0.3)
+    desktop.xdotool("key", "k")
+    time.sleep(0.5)
+    drag_stroke(desktop, seconds)
+    time.sleep(2.0)
+
+
 def measure(exe, name, seconds):
     desktop = harness.Desktop(name, WIDTH, HEIGHT)
     try:
@@ -84,7 +97,9 @@ def measure(exe, name, seconds):
         idle = prefix_cores(desktop, seconds)
         drag = prefix_cores(desktop, seconds / 2,
                             during=lambda: drag_stroke(desktop, seconds / 2))
-        return tray, shown, idle, drag
+        laser_stroke(desktop, seconds / 4)
+        faded = prefix_cores(desktop, seconds)
+        return tray, shown, idle, drag, faded
     finally:
         desktop.close()
 
@@ -102,7 +117,7 @@ def main():
     options = parser.parse_args()
     exes = {"reference": Path(options.reference), "candidate": Path(options.candidate)}
     print(f"{os.cpu_count()} cores; load {load()} at the start")
-    print(f"{'round':>5} {'exe':>9} {'load':>6} {'tray':>6} {'shown':>6} {'idle':>6} {'drag':>6}  (cores)")
+    print(f"{'round':>5} {'exe':>9} {'load':>6} {'tray':>6} {'shown':>6} {'idle':>6} {'drag':>6} {'faded':>6}  (cores)")
     results = {label: [] for label in exes}
     for round_ in range(options.rounds):
         order = list(exes) if round_ % 2 == 0 else list(reversed(exes))

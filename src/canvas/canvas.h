@@ -77,6 +77,12 @@ void fill_polygon(RenderContext& context, std::span<const Point> corners, Colour
 // to end, stroked like draw_geometry.
 void draw_quadratic_curve(RenderContext& context, Point start, Point control, Point end,
                           ColourF colour, float width, Stroke stroke);
+// The area filled with the colour except for a clear circle around centre: clear within
+// clear_radius, then the colour rising over edge pixels to its full strength, which holds
+// everywhere beyond. One fill, its brush made and released inside the call; where such a
+// brush cannot be had, the circle's edge is sharp at clear_radius + edge / 2.
+void dim_around(RenderContext& context, const Rect& area, Point centre, float clear_radius,
+                float edge, ColourF colour);
 // How a bitmap drawn larger than its pixels is filled: smoothly, or each pixel a square.
 enum class Sampling : uint8_t { linear = 0, nearest = 1 };
 

@@ -71,8 +71,8 @@ Geometry build_geometry(RenderContext& context, const Path& path) {
         return geometry;
     }
     for (const PathFigure& figure : path.figures) {
-        sink.handle->BeginFigure(point(figure.start),
-                          figure.filled ? D2D1_FIGURE_BEGIN_FILLED : D2D1_FIGURE_BEGIN_HOLLOW);
+        sink.handle->BeginFigure(point(figure.start), figure.filled ? D2D1_FIGURE_BEGIN_FILLED
+                                                                    : D2D1_FIGURE_BEGIN_HOLLOW);
         for (const PathSegment& s : figure.segments) {
             switch (s.kind) {
             case SegmentKind::line:
@@ -83,8 +83,7 @@ Geometry build_geometry(RenderContext& context, const Path& path) {
                     D2D1::QuadraticBezierSegment(point(s.p1), point(s.p2)));
                 break;
             case SegmentKind::cubic:
-                sink.handle->AddBezier(
-                    D2D1::BezierSegment(point(s.p1), point(s.p2), point(s.p3)));
+                sink.handle->AddBezier(D2D1::BezierSegment(point(s.p1), point(s.p2), point(s.p3)));
                 break;
             }
         }
@@ -229,15 +228,80 @@ void draw_quadratic_curve(RenderContext& context, Point start, Point control, Po
                                         style(context, stroke));
 }
 
+namespace {
+
+// The area with a round hole, as one path filled by the alternate rule: four cubic arcs make
+// the circle.
+Geometry area_with_hole(RenderContext& context, const Rect& area, Point c, float r) {
+    Sink sink;
+    Geometry geometry = open_geometry(context, sink);
+    if (!geometry) {
+        return geometry;
+    }
+    sink.handle->BeginFigure(D2D1::Point2F(area.left, area.top), D2D1_FIGURE_BEGIN_FILLED);
+    sink.handle->AddLine(D2D1::Point2F(area.right, area.top));
+    sink.handle->AddLine(D2D1::Point2F(area.right, area.bottom));
+    sink.handle->AddLine(D2D1::Point2F(area.left, area.bottom));
+    sink.handle->EndFigure(D2D1_FIGURE_END_CLOSED);
+    constexpr float K = 0.5522847f; // the control distance of a quarter circle
+    const float k = K * r;
+    sink.handle->BeginFigure(D2D1::Point2F(c.x + r, c.y), D2D1_FIGURE_BEGIN_FILLED);
+    sink.handle->AddBezier(D2D1::BezierSegment(D2D1::Point2F(c.x + r, c.y + k),
+                                               D2D1::Point2F(c.x + k, c.y + r),
+                                               D2D1::Point2F(c.x, c.y + r)));
+    sink.handle->AddBezier(D2D1::BezierSegment(D2D1::Point2F(c.x - k, c.y + r),
+                                               D2D1::Point2F(c.x - r, c.y + k),
+                                               D2D1::Point2F(c.x - r, c.y)));
+    sink.handle->AddBezier(D2D1::BezierSegment(D2D1::Point2F(c.x - r, c.y - k),
+                                               D2D1::Point2F(c.x - k, c.y - r),
+                                               D2D1::Point2F(c.x, c.y - r)));
+    sink.handle->AddBezier(D2D1::BezierSegment(D2D1::Point2F(c.x + k, c.y - r),
+                                               D2D1::Point2F(c.x + r, c.y - k),
+                                               D2D1::Point2F(c.x + r, c.y)));
+    sink.handle->EndFigure(D2D1_FIGURE_END_CLOSED);
+    close_sink(sink);
+    return geometry;
+}
+
+} // namespace
+
+void dim_around(RenderContext& context, const Rect& area, Point centre, float clear_radius,
+                float edge, ColourF colour) {
+    const float outer = clear_radius + edge;
+    if (outer <= 0.0f) {
+        context.render_target->FillRectangle(rect_f(area), brush(context, colour));
+        return;
+    }
+    // The gradient runs from the centre to the outer radius and holds its last colour beyond.
+    const D2D1_GRADIENT_STOP stops[2] = {
+        {clear_radius / outer, D2D1::ColorF(colour.r, colour.g, colour.b, 0.0f)},
+        {1.0f, D2D1::ColorF(colour.r, colour.g, colour.b, colour.a)},
+    };
+    ComOwner<ID2D1GradientStopCollection> collection;
+    ComOwner<ID2D1RadialGradientBrush> radial;
+    if (SUCCEEDED(context.render_target->CreateGradientStopCollection(
+            stops, 2, D2D1_GAMMA_2_2, D2D1_EXTEND_MODE_CLAMP, collection.put())) &&
+        SUCCEEDED(context.render_target->CreateRadialGradientBrush(
+            D2D1::RadialGradientBrushProperties(point(centre), D2D1::Point2F(0.0f, 0.0f), outer,
+                                                outer),
+            collection.handle, radial.put()))) {
+        context.render_target->FillRectangle(rect_f(area), radial.handle);
+        return;
+    }
+    const Geometry hole = area_with_hole(context, area, centre, clear_radius + edge * 0.5f);
+    if (hole) {
+        context.render_target->FillGeometry(hole.handle, brush(context, colour), nullptr);
+    }
+}
+
 void draw_bitmap(RenderContext& context, BitmapHandle bitmap, const Rect& destination,
                  float opacity, const Rect& source, Sampling sampling) {
     const D2D1_RECT_F from = rect_f(source);
-    context.render_target->DrawBitmap(bitmap ? bitmap->bitmap.handle : nullptr, rect_f(destination),
-                                      opacity,
-                                      sampling == Sampling::nearest
-                                          ? D2D1_BITMAP_INTERPOLATION_MODE_NEAREST_NEIGHBOR
-                                          : D2D1_BITMAP_INTERPOLATION_MODE_LINEAR,
-                                      &from);
+    context.render_target->DrawBitmap(
+        bitmap ? bitmap->bitmap.handle : nullptr, rect_f(destination), opacity,
+        sampling == Sampling::nearest ? D2D1_BITMAP_INTERPOLATION_MODE_NEAREST_NEIGHBOR
+                                      : D2D1_BITMAP_INTERPOLATION_MODE_LINEAR,
+        &from);
 }
 
 void set_transform(RenderContext& context, float scale, Point offset) {

@@ -3,6 +3,7 @@
 #include "input/dialog_input.h"
 #include "input/endings.h"
 #include "input/overlay_capture.h"
+#include "input/presenter_input.h"
 #include "input/show_hide.h"
 #include "input/snip_save.h"
 #include "overlay/history.h"
@@ -189,6 +190,9 @@ bool run_button_action(OverlayState& state, ToolbarButton button, Point click) {
     case ToolbarButton::snip:
         choose_tool(state, ToolKind::snip);
         break;
+    case ToolbarButton::laser:
+        choose_tool(state, ToolKind::laser);
+        break;
     case ToolbarButton::display:
         toggle_menu(ui, MenuKind::display);
         break;
@@ -266,6 +270,14 @@ bool run_menu_action(OverlayState& state, const MenuItemId& item, float value) {
         return true;
     case MenuItemKind::display_clipboard:
         save(state, item.display, ExportKind::clipboard);
+        return true;
+    case MenuItemKind::spotlight:
+        close_menu(ui);
+        toggle_switch(state, PointerSwitch::spotlight);
+        return true;
+    case MenuItemKind::cursor_highlight:
+        close_menu(ui);
+        toggle_switch(state, PointerSwitch::cursor_highlight);
         return true;
     }
     return true;

@@ -25,7 +25,7 @@ bool settings_click(OverlayState& state, const Rect& panel, Point point) {
     if (state.settings_page != 0) {
         for (const KeyRow& row : layout.keys) {
             if (contains(row.rect, point)) {
-                state.capture_slot = row.tool;
+                state.capture_slot = row.action;
                 return true;
             }
         }
@@ -133,12 +133,17 @@ bool dialog_key_down(OverlayState& state, uint32_t key) {
     if (!is_letter_or_digit(key)) {
         return false;
     }
-    const ToolKind tool = *state.capture_slot;
+    const KeyAction action = *state.capture_slot;
     SettingsRecord& pending = state.pending_settings;
     const char32_t character = static_cast<char32_t>(key);
-    assign_key(pending.keybindings, tool, character);
+    const KeyAssignment result = assign_key(pending.keybindings, action, character);
+    if (!result.assigned) {
+        // The row keeps waiting, so another key can be tried at once.
+        show_toast(state, key_taken_message(character, *result.taken_by, pending.language));
+        return true;
+    }
     state.capture_slot = std::nullopt;
-    show_toast(state, key_assigned_message(character, tool, pending.language));
+    show_toast(state, key_assigned_message(character, action, pending.language));
     return true;
 }
 

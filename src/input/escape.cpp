@@ -1,6 +1,7 @@
 #include "input/escape.h"
 
 #include "input/endings.h"
+#include "input/presenter_input.h"
 #include "input/show_hide.h"
 #include "input/zoom.h"
 #include "overlay/selection.h"
@@ -11,7 +12,7 @@
 
 namespace zeplar {
 
-bool handle_escape(OverlayState& state) {
+bool handle_escape(OverlayState& state, EscapeFrom from) {
     if (input_paused(state)) {
         return false;
     }
@@ -19,6 +20,8 @@ bool handle_escape(OverlayState& state) {
         // a drag under way is the innermost level
     } else if (drop_selection(state)) {
         // then the picked shape, before everything else
+    } else if (from == EscapeFrom::key && switch_off_for_escape(state)) {
+        // the spotlight, then the highlighted cursor, each a level of its own
     } else if (state.capture_slot) {
         state.capture_slot = std::nullopt;
     } else if (state.dialog != DialogKind::none) {

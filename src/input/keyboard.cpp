@@ -5,6 +5,7 @@
 #include "input/dialog_input.h"
 #include "input/endings.h"
 #include "input/escape.h"
+#include "input/presenter_input.h"
 #include "input/snip_save.h"
 #include "input/zoom.h"
 #include "overlay/pointer.h"
@@ -290,6 +291,16 @@ bool on_key_down(OverlayState& state, uint32_t key, bool repeat, Modifiers modif
     }
     if (modifiers.alt || !is_letter_or_digit(key)) {
         return false;
+    }
+    // A switch's key switches at its press; holding it switches nothing more.
+    const std::optional<KeyAction> action =
+        action_for_key(current_settings().keybindings, static_cast<char32_t>(key));
+    if (action && !action->is_tool()) {
+        if (repeat) {
+            return false;
+        }
+        toggle_switch(state, action->pointer_switch());
+        return true;
     }
     return tool_key_down(state, key, repeat, now);
 }

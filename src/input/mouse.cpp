@@ -4,6 +4,7 @@
 #include "input/dialog_input.h"
 #include "input/endings.h"
 #include "input/escape.h"
+#include "input/presenter_input.h"
 #include "input/snip_save.h"
 #include "input/tooltip_input.h"
 #include "input/zoom.h"
@@ -92,6 +93,10 @@ bool start_canvas_gesture(OverlayState& state, Point screen) {
         return true;
     case ToolKind::pipette:
         return false;
+    case ToolKind::laser:
+        // The laser points on the screen, wherever the zoom shows what.
+        press_laser(state, screen);
+        return true;
     default:
         state.drawing = true;
         state.drag_start = point;
@@ -160,6 +165,7 @@ void finish_shape_drag(OverlayState& state, Point end) {
     case ToolKind::text:
     case ToolKind::snip:
     case ToolKind::pipette:
+    case ToolKind::laser:
         return;
     }
     push_shape(state.history, std::move(shape));
@@ -167,8 +173,8 @@ void finish_shape_drag(OverlayState& state, Point end) {
 
 // An Alt double click on a text shape opens it for typing again.
 bool reopen_text_at(OverlayState& state, Point screen) {
-    const std::optional<size_t> picked = pick_shape(
-        state.history.shapes, desktop_point(state, screen), zoom_at(state.view, screen));
+    const std::optional<size_t> picked =
+        pick_shape(state.history.shapes, desktop_point(state, screen), zoom_at(state.view, screen));
     return picked && reopen_text(state, *picked);
 }
 
@@ -199,16 +205,34 @@ void end_temporary_tool_after_drag(OverlayState& state, Modifiers modifiers) {
     }
 }
 
+// The moves that a shown spotlight or highlighted cursor follows.
+bool pointer_aids_follow(const OverlayState& state, Point old, Point point) {
+    const UiState& ui = state.ui;
+    return (ui.spotlight || ui.cursor_highlight) && !(point == old);
+}
+
+bool left_button_down(OverlayState& state, Point point, Modifiers modifiers, bool double_click);
+bool pointer_move(OverlayState& state, Point point, std::span<const Point> merged,
+                  Modifiers modifiers);
+
 } // namespace
 
 bool on_capture_lost(OverlayState& state) {
-    return cancel_drag(state, false);
+    const bool laser = release_laser(state, monotonic_now(), false);
+    return cancel_drag(state, false) || laser;
 }
 
 bool on_left_button_down(OverlayState& state, Point point, Modifiers modifiers, bool double_click) {
     if (input_paused(state)) {
         return false;
     }
+    const bool ring = ring_at_press(state, point, false, monotonic_now());
+    return left_button_down(state, point, modifiers, double_click) || ring;
+}
+
+namespace {
+
+bool left_button_down(OverlayState& state, Point point, Modifiers modifiers, bool double_click) {
     focus_window(state.hwnd);
     drop_tooltip(state); // the click's own frame follows
     if (state.dialog != DialogKind::none) {
@@ -258,8 +282,10 @@ bool on_left_button_down(OverlayState& state, Point point, Modifiers modifiers, 
     return start_canvas_gesture(state, point) || typing_ended || was_picked;
 }
 
+} // namespace
+
 bool keeps_merged_moves(const OverlayState& state) {
-    return state.drawing && state.ui.tool == ToolKind::freehand;
+    return (state.drawing && state.ui.tool == ToolKind::freehand) || laser_held(state.presenter);
 }
 
 bool on_pointer_move(OverlayState& state, Point point, std::span<const Point> merged,
@@ -267,6 +293,14 @@ bool on_pointer_move(OverlayState& state, Point point, std::span<const Point> me
     if (input_paused(state)) {
         return false;
     }
+    const bool follow = pointer_aids_follow(state, state.mouse, point);
+    return pointer_move(state, point, merged, modifiers) || follow;
+}
+
+namespace {
+
+bool pointer_move(OverlayState& state, Point point, std::span<const Point> merged,
+                  Modifiers modifiers) {
     const Point old = state.mouse;
     state.mouse = point;
     if (state.dialog != DialogKind::none) {
@@ -304,6 +338,9 @@ bool on_pointer_move(OverlayState& state, Point point, std::span<const Point> me
     if (state.selection.drag) {
         return follow_selection_drag(state, point, modifiers.shift) || repaint;
     }
+    if (follow_laser(state, merged, point)) {
+        return true;
+    }
     if (state.drawing) {
         if (keeps_merged_moves(state)) {
             for (const Point m : merged) {
@@ -316,7 +353,8 @@ bool on_pointer_move(OverlayState& state, Point point, std::span<const Point> me
     if (state.snip_dragging || state.curve_pending) {
         return true;
     }
-    if (uses_brush_cursor(ui.tool)) {
+    // The brush cursor and the laser's dot are drawn in place of the system's.
+    if (uses_brush_cursor(ui.tool) || ui.tool == ToolKind::laser) {
         if (on_canvas(state, point)) {
             set_cursor(nullptr);
             return repaint || !(point == old);
@@ -328,9 +366,15 @@ bool on_pointer_move(OverlayState& state, Point point, std::span<const Point> me
     return repaint;
 }
 
+} // namespace
+
 bool on_left_button_up(OverlayState& state, Point point, Modifiers modifiers) {
     if (input_paused(state)) {
         return false;
+    }
+    if (release_laser(state, monotonic_now(), true)) {
+        end_temporary_tool_after_drag(state, modifiers);
+        return true;
     }
     const DragKind drag = active_drag(state);
     if (drag == DragKind::hue || drag == DragKind::shade) {
@@ -368,7 +412,8 @@ bool on_right_button_down(OverlayState& state) {
         return false;
     }
     focus_window(state.hwnd);
-    return handle_escape(state);
+    const bool ring = ring_at_press(state, state.mouse, true, monotonic_now());
+    return handle_escape(state, EscapeFrom::right_button) || ring;
 }
 
 bool on_wheel(OverlayState& state, int16_t delta, Modifiers modifiers) {
@@ -380,6 +425,10 @@ bool on_wheel(OverlayState& state, int16_t delta, Modifiers modifiers) {
     const int change = delta > 0 ? steps : -steps;
     if (modifiers.ctrl && state.dialog == DialogKind::none) {
         return change_zoom(state, change);
+    }
+    // The spotlight's radius, while it is on, before any width.
+    if (state.dialog == DialogKind::none && wheel_spotlight(state, change)) {
+        return true;
     }
     // A picked shape being dragged, or a text typed again in its own size, takes no width
     // now: the wheel changes nothing rather than announce what does not happen.

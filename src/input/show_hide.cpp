@@ -45,6 +45,16 @@ void drop_drawing(OverlayState& state) {
     cancel_drag(state, true);
 }
 
+// Off at each show: the switches, the trails and rings; a laser press under way lets go.
+void end_presenter_aids(OverlayState& state) {
+    if (laser_held(state.presenter)) {
+        release_pointer_capture();
+    }
+    reset_presenter(state.presenter);
+    state.ui.spotlight = false;
+    state.ui.cursor_highlight = false;
+}
+
 } // namespace
 
 Point toolbar_position(const std::vector<MonitorInfo>& monitors, int32_t origin_x, int32_t origin_y,
@@ -79,6 +89,8 @@ void show_overlay(OverlayState* state) {
 
     drop_drawing(s);
     s.toast_text.reset();
+    end_presenter_aids(s);
+    s.presenter.spotlight_radius = kept_spotlight_radius(current_settings().spotlight_radius);
 
     const ScreenPoint cursor = cursor_position();
     s.mouse = {static_cast<float>(cursor.x - s.origin_x),
@@ -113,6 +125,7 @@ void store_colour_and_width(const OverlayState& state) {
     SettingsRecord settings = load_settings();
     settings.last_thickness = state.ui.stroke_width;
     settings.last_color = state.ui.colour;
+    settings.spotlight_radius = state.presenter.spotlight_radius;
     save_settings(settings);
 }
 
@@ -126,6 +139,7 @@ void hide_overlay(OverlayState& state) {
     drop_drawing(state);
 
     state.toast_text.reset();
+    end_presenter_aids(state);
     drop_tooltip(state);
     state.pipette_pixels.reset();
     state.view = ViewZoom{};

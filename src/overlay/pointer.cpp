@@ -34,7 +34,8 @@ bool drag_running(const OverlayState& state) {
 }
 
 bool view_stands_still(const OverlayState& state) {
-    return drag_running(state) || state.text_active || state.curve_pending;
+    return drag_running(state) || state.text_active || state.curve_pending ||
+           laser_held(state.presenter);
 }
 
 Rgb sample_colour(const OverlayState& state, Point point) {

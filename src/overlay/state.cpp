@@ -89,6 +89,7 @@ OverlayState make_overlay_state(DesktopCapture capture, const SettingsRecord& se
     s.ui.language = settings.language;
     set_colour(s.ui, settings.last_color);
 
+    s.presenter.spotlight_radius = kept_spotlight_radius(settings.spotlight_radius);
     s.pending_settings = settings;
     s.toast_expiry = now;
     s.cursors = cursors;

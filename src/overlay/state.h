@@ -8,6 +8,7 @@
 #include "canvas/render_context.h"
 #include "capture/screen.h"
 #include "overlay/pointer_trail.h"
+#include "overlay/presenter.h"
 #include "overlay/view.h"
 #include "settings/settings.h"
 #include "settings/tool_kind.h"
@@ -59,6 +60,7 @@ enum class ToolbarButton : uint8_t {
     snip = 20,
     display = 21,
     close = 22,
+    laser = 23, // the laser's tool button, beside the colours
 };
 
 constexpr ToolbarButton tool_button(ToolKind tool) {
@@ -92,6 +94,8 @@ enum class MenuItemKind : uint8_t {
     display_png = 13,
     display_pdf = 14,
     display_clipboard = 15,
+    spotlight = 16, // the canvas menu's switches
+    cursor_highlight = 17,
 };
 
 // Display index that stands for the whole desktop in the display items.
@@ -213,6 +217,9 @@ struct UiState {
     ByteOptional<ToolbarButton> hovered_button;
     ByteOptional<ToolbarButton> tooltip_button; // the button whose tooltip shows
     Rgb colour = {255, 59, 48};
+    // The presenter's switches, off at each show.
+    bool spotlight = false;
+    bool cursor_highlight = false;
 };
 
 // One change to a placed shape, undone and redone in place: the shape at index was replaced
@@ -390,7 +397,7 @@ struct OverlayState {
     // none centres it on the display under the pointer.
     std::optional<Rect> dialog_display;
     uint64_t settings_page = 0;
-    ByteOptional<ToolKind> capture_slot; // the tool whose key the Settings dialog waits for
+    std::optional<KeyAction> capture_slot; // whose key the Settings dialog waits for
     SettingsRecord pending_settings;
     std::optional<std::string> toast_text;
     TimePoint toast_expiry;
@@ -412,6 +419,9 @@ struct OverlayState {
 
     // A placed shape picked up again for editing.
     ShapeSelection selection;
+
+    // The laser, the spotlight and the highlighted cursor.
+    Presenter presenter;
 };
 
 // The drag that holds the pointer, if any.

@@ -33,6 +33,12 @@ constexpr std::array<TextPair, static_cast<size_t>(Message::count)> MESSAGES = {
     {"Átlátszatlanság: {}%", "Opacity: {}%"},
     {"'{}' billentyű beállítva: {}", "'{}' key assigned to: {}"},
     {"Nagyítás: {}×", "Zoom: {}×"},
+    {"Reflektor be", "Spotlight on"},
+    {"Reflektor ki", "Spotlight off"},
+    {"Kurzorkiemelés be", "Cursor highlight on"},
+    {"Kurzorkiemelés ki", "Cursor highlight off"},
+    {"Reflektor: {} px", "Spotlight: {} px"},
+    {"'{}' billentyű már foglalt: {}", "'{}' is already taken by: {}"},
 }};
 static_assert(every_text_filled(MESSAGES));
 
@@ -49,8 +55,15 @@ constexpr std::array<TextPair, TOOL_COUNT> TOOL_NAMES = {{
     {"Elmosás", "Blur"},
     {"Kivágás", "Snip"},
     {"Pipetta", "Picker"},
+    {"Lézermutató", "Laser pointer"},
 }};
 static_assert(every_text_filled(TOOL_NAMES));
+
+constexpr std::array<TextPair, 2> SWITCH_NAMES = {{
+    {"Reflektor", "Spotlight"},
+    {"Kurzorkiemelés", "Cursor highlight"},
+}};
+static_assert(every_text_filled(SWITCH_NAMES));
 
 constexpr std::array<TextPair, static_cast<size_t>(CanvasMode::blackboard) + 1> CANVAS_NAMES = {{
     {"Átlátszó (Képernyő)", "Transparent (Screen)"},
@@ -95,16 +108,37 @@ std::string zoom_message(std::string_view factor, Language language) {
     return format_text(message_text(Message::zoom, language), {factor});
 }
 
-std::string key_assigned_message(char32_t key, ToolKind tool, Language language) {
+std::string key_assigned_message(char32_t key, KeyAction action, Language language) {
     std::string character;
     append_utf8(character, key);
     return format_text(message_text(Message::key_assigned, language),
-                       {character, tool_name(tool, language)});
+                       {character, action_name(action, language)});
+}
+
+std::string key_taken_message(char32_t key, KeyAction holder, Language language) {
+    std::string character;
+    append_utf8(character, key);
+    return format_text(message_text(Message::key_taken, language),
+                       {character, action_name(holder, language)});
+}
+
+std::string spotlight_radius_message(float radius, Language language) {
+    return format_text(message_text(Message::spotlight_radius, language), {whole(radius)});
 }
 
 std::string_view tool_name(ToolKind tool, Language language) {
     const auto i = static_cast<size_t>(tool);
     return i < TOOL_NAMES.size() ? pick(TOOL_NAMES[i], language) : std::string_view{};
+}
+
+std::string_view switch_name(PointerSwitch pointer_switch, Language language) {
+    const auto i = static_cast<size_t>(pointer_switch);
+    return i < SWITCH_NAMES.size() ? pick(SWITCH_NAMES[i], language) : std::string_view{};
+}
+
+std::string_view action_name(KeyAction action, Language language) {
+    return action.is_tool() ? tool_name(action.tool(), language)
+                            : switch_name(action.pointer_switch(), language);
 }
 
 std::string_view canvas_mode_name(CanvasMode mode, Language language) {

@@ -31,6 +31,12 @@ enum class Message : uint8_t {
     opacity,
     key_assigned,
     zoom,
+    spotlight_on,
+    spotlight_off,
+    cursor_highlight_on,
+    cursor_highlight_off,
+    spotlight_radius,
+    key_taken,
     count
 };
 
@@ -45,13 +51,20 @@ std::string font_size_message(float stroke_width, Language language);
 std::string sampled_colour_message(Rgb colour, ToolKind tool, Language language);
 // "Opacity: 50%": the opacity in whole percent.
 std::string opacity_message(float opacity, Language language);
-// "'C' key assigned to: Rectangle": the key's character and the tool's name.
-std::string key_assigned_message(char32_t key, ToolKind tool, Language language);
+// "'C' key assigned to: Rectangle": the key's character and the action's name.
+std::string key_assigned_message(char32_t key, KeyAction action, Language language);
+// "'F' is already taken by: Spotlight": a key refused, and the action that keeps it.
+std::string key_taken_message(char32_t key, KeyAction holder, Language language);
+// "Spotlight: 160 px".
+std::string spotlight_radius_message(float radius, Language language);
 // "Zoom: 2×", the factor as written in the zoom steps.
 std::string zoom_message(std::string_view factor, Language language);
 
 // Empty for a value that names no tool or canvas.
 std::string_view tool_name(ToolKind tool, Language language);
+std::string_view switch_name(PointerSwitch pointer_switch, Language language);
+// The tool's or the switch's name.
+std::string_view action_name(KeyAction action, Language language);
 std::string_view canvas_mode_name(CanvasMode mode, Language language);
 
 } // namespace zeplar

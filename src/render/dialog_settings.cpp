@@ -156,12 +156,18 @@ void draw_key_row(RenderContext& context, const KeyRow& row, char32_t key, bool 
                   Language language) {
     const float x = row.rect.left;
     const float y = row.rect.top;
-    fill_rounded_rectangle(context, {x, y, x + 280.0f, y + 30.0f}, 6.0f, 6.0f, ROW_FILL);
-    draw_rounded_rectangle(context, {x, y, x + 280.0f, y + 30.0f}, 6.0f, 6.0f, ROW_BORDER, 1.0f);
-    glyph_tool(context, row.tool, x + 18.0f, y + 15.0f, capturing ? CAPTURE_ORANGE : ACCENT, 1.4f);
-    draw_text(context, tool_name(row.tool, language), x + 36.0f, y, x + 228.0f, y + 30.0f, 12.0f,
+    const float h = KEY_ROW_HEIGHT;
+    fill_rounded_rectangle(context, {x, y, x + 280.0f, y + h}, 6.0f, 6.0f, ROW_FILL);
+    draw_rounded_rectangle(context, {x, y, x + 280.0f, y + h}, 6.0f, 6.0f, ROW_BORDER, 1.0f);
+    const ColourF ink = capturing ? CAPTURE_ORANGE : ACCENT;
+    if (row.action.is_tool()) {
+        glyph_tool(context, row.action.tool(), x + 18.0f, y + h * 0.5f, ink, 1.4f);
+    } else {
+        glyph_switch(context, row.action.pointer_switch(), x + 18.0f, y + h * 0.5f, ink, 1.4f);
+    }
+    draw_text(context, action_name(row.action, language), x + 36.0f, y, x + 228.0f, y + h, 12.0f,
               ROW_NAME, false, false);
-    const Rect pill{x + 234.0f, y + 3.0f, x + 274.0f, y + 27.0f};
+    const Rect pill{x + 234.0f, y + 2.0f, x + 274.0f, y + h - 2.0f};
     std::string text;
     float size = 12.0f;
     if (capturing) {
@@ -172,7 +178,11 @@ void draw_key_row(RenderContext& context, const KeyRow& row, char32_t key, bool 
     } else {
         fill_rounded_rectangle(context, pill, 5.0f, 5.0f, PILL_FILL);
         draw_rounded_rectangle(context, pill, 5.0f, 5.0f, PILL_BORDER, 1.0f);
-        append_utf8(text, key);
+        if (key == NO_KEY) {
+            text = "–";
+        } else {
+            append_utf8(text, key);
+        }
     }
     draw_text(context, text, pill.left, pill.top, pill.right, pill.bottom, size, WHITE, true, true);
 }
@@ -195,7 +205,7 @@ void draw_keys_page(RenderContext& context, const OverlayState& state, const Set
     }
     for (size_t i = 0; i < layout.keys.size(); ++i) {
         const KeyRow& row = layout.keys[i];
-        draw_key_row(context, row, pending.keybindings.keys[i], state.capture_slot == row.tool,
+        draw_key_row(context, row, pending.keybindings.keys[i], state.capture_slot == row.action,
                      language);
     }
     separator(context, p, p.top + 392.0f);

@@ -1,8 +1,8 @@
 #include "render/dialog_texts.h"
 
+#include "base/utf8.h"
 #include "overlay/state.h"
 #include "overlay/status_texts.h"
-#include "base/utf8.h"
 
 namespace zeplar {
 
@@ -54,8 +54,8 @@ StorageNote storage_note(const SettingsFile& file, Language language) {
     return {pick(dialog_text::STORAGE_NOWHERE, language), {}};
 }
 
-std::string capture_prompt(ToolKind tool, Language language) {
-    return format_text(dialog_text::CAPTURE_PROMPT, language, {tool_name(tool, language)});
+std::string capture_prompt(KeyAction action, Language language) {
+    return format_text(dialog_text::CAPTURE_PROMPT, language, {action_name(action, language)});
 }
 
 } // namespace zeplar

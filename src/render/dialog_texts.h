@@ -32,20 +32,33 @@ inline constexpr TextPair GUIDE_ALL_HOTKEYS{
     "• Ctrl+2, Ctrl+Alt+D, Win+Alt+D, F8 vagy a tálca ikon; ugyanez elrejti",
     "• Ctrl+2, Ctrl+Alt+D, Win+Alt+D, F8 or the tray icon; the same hides it"};
 inline constexpr TextPair GUIDE_TOOLS_HEADING{"Rajzeszközök:", "Drawing Tools:"};
-// One line per tool, after its key and its name, in the key table's order.
-inline constexpr std::array<TextPair, TOOL_COUNT> GUIDE_TOOLS = {{
+// One line per drawing tool, after its key and its name, in the key table's order: the key
+// table's first twelve.
+inline constexpr size_t GUIDE_DRAWING_TOOLS = 12;
+inline constexpr std::array<TextPair, GUIDE_DRAWING_TOOLS> GUIDE_TOOLS = {{
     {"szabadkézi rajz", "freehand drawing"},
     {"egyenes vonal", "a straight line"},
     {"vonal nyílheggyel", "a line with an arrowhead"},
     {"téglalap körvonala", "an outlined rectangle"},
-    {"kitöltött téglalap, eltakarja, ami alatta van", "a filled rectangle that hides what is beneath"},
+    {"kitöltött téglalap, eltakarja, ami alatta van",
+     "a filled rectangle that hides what is beneath"},
     {"kör vagy ellipszis", "a circle or an ellipse"},
-    {"húzzon a jelvénytől oda, ahová a nyila mutat", "drag from the badge to where its arrow points"},
-    {"húzza, engedje fel, hajlítsa az egérrel, kattintson", "drag, release, bend it with the mouse, click"},
+    {"húzzon a jelvénytől oda, ahová a nyila mutat",
+     "drag from the badge to where its arrow points"},
+    {"húzza, engedje fel, hajlítsa az egérrel, kattintson",
+     "drag, release, bend it with the mouse, click"},
     {"kattintson, gépeljen, Enter", "click, type, Enter"},
     {"húzza át azon, amit nem szabad elolvasni", "drag over what must not be read"},
     {"terület kijelölése másoláshoz vagy mentéshez", "select a region to copy or save"},
     {"kattintson, és felveszi a képernyő színét", "click to take a colour from the screen"},
+}};
+// The pointers of the key table, after the drawing tools: the laser and the two switches.
+inline constexpr TextPair GUIDE_POINTERS_HEADING{"Mutatás:", "Pointing:"};
+inline constexpr std::array<TextPair, 3> GUIDE_POINTERS = {{
+    {"húzza, a nyoma magától elhalványul", "drag; its trail fades by itself"},
+    {"csak a mutató körül világos; görgő: mérete", "lit only around the pointer; wheel: its size"},
+    {"korong a mutató körül, gyűrű minden kattintásnál",
+     "a disc at the pointer, a ring at each click"},
 }};
 // A tool row: the tool's name and its line.
 inline constexpr TextPair GUIDE_TOOL_ROW{"{}: {}", "{}: {}"};
@@ -70,7 +83,8 @@ inline constexpr std::array<TextPair, 4> GUIDE_MOUSE = {{
     {"• Ctrl + 0: vissza 1×-re; a kijelző széleinél minden része látszik",
      "• Ctrl + 0: back to 1×; move to the edges to see every part"},
 }};
-inline constexpr TextPair GUIDE_EDIT_HEADING{"Alakzat módosítása (Alt):", "Changing a Shape (Alt):"};
+inline constexpr TextPair GUIDE_EDIT_HEADING{"Alakzat módosítása (Alt):",
+                                             "Changing a Shape (Alt):"};
 inline constexpr std::array<TextPair, 5> GUIDE_EDIT = {{
     {"• Alt + kattintás egy alakzaton: felveszi (szaggatott keret jelzi)",
      "• Alt + click on a shape: picks it up (a dashed box shows it)"},
@@ -119,8 +133,9 @@ inline constexpr TextPair UPDATES_LABEL{
     "Frissítések automatikus keresése indításkor (GitHub Releases)",
     "Automatically check for updates on startup (GitHub Releases)"};
 // Where the settings are kept; the file's path follows on the next line.
-inline constexpr TextPair STORAGE_BESIDE{"A beállítások a program mellett, hordozhatóan tárolódnak:",
-                                         "Settings are kept beside the program, portable:"};
+inline constexpr TextPair STORAGE_BESIDE{
+    "A beállítások a program mellett, hordozhatóan tárolódnak:",
+    "Settings are kept beside the program, portable:"};
 inline constexpr TextPair STORAGE_APP_DATA{
     "A beállítások az alkalmazásadatok mappájában tárolódnak:",
     "Settings are kept in the application-data folder:"};
@@ -173,6 +188,7 @@ static_assert(every_text_filled(GUIDE_KEYS));
 static_assert(every_text_filled(GUIDE_MOUSE));
 static_assert(every_text_filled(GUIDE_EDIT));
 static_assert(every_text_filled(GUIDE_COLOURS));
+static_assert(every_text_filled(GUIDE_POINTERS));
 static_assert(every_text_filled(ABOUT_LINES));
 
 } // namespace dialog_text
@@ -189,6 +205,6 @@ struct StorageNote {
 StorageNote storage_note(const SettingsFile& file, Language language);
 
 // The orange prompt of the keys page while it waits for a key for this tool.
-std::string capture_prompt(ToolKind tool, Language language);
+std::string capture_prompt(KeyAction action, Language language);
 
 } // namespace zeplar

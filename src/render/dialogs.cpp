@@ -226,11 +226,12 @@ SettingsLayout settings_layout(const Rect& panel) {
     }
     layout.autostart_row = {d, t + 316.0f, panel.right - 22.0f, t + 340.0f};
     layout.update_row = {d, t + 350.0f, panel.right - 22.0f, t + 374.0f};
-    // Six rows per column, filled down the left column first, in the key table's order.
+    // Eight rows per column, filled down the left column first, in the key table's order.
     for (size_t i = 0; i < layout.keys.size(); ++i) {
-        const float left = i < 6 ? d : d + 296.0f;
-        const float top = t + 166.0f + 36.0f * static_cast<float>(i % 6);
-        layout.keys[i] = {KEYBINDING_TOOLS[i], Rect{left, top, left + 280.0f, top + 30.0f}};
+        const float left = i < KEY_ROWS_PER_COLUMN ? d : d + 296.0f;
+        const float top = t + 164.0f + KEY_ROW_PITCH * static_cast<float>(i % KEY_ROWS_PER_COLUMN);
+        layout.keys[i] = {KEYBINDING_ACTIONS[i],
+                          Rect{left, top, left + 280.0f, top + KEY_ROW_HEIGHT}};
     }
     layout.reset_button = {d, t + 472.0f, d + 260.0f, t + 504.0f};
     return layout;

@@ -2,6 +2,7 @@
 // The modal dialogs drawn inside the overlay: Guide & Shortcuts, Settings and About. Their
 // geometry is shared with the input side, which hit-tests the same rectangles.
 #include "base/geometry.h"
+#include "settings/settings.h"
 #include "settings/tool_kind.h"
 
 #include <array>
@@ -41,8 +42,13 @@ DialogLayout dialog_layout_at(DialogKind dialog, float left, float top);
 inline constexpr std::array<std::string_view, 4> HOTKEY_LABELS = {"Ctrl+2", "F8", "Ctrl+Alt+D",
                                                                   "Win+Alt+D"};
 
+// The key rows of the Settings dialog: two columns of eight.
+inline constexpr size_t KEY_ROWS_PER_COLUMN = 8;
+inline constexpr float KEY_ROW_PITCH = 28.0f;
+inline constexpr float KEY_ROW_HEIGHT = 26.0f;
+
 struct KeyRow {
-    ToolKind tool = ToolKind::freehand;
+    KeyAction action = ToolKind::freehand;
     Rect rect;
 };
 
@@ -51,11 +57,11 @@ struct KeyRow {
 struct SettingsLayout {
     Rect general_tab;
     Rect keys_tab;
-    std::array<Rect, 2> languages;       // Hungarian, English
-    std::array<Rect, 4> hotkeys;         // HOTKEY_LABELS
-    Rect autostart_row;                  // the box and its label together
-    Rect update_row;                     // likewise
-    std::array<KeyRow, TOOL_COUNT> keys; // in the key table's order
+    std::array<Rect, 2> languages;             // Hungarian, English
+    std::array<Rect, 4> hotkeys;               // HOTKEY_LABELS
+    Rect autostart_row;                        // the box and its label together
+    Rect update_row;                           // likewise
+    std::array<KeyRow, KEYBINDING_COUNT> keys; // in the key table's order
     Rect reset_button;
 };
 

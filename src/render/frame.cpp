@@ -10,6 +10,7 @@
 #include "render/background.h"
 #include "render/dialogs.h"
 #include "render/loupe.h"
+#include "render/pointers.h"
 #include "render/selection_box.h"
 #include "render/shapes.h"
 #include "render/snip_chrome.h"
@@ -42,8 +43,19 @@ std::vector<Rect> display_rects(const OverlayState& state) {
     return out;
 }
 
-void draw_chrome(RenderContext& context, OverlayState& state) {
+// The presenter's pointers over the drawing and under the controls: the spotlight, then the
+// laser, which stays bright in the dimmed part.
+void draw_presenter(RenderContext& context, OverlayState& state, TimePoint now) {
+    (void)drop_finished(state.presenter, now);
+    if (state.ui.spotlight) {
+        draw_spotlight(context, state);
+    }
+    draw_laser_trails(context, state, now);
+}
+
+void draw_chrome(RenderContext& context, OverlayState& state, TimePoint now) {
     UiState& ui = state.ui;
+    draw_presenter(context, state, now);
     if (state.selection.index) {
         draw_selection(context, state);
     }
@@ -54,17 +66,23 @@ void draw_chrome(RenderContext& context, OverlayState& state) {
     ui.can_redo = can_redo(state.history);
     draw_toolbar(ui, context);
     draw_tooltip(context, ui, current_settings().keybindings, display_rects(state));
-    if (toast_showing(state, monotonic_now())) {
+    if (toast_showing(state, now)) {
         draw_toast(context, state);
     }
+    const bool on_canvas = state.dialog == DialogKind::none && !pointer_on_controls(state);
     if (ui.tool == ToolKind::pipette) {
         draw_pipette_loupe(context, state);
-    } else if (uses_brush_cursor(ui.tool) && state.dialog == DialogKind::none &&
-               !pointer_on_controls(state)) {
+    } else if (uses_brush_cursor(ui.tool) && on_canvas) {
         draw_brush_cursor(context, state);
+    } else if (ui.tool == ToolKind::laser && on_canvas) {
+        draw_laser_dot(context, state);
     }
     if (state.dialog != DialogKind::none) {
         draw_dialog(context, state);
+    }
+    // The highlighted cursor is the pointer's own: over everything.
+    if (ui.cursor_highlight) {
+        draw_cursor_highlight(context, state, now);
     }
 }
 
@@ -167,8 +185,9 @@ bool render_frame(OverlayState& state) {
     if (zoom) {
         draw_zoomed_display(context, state);
     }
+    const TimePoint now = monotonic_now();
     if (!state.capture_in_progress) {
-        draw_chrome(context, state);
+        draw_chrome(context, state, now);
     }
     // A failed frame is dropped and the next one draws with the same objects. A lost device
     // takes the target, the brush and the bitmaps made on it along; the pixels they were made
@@ -178,7 +197,9 @@ bool render_frame(OverlayState& state) {
         (void)make_device_resources(state);
         return true;
     }
-    return false;
+    // A fading trail or a growing ring asks for the next frame itself; once nothing moves by
+    // itself, frames come only from input again.
+    return presenter_animating(state.presenter, now);
 }
 
 void refresh_capture_bitmaps(OverlayState& state) {

@@ -8,8 +8,9 @@ struct RenderContext;
 
 // Background, shapes, the shape in progress, then the overlay's own chrome unless a capture
 // is under way. Draws nothing without render objects. A lost device is rebuilt at once.
-// Answers whether another frame is due: this one was lost with its device, or no target
-// could be had for it.
+// Answers whether another frame is due: this one was lost with its device, no target could
+// be had for it, or something on it moves by itself (a laser trail fading, a press ring
+// growing).
 bool render_frame(OverlayState& state);
 
 // The objects bound to the device, made and discarded together. Making gives the context a

@@ -32,8 +32,10 @@ struct Column {
     float y;
 
     void heading(std::string_view text) {
-        lines.push_back({GuideStyle::heading, std::string(text),
-                         {heading_left, y, right, y + HEADING_HEIGHT}, 0});
+        lines.push_back({GuideStyle::heading,
+                         std::string(text),
+                         {heading_left, y, right, y + HEADING_HEIGHT},
+                         0});
         y += HEADING_HEIGHT + 2.0f;
     }
     void line(GuideStyle style, std::string text) {
@@ -48,8 +50,8 @@ struct Column {
         y += SECTION_GAP;
     }
     void tool(char32_t key, std::string text) {
-        lines.push_back({GuideStyle::tool, std::move(text), {body_left, y, right, y + TOOL_HEIGHT},
-                         key});
+        lines.push_back(
+            {GuideStyle::tool, std::move(text), {body_left, y, right, y + TOOL_HEIGHT}, key});
         y += TOOL_STEP;
     }
 };
@@ -76,11 +78,11 @@ std::vector<GuideLine> guide_lines(const Rect& panel, const SettingsRecord& pend
     left.line(GuideStyle::body, std::string(pick(GUIDE_ALL_HOTKEYS, language)));
     left.y += SECTION_GAP;
     left.heading(pick(GUIDE_TOOLS_HEADING, language));
-    for (size_t i = 0; i < KEYBINDING_TOOLS.size(); ++i) {
-        const ToolKind kind = KEYBINDING_TOOLS[i];
+    for (size_t i = 0; i < GUIDE_DRAWING_TOOLS; ++i) {
         left.tool(pending.keybindings.keys[i],
                   format_text(GUIDE_TOOL_ROW, language,
-                              {tool_name(kind, language), pick(GUIDE_TOOLS[i], language)}));
+                              {action_name(KEYBINDING_ACTIONS[i], language),
+                               pick(GUIDE_TOOLS[i], language)}));
     }
     left.y += SECTION_GAP;
     left.heading(pick(GUIDE_KEYS_HEADING, language));
@@ -93,6 +95,14 @@ std::vector<GuideLine> guide_lines(const Rect& panel, const SettingsRecord& pend
     right.lines_of(GUIDE_EDIT, language);
     right.heading(pick(GUIDE_COLOURS_HEADING, language));
     right.lines_of(GUIDE_COLOURS, language);
+    right.heading(pick(GUIDE_POINTERS_HEADING, language));
+    for (size_t i = 0; i < GUIDE_POINTERS.size(); ++i) {
+        const size_t binding = GUIDE_DRAWING_TOOLS + i;
+        right.tool(pending.keybindings.keys[binding],
+                   format_text(GUIDE_TOOL_ROW, language,
+                               {action_name(KEYBINDING_ACTIONS[binding], language),
+                                pick(GUIDE_POINTERS[i], language)}));
+    }
     return lines;
 }
 
@@ -114,8 +124,11 @@ void draw_guide_content(RenderContext& context, const SettingsRecord& pending, c
             const Rect pill = guide_key_pill(line);
             fill_rounded_rectangle(context, pill, 5.0f, 5.0f, PILL_FILL);
             draw_rounded_rectangle(context, pill, 5.0f, 5.0f, PILL_BORDER, 1.0f);
-            std::string key;
-            append_utf8(key, line.key);
+            std::string key = "–"; // an action without a key
+            if (line.key != NO_KEY) {
+                key.clear();
+                append_utf8(key, line.key);
+            }
             draw_text(context, key, pill.left, pill.top, pill.right, pill.bottom, 11.0f, WHITE,
                       true, true);
             draw_body(context, line.text, guide_text_left(line), r.top, r.right, r.bottom);

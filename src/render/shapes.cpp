@@ -173,6 +173,7 @@ void draw_preview(RenderContext& context, const OverlayState& state) {
     case ToolKind::text:
     case ToolKind::snip:
     case ToolKind::pipette:
+    case ToolKind::laser:
         break;
     }
 }

@@ -9,11 +9,12 @@
 #include <algorithm>
 #include <atomic>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <mutex>
 #include <set>
-#include <utility>
 #include <system_error>
+#include <utility>
 
 namespace zeplar {
 
@@ -264,13 +265,32 @@ ProbedFile probe_settings_file(const std::string& path) {
     return {file_exists(path) ? FileState::unreadable : FileState::missing, {}, std::nullopt};
 }
 
-size_t binding_index(ToolKind tool) {
-    for (size_t i = 0; i < KEYBINDING_TOOLS.size(); ++i) {
-        if (KEYBINDING_TOOLS[i] == tool) {
+size_t binding_index(KeyAction action) {
+    for (size_t i = 0; i < KEYBINDING_ACTIONS.size(); ++i) {
+        if (KEYBINDING_ACTIONS[i] == action) {
             return i;
         }
     }
     return 0;
+}
+
+// The bindings that came after the first twelve: a file written before them lacks them, and
+// may already give their default keys to others.
+constexpr size_t FIRST_NEWER_BINDING = 12;
+
+float read_spotlight_radius(std::string_view text) {
+    const auto value = json_value_text(text, "spotlight_radius");
+    if (!value) {
+        return SPOTLIGHT_RADIUS_DEFAULT;
+    }
+    const std::string_view rest = skip_unicode_space(*value);
+    size_t length = 0;
+    while (length < rest.size() && ((rest[length] >= '0' && rest[length] <= '9') ||
+                                    rest[length] == '-' || rest[length] == '.')) {
+        ++length;
+    }
+    return kept_spotlight_radius(
+        parse_decimal(rest.substr(0, length)).value_or(SPOTLIGHT_RADIUS_DEFAULT));
 }
 
 } // namespace
@@ -279,7 +299,7 @@ bool operator==(const SettingsRecord& a, const SettingsRecord& b) {
     return a.language == b.language && a.global_hotkey == b.global_hotkey &&
            a.autostart == b.autostart && a.check_updates == b.check_updates &&
            a.last_color == b.last_color && a.last_thickness == b.last_thickness &&
-           a.keybindings == b.keybindings;
+           a.spotlight_radius == b.spotlight_radius && a.keybindings == b.keybindings;
 }
 
 SettingsPaths settings_paths() {
@@ -312,6 +332,9 @@ std::string format_settings(const SettingsRecord& record) {
                                std::to_string(record.last_color.b) + "]";
     append_line(out, "  ", "last_color", colour, true);
     append_line(out, "  ", "last_thickness", thickness_text(record.last_thickness), true);
+    append_line(out, "  ", "spotlight_radius",
+                std::to_string(static_cast<int>(kept_spotlight_radius(record.spotlight_radius))),
+                true);
     out += "  \"keybindings\": {\n";
     for (size_t i = 0; i < KEYBINDING_FILE_KEYS.size(); ++i) {
         // A key that is no Unicode scalar (only code could set one) would spoil the file.
@@ -320,7 +343,9 @@ std::string format_settings(const SettingsRecord& record) {
             c = REPLACEMENT;
         }
         std::string key;
-        append_utf8(key, c);
+        if (c != NO_KEY) {
+            append_utf8(key, c);
+        }
         append_line(out, "    ", KEYBINDING_FILE_KEYS[i], quoted(key),
                     i + 1 < KEYBINDING_FILE_KEYS.size());
     }
@@ -337,9 +362,28 @@ SettingsRecord parse_settings(std::string_view text, bool autostart_default) {
     record.check_updates = read_bool(text, "check_updates", defaults.check_updates);
     record.last_color = read_colour(text, defaults.last_color);
     record.last_thickness = read_thickness(text, defaults.last_thickness);
+    record.spotlight_radius = read_spotlight_radius(text);
+    std::array<bool, KEYBINDING_COUNT> from_file{};
     for (size_t i = 0; i < KEYBINDING_FILE_KEYS.size(); ++i) {
-        record.keybindings.keys[i] =
-            read_key(text, KEYBINDING_FILE_KEYS[i], defaults.keybindings.keys[i]);
+        record.keybindings.keys[i] = read_key(text, KEYBINDING_FILE_KEYS[i], NO_KEY);
+        from_file[i] = record.keybindings.keys[i] != NO_KEY;
+        if (!from_file[i]) {
+            record.keybindings.keys[i] = defaults.keybindings.keys[i];
+        }
+    }
+    // A newer action's default key that the file gives to another stays with that one: the
+    // newer action has no key until one is chosen for it.
+    for (size_t i = FIRST_NEWER_BINDING; i < KEYBINDING_COUNT; ++i) {
+        if (from_file[i]) {
+            continue;
+        }
+        for (size_t j = 0; j < KEYBINDING_COUNT; ++j) {
+            if (j != i && from_file[j] &&
+                record.keybindings.keys[j] == record.keybindings.keys[i]) {
+                record.keybindings.keys[i] = NO_KEY;
+                break;
+            }
+        }
     }
     return record;
 }
@@ -358,8 +402,8 @@ SettingsFile file_at(const SettingsPaths& paths, const std::optional<std::string
 // Where save_settings would write now: beside the program when a new file can be made there
 // or one already is, else in the application-data folder.
 SettingsFile foresee_settings_file(const SettingsPaths& paths) {
-    if (paths.beside_executable && (file_exists(*paths.beside_executable) ||
-                                    can_make_file_beside(*paths.beside_executable))) {
+    if (paths.beside_executable &&
+        (file_exists(*paths.beside_executable) || can_make_file_beside(*paths.beside_executable))) {
         return file_at(paths, paths.beside_executable);
     }
     return file_at(paths, paths.app_data);
@@ -448,8 +492,8 @@ SettingsFile write_settings_file(const std::string& text, const SettingsRecord& 
         if (file.state == FileState::text) {
             // A folder that takes no new file may still let its file be written in place. Any
             // other failure keeps the old file whole rather than risk leaving it short.
-            if (result.failed_at == ReplaceStep::temporary &&
-                result.error == ACCESS_DENIED_CODE && write_file_in_place(*path, text)) {
+            if (result.failed_at == ReplaceStep::temporary && result.error == ACCESS_DENIED_CODE &&
+                write_file_in_place(*path, text)) {
                 return file_at(paths, *path);
             }
             raise_notice({SettingsProblem::unsaved, *path, record.language, result.error});
@@ -536,34 +580,68 @@ SettingsFile settings_file_in_use() {
     return FILE_IN_USE;
 }
 
-std::optional<ToolKind> tool_for_key(const KeyBindings& bindings, char32_t key) {
+float kept_spotlight_radius(float radius) {
+    if (!(radius == radius)) {
+        return SPOTLIGHT_RADIUS_DEFAULT;
+    }
+    const float clamped = std::clamp(radius, SPOTLIGHT_RADIUS_MIN, SPOTLIGHT_RADIUS_MAX);
+    const float steps = std::floor((clamped - SPOTLIGHT_RADIUS_MIN) / SPOTLIGHT_RADIUS_STEP + 0.5f);
+    return SPOTLIGHT_RADIUS_MIN + steps * SPOTLIGHT_RADIUS_STEP;
+}
+
+float stepped_spotlight_radius(float radius, int steps) {
+    const float kept = kept_spotlight_radius(radius);
+    // Far more steps than the range holds are as many as it holds, and never overflow.
+    const int bounded = std::clamp(steps, -100, 100);
+    return kept_spotlight_radius(kept + static_cast<float>(bounded) * SPOTLIGHT_RADIUS_STEP);
+}
+
+std::optional<KeyAction> action_for_key(const KeyBindings& bindings, char32_t key) {
     const char32_t wanted = ascii_upper(key);
+    if (wanted == NO_KEY) {
+        return std::nullopt;
+    }
     for (size_t i = 0; i < bindings.keys.size(); ++i) {
         if (bindings.keys[i] == wanted) {
-            return KEYBINDING_TOOLS[i];
+            return KEYBINDING_ACTIONS[i];
         }
     }
     return std::nullopt;
 }
 
-char32_t key_for_tool(const KeyBindings& bindings, ToolKind tool) {
-    return bindings.keys[binding_index(tool)];
+std::optional<ToolKind> tool_for_key(const KeyBindings& bindings, char32_t key) {
+    const std::optional<KeyAction> action = action_for_key(bindings, key);
+    if (!action || !action->is_tool()) {
+        return std::nullopt;
+    }
+    return action->tool();
 }
 
-void assign_key(KeyBindings& bindings, ToolKind tool, char32_t key) {
+char32_t key_for(const KeyBindings& bindings, KeyAction action) {
+    return bindings.keys[binding_index(action)];
+}
+
+KeyAssignment assign_key(KeyBindings& bindings, KeyAction action, char32_t key) {
     const char32_t wanted = ascii_upper(key);
-    const size_t own = binding_index(tool);
+    const size_t own = binding_index(action);
     const char32_t old = bindings.keys[own];
     if (old == wanted) {
-        return;
+        return {};
     }
     for (size_t i = 0; i < bindings.keys.size(); ++i) {
-        if (i != own && bindings.keys[i] == wanted) {
-            bindings.keys[i] = old;
-            break;
+        if (i == own || bindings.keys[i] != wanted) {
+            continue;
         }
+        const KeyAction holder = KEYBINDING_ACTIONS[i];
+        // A swap needs a key to give back, and never moves a switch.
+        if (!holder.is_tool() || !action.is_tool() || old == NO_KEY) {
+            return {false, holder};
+        }
+        bindings.keys[i] = old;
+        break;
     }
     bindings.keys[own] = wanted;
+    return {};
 }
 
 } // namespace zeplar

@@ -2,6 +2,7 @@
 // The settings record, its file, its defaults, the process-wide copy and the tool keys.
 #include "base/colour.h"
 #include "base/texts.h" // Language
+#include "settings/key_action.h"
 #include "settings/tool_kind.h"
 
 #include <array>
@@ -14,35 +15,57 @@
 
 namespace zeplar {
 
-// One key character per tool, in file order: freehand, line, arrow, rectangle,
-// filled_rectangle, circle, badge, curve, text, blur, snip, pipette.
+// One key character per action, in file order: the tools freehand, line, arrow, rectangle,
+// filled_rectangle, circle, badge, curve, text, blur, snip, pipette, laser, then the switches
+// spotlight and cursor_highlight. NO_KEY: the action has no key (a file from before it
+// existed gave its key to another).
+inline constexpr char32_t NO_KEY = 0;
+inline constexpr size_t KEYBINDING_COUNT = 15;
+
 struct KeyBindings {
-    std::array<char32_t, 12> keys = {U'P', U'L', U'A', U'R', U'M', U'C',
-                                     U'N', U'V', U'T', U'X', U'S', U'I'};
+    std::array<char32_t, KEYBINDING_COUNT> keys = {U'P', U'L', U'A', U'R', U'M', U'C', U'N', U'V',
+                                                   U'T', U'X', U'S', U'I', U'K', U'F', U'O'};
 };
 
 inline bool operator==(const KeyBindings& a, const KeyBindings& b) {
     return a.keys == b.keys;
 }
 
-// The tool of each binding, in the bindings' order.
-inline constexpr std::array<ToolKind, 12> KEYBINDING_TOOLS = {ToolKind::freehand,
-                                                              ToolKind::line,
-                                                              ToolKind::arrow,
-                                                              ToolKind::rectangle,
-                                                              ToolKind::filled_rectangle,
-                                                              ToolKind::circle,
-                                                              ToolKind::badge,
-                                                              ToolKind::curve,
-                                                              ToolKind::text,
-                                                              ToolKind::blur,
-                                                              ToolKind::snip,
-                                                              ToolKind::pipette};
+// The action of each binding, in the bindings' order.
+inline constexpr std::array<KeyAction, KEYBINDING_COUNT> KEYBINDING_ACTIONS = {
+    ToolKind::freehand,
+    ToolKind::line,
+    ToolKind::arrow,
+    ToolKind::rectangle,
+    ToolKind::filled_rectangle,
+    ToolKind::circle,
+    ToolKind::badge,
+    ToolKind::curve,
+    ToolKind::text,
+    ToolKind::blur,
+    ToolKind::snip,
+    ToolKind::pipette,
+    ToolKind::laser,
+    PointerSwitch::spotlight,
+    PointerSwitch::cursor_highlight};
 
 // The file key of each binding, in the same order.
-inline constexpr std::array<std::string_view, 12> KEYBINDING_FILE_KEYS = {
-    "freehand", "line", "arrow", "rectangle", "filled_rectangle", "circle", "badge",
-    "curve",    "text", "blur",  "snip",      "pipette"};
+inline constexpr std::array<std::string_view, KEYBINDING_COUNT> KEYBINDING_FILE_KEYS = {
+    "freehand", "line",    "arrow", "rectangle", "filled_rectangle",
+    "circle",   "badge",   "curve", "text",      "blur",
+    "snip",     "pipette", "laser", "spotlight", "cursor_highlight"};
+
+// The spotlight's radius in pixels: its range, the wheel's step and where it starts.
+inline constexpr float SPOTLIGHT_RADIUS_MIN = 40.0f;
+inline constexpr float SPOTLIGHT_RADIUS_MAX = 800.0f;
+inline constexpr float SPOTLIGHT_RADIUS_STEP = 20.0f;
+inline constexpr float SPOTLIGHT_RADIUS_DEFAULT = 160.0f;
+
+// A radius taken into the range and onto its steps (the nearest step; halves go up); a
+// value that is no number gives the default.
+float kept_spotlight_radius(float radius);
+// The radius steps further (negative: smaller), within the range.
+float stepped_spotlight_radius(float radius, int steps);
 
 struct SettingsRecord {
     Language language = Language::Hungarian;
@@ -51,6 +74,7 @@ struct SettingsRecord {
     bool check_updates = true;
     Rgb last_color = {255, 59, 48};
     float last_thickness = 4.0f;
+    float spotlight_radius = SPOTLIGHT_RADIUS_DEFAULT;
     KeyBindings keybindings;
 };
 
@@ -122,19 +146,33 @@ SettingsRecord current_settings();
 // forgets which file is in use.
 void forget_cached_settings();
 
-// The tool bound to a key (ASCII letters in either case), the first in table order when a
-// hand-edited file binds one key twice; none when no tool has it.
+// The action bound to a key (ASCII letters in either case), the first in table order when a
+// hand-edited file binds one key twice; none when nothing has it.
+std::optional<KeyAction> action_for_key(const KeyBindings& bindings, char32_t key);
+// The tool bound to a key; none when the key is no tool's (a switch's key included).
 std::optional<ToolKind> tool_for_key(const KeyBindings& bindings, char32_t key);
 
-// The key bound to a tool.
-char32_t key_for_tool(const KeyBindings& bindings, ToolKind tool);
+// The key bound to an action, NO_KEY for none.
+char32_t key_for(const KeyBindings& bindings, KeyAction action);
+inline char32_t key_for_tool(const KeyBindings& bindings, ToolKind tool) {
+    return key_for(bindings, tool);
+}
 
 // A virtual-key code of A to Z or 0 to 9: the keys a tool can be given.
 constexpr bool is_letter_or_digit(uint32_t key) {
     return (key >= 'A' && key <= 'Z') || (key >= '0' && key <= '9');
 }
 
-// Binds the key to the tool; a tool that held the key receives the tool's old key.
-void assign_key(KeyBindings& bindings, ToolKind tool, char32_t key);
+// What became of a key given to an action.
+struct KeyAssignment {
+    bool assigned = true;
+    // Refused: the action that keeps the key.
+    std::optional<KeyAction> taken_by;
+};
+
+// Binds the key to the action. Between two tools the keys swap: the tool that held the key
+// receives the other's old key. A key a switch holds, or a tool's key asked for by a switch,
+// is refused, so that no key ever does two things and no switch moves silently.
+KeyAssignment assign_key(KeyBindings& bindings, KeyAction action, char32_t key);
 
 } // namespace zeplar

@@ -1,5 +1,5 @@
 #pragma once
-// The twelve tools, numbered as the key table, the toolbar and the Settings dialog use them.
+// The tools, numbered as the key table, the toolbar and the Settings dialog use them.
 // Kept apart from the state record so the settings can name tools without including it.
 #include <cstdint>
 
@@ -18,12 +18,14 @@ enum class ToolKind : uint8_t {
     blur = 9,
     snip = 10,
     pipette = 11,
+    laser = 12,
 };
-inline constexpr int TOOL_COUNT = 12;
+inline constexpr int TOOL_COUNT = 13;
 
-// Tools that make shapes; the snip and the picker are for a moment's task.
+// Tools that make shapes; the snip and the picker are for a moment's task, and the laser
+// only points.
 constexpr bool makes_shapes(ToolKind tool) {
-    return tool != ToolKind::snip && tool != ToolKind::pipette;
+    return tool != ToolKind::snip && tool != ToolKind::pipette && tool != ToolKind::laser;
 }
 
 // Tools that draw the brush cursor instead of a system cursor on the canvas.
@@ -42,6 +44,7 @@ constexpr bool uses_brush_cursor(ToolKind tool) {
     case ToolKind::text:
     case ToolKind::snip:
     case ToolKind::pipette:
+    case ToolKind::laser: // draws its own glowing dot
         return false;
     }
     return false;

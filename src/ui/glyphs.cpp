@@ -199,6 +199,37 @@ void glyph_tool(RenderContext& context, ToolKind tool, float cx, float cy, Colou
     case ToolKind::pipette:
         glyph_eyedropper(context, cx, cy, colour, w);
         break;
+    case ToolKind::laser:
+        // A pointer pen and the spot it throws.
+        pen.line(-6.0f, 6.0f, -0.5f, 0.5f, 1.6f * w);
+        pen.dot(4.0f, -4.0f, 2.2f);
+        pen.line(4.0f, -7.5f, 4.0f, -6.8f, w);
+        pen.line(7.5f, -4.0f, 6.8f, -4.0f, w);
+        break;
+    }
+}
+
+void glyph_switch(RenderContext& context, PointerSwitch pointer_switch, float cx, float cy,
+                  ColourF colour, float w) {
+    const Pen pen{context, cx, cy, colour};
+    switch (pointer_switch) {
+    case PointerSwitch::spotlight:
+        // A lit circle and the rays around it.
+        pen.ring(3.5f, w);
+        for (int i = 0; i < 8; ++i) {
+            const float angle = static_cast<float>(i) * 45.0f * 3.14159265f / 180.0f;
+            const float c = std::cos(angle);
+            const float s = std::sin(angle);
+            pen.line(5.5f * c, 5.5f * s, 7.0f * c, 7.0f * s, w);
+        }
+        break;
+    case PointerSwitch::cursor_highlight:
+        // An arrow cursor in its ring.
+        pen.ring(6.5f, w);
+        pen.line(-2.0f, -3.5f, -2.0f, 3.0f, w);
+        pen.line(-2.0f, -3.5f, 3.0f, 1.5f, w);
+        pen.line(-2.0f, 3.0f, 3.0f, 1.5f, w);
+        break;
     }
 }
 

@@ -8,8 +8,12 @@ namespace zeplar {
 
 struct RenderContext;
 enum class ToolKind : uint8_t;
+enum class PointerSwitch : uint8_t;
 
 void glyph_tool(RenderContext& context, ToolKind tool, float cx, float cy, ColourF colour, float w);
+// The spotlight's and the highlighted cursor's icons.
+void glyph_switch(RenderContext& context, PointerSwitch pointer_switch, float cx, float cy,
+                  ColourF colour, float w);
 void glyph_crop(RenderContext& context, float cx, float cy, ColourF colour, float w);
 void glyph_gear(RenderContext& context, float cx, float cy, ColourF colour, float w);
 void glyph_info(RenderContext& context, float cx, float cy, ColourF colour);

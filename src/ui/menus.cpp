@@ -19,6 +19,7 @@ constexpr float PANEL_GAP = 4.0f;    // between the toolbar's bottom and a panel
 constexpr float EDGE_MARGIN = 10.0f; // a panel keeps this far inside the overlay
 constexpr float ROW_PITCH = 40.0f;   // main and canvas menu items
 constexpr float ROW_HEIGHT = 36.0f;
+constexpr float SWITCHES_GAP = 9.0f;  // the canvas menu's divider above its two switches
 constexpr float DISPLAY_ROW = 80.0f;  // one display's card in the display menu
 constexpr float DISPLAY_HEAD = 48.0f; // the display menu's title above its first card
 
@@ -81,7 +82,7 @@ float panel_height(const UiState& ui, MenuKind kind) {
     case MenuKind::colour:
         return 330.0f;
     case MenuKind::canvas:
-        return 176.0f;
+        return 176.0f + SWITCHES_GAP + 2.0f * ROW_PITCH;
     case MenuKind::display:
         return DISPLAY_HEAD + PANEL_GAP + DISPLAY_ROW * static_cast<float>(display_rows(ui));
     case MenuKind::main:
@@ -120,6 +121,13 @@ void add_canvas_items(std::vector<MenuItem>& items, const Rect& panel) {
         id.kind = MenuItemKind::canvas_mode;
         id.canvas = static_cast<CanvasMode>(mode);
         items.push_back(row_item(id, panel, mode, 194.0f));
+    }
+    // The presenter's switches below a divider.
+    const Rect below{panel.left, panel.top + SWITCHES_GAP, panel.right, panel.bottom};
+    for (const MenuItemKind kind : {MenuItemKind::spotlight, MenuItemKind::cursor_highlight}) {
+        MenuItemId id;
+        id.kind = kind;
+        items.push_back(row_item(id, below, static_cast<int>(items.size()), 194.0f));
     }
 }
 
@@ -235,7 +243,30 @@ void draw_canvas_glyph(RenderContext& context, CanvasMode mode, float cx, float 
     }
 }
 
+// A switch of the canvas menu: lit while it is on.
+void draw_switch_item(RenderContext& context, const UiState& ui, const MenuItem& item) {
+    const PointerSwitch which = item.id.kind == MenuItemKind::spotlight
+                                    ? PointerSwitch::spotlight
+                                    : PointerSwitch::cursor_highlight;
+    const bool on = which == PointerSwitch::spotlight ? ui.spotlight : ui.cursor_highlight;
+    const bool hovered = menu_item_matches(item, ui.hovered_menu_item);
+    const Rect& r = item.rect;
+    ColourF fill{1.0f, 1.0f, 1.0f, hovered ? 0.1f : 0.05f};
+    if (on) {
+        fill = ColourF{0.04f, 0.52f, 1.0f, 0.35f};
+    }
+    fill_rounded_rectangle(context, r, 8.0f, 8.0f, fill);
+    const ColourF ink = on ? CHOSEN_INK : MENU_INK;
+    glyph_switch(context, which, r.left + 18.0f, middle_y(r), ink, 1.4f);
+    draw_text(context, switch_name(which, ui.language), r.left + 32.0f, r.top, r.right - 8.0f,
+              r.bottom, 12.0f, ink, on, false);
+}
+
 void draw_canvas_item(RenderContext& context, const UiState& ui, const MenuItem& item) {
+    if (item.id.kind != MenuItemKind::canvas_mode) {
+        draw_switch_item(context, ui, item);
+        return;
+    }
     const bool chosen = item.id.canvas == ui.canvas_mode;
     const bool hovered = menu_item_matches(item, ui.hovered_menu_item);
     const Rect& r = item.rect;
@@ -399,6 +430,10 @@ void draw_open_menu(const UiState& ui, RenderContext& context) {
         for (const MenuItem& item : menu->items) {
             draw_canvas_item(context, ui, item);
         }
+        draw_line(context,
+                  Point{menu->panel.left + 16.0f, menu->panel.top + 8.0f + 4.0f * ROW_PITCH},
+                  Point{menu->panel.right - 16.0f, menu->panel.top + 8.0f + 4.0f * ROW_PITCH},
+                  ColourF{1.0f, 1.0f, 1.0f, 0.12f}, 1.0f, Stroke::plain);
         return;
     case MenuKind::display:
         draw_display_menu(context, ui, *menu);

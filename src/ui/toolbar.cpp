@@ -62,6 +62,7 @@ float tool_button_width(ToolKind tool, bool current) {
         return 104.0f;
     case ToolKind::snip:
     case ToolKind::pipette:
+    case ToolKind::laser: // a square of its own beside the colours
         break;
     }
     return BUTTON;
@@ -121,6 +122,22 @@ void draw_tool_button(RenderContext& context, const UiState& ui, const ToolbarIt
         tinted_background(context, item, SOFT_HOVER);
     }
     glyph_tool(context, tool, c.x, c.y, hovered ? WHITE : TOOL_INK, 1.6f);
+}
+
+// The laser's button is a tool's, but keeps its size when chosen: the toolbar does not move
+// under the pointer of a presenter who switches it on and off.
+void draw_laser_button(RenderContext& context, const UiState& ui, const ToolbarItem& item,
+                       bool hovered) {
+    const Point c = centre(item);
+    if (ui.tool == ToolKind::laser) {
+        selected_background(context, item);
+        glyph_tool(context, ToolKind::laser, c.x, c.y, WHITE, 1.8f);
+        return;
+    }
+    if (hovered) {
+        tinted_background(context, item, SOFT_HOVER);
+    }
+    glyph_tool(context, ToolKind::laser, c.x, c.y, hovered ? WHITE : TOOL_INK, 1.6f);
 }
 
 void draw_colour_button(RenderContext& context, const UiState& ui, const ToolbarItem& item,
@@ -268,6 +285,9 @@ void draw_item(RenderContext& context, const UiState& ui, const ToolbarItem& ite
     case ToolbarButton::colour:
         draw_colour_button(context, ui, item, hovered);
         return;
+    case ToolbarButton::laser:
+        draw_laser_button(context, ui, item, hovered);
+        return;
     case ToolbarButton::undo:
         draw_history_button(context, item, ui.can_undo, hovered, 1.0f);
         return;
@@ -341,7 +361,8 @@ ToolbarLayout build_toolbar_layout(const UiState& ui) {
         left = right + TOOL_GAP;
     }
     left = separate(right);
-    left = separate(place(ToolbarButton::colour, left, 78.0f));
+    right = place(ToolbarButton::colour, left, 78.0f);
+    left = separate(place(ToolbarButton::laser, right + TOOL_GAP, BUTTON));
     place(ToolbarButton::undo, left, BUTTON);
     place(ToolbarButton::redo, left + BUTTON_PITCH, BUTTON);
     place(ToolbarButton::clear, left + 2.0f * BUTTON_PITCH, BUTTON);

@@ -41,7 +41,7 @@ constexpr std::array<TextPair, static_cast<size_t>(TipText::count)> TEXTS = {{
     {"Visszavonás (Ctrl+Z)", "Undo (Ctrl+Z)"},
     {"Újra (Ctrl+Y)", "Redo (Ctrl+Y)"},
     {"Rajzok törlése (Delete)", "Clear the drawing (Delete)"},
-    {"Háttér: kép, elmosott, tábla", "Background: screen, blurred, boards"},
+    {"Háttér, reflektor, kurzorkiemelés", "Background, spotlight, cursor highlight"},
     {"Kijelző mentése vagy másolása", "Save or copy a display"},
     {"Bezárás (Esc)", "Close (Esc)"},
 }};
@@ -54,8 +54,12 @@ std::string_view tip(TipText text, Language language) {
 }
 
 std::string with_key(ToolKind tool, Language language, const KeyBindings& keys) {
+    const char32_t bound = key_for_tool(keys, tool);
+    if (bound == NO_KEY) {
+        return std::string(tool_name(tool, language));
+    }
     std::string key;
-    append_utf8(key, key_for_tool(keys, tool));
+    append_utf8(key, bound);
     return format_text(WITH_KEY, language, {tool_name(tool, language), key});
 }
 
@@ -97,6 +101,8 @@ std::string tooltip_text(ToolbarButton button, Language language, const KeyBindi
         return std::string(tip(TipText::canvas, language));
     case ToolbarButton::snip:
         return with_key(ToolKind::snip, language, keys);
+    case ToolbarButton::laser:
+        return with_key(ToolKind::laser, language, keys);
     case ToolbarButton::display:
         return std::string(tip(TipText::display, language));
     case ToolbarButton::close:
@@ -139,8 +145,7 @@ void draw_tooltip(RenderContext& context, const UiState& ui, const KeyBindings& 
                                   text_width(text), displays);
     fill_rounded_rectangle(context, box, 6.0f, 6.0f, FILL);
     draw_rounded_rectangle(context, box, 6.0f, 6.0f, BORDER, 1.0f);
-    draw_text(context, text, box.left, box.top, box.right, box.bottom, TEXT_SIZE, INK, false,
-              true);
+    draw_text(context, text, box.left, box.top, box.right, box.bottom, TEXT_SIZE, INK, false, true);
 }
 
 } // namespace zeplar

@@ -49,11 +49,12 @@ def settings_controls():
     d = left + 30
     rows = {}
     tools = ["freehand", "line", "arrow", "rectangle", "filled_rectangle", "circle", "badge",
-             "curve", "text", "blur", "snip", "pipette"]
+             "curve", "text", "blur", "snip", "pipette", "laser", "spotlight",
+             "cursor_highlight"]
     for i, tool in enumerate(tools):
-        x = d if i < 6 else d + 296
-        y = top + 166 + 36 * (i % 6)
-        rows[tool] = (x, y, x + 280, y + 30)
+        x = d if i < 8 else d + 296
+        y = top + 164 + 28 * (i % 8)
+        rows[tool] = (x, y, x + 280, y + 26)
     return {
         "close": (right - 38, top + 10, right - 10, top + 38),
         "save": (left + 230, bottom - 44, left + 410, bottom - 12),
@@ -125,7 +126,10 @@ GUIDE = {
            "• Ctrl + S: az első kijelző mentése PNG-fájlba",
            "• Ctrl + C: a kivágás másolása, kivágás nélkül az első kijelzőé",
            "• Esc: egy lépés vissza; ha nincs mit, elrejti a rajzfelületet",
-           "• F1: Ezen súgóablak megjelenítése vagy bezárása", "Rendben"],
+           "• F1: Ezen súgóablak megjelenítése vagy bezárása", "Mutatás:",
+           "Lézermutató: húzza, a nyoma magától elhalványul",
+           "Reflektor: csak a mutató körül világos; görgő: mérete",
+           "Kurzorkiemelés: korong a mutató körül, gyűrű minden kattintásnál", "Rendben"],
     "en": ["Zeplar – Guide & Shortcuts", "Activation:", "• Ctrl+2 (from anywhere in Windows)",
            "• Ctrl+2, Ctrl+Alt+D, Win+Alt+D, F8 or the tray icon; the same hides it",
            "Drawing Tools:"] + GUIDE_TOOLS["en"] + [
@@ -153,7 +157,10 @@ GUIDE = {
            "• Ctrl + S: saves the first display as a PNG file",
            "• Ctrl + C: copies the snip or, with none, the first display",
            "• Esc: one step back; with nothing left, hides the overlay",
-           "• F1: Show or dismiss this help guide", "Got it"],
+           "• F1: Show or dismiss this help guide", "Pointing:",
+           "Laser pointer: drag; its trail fades by itself",
+           "Spotlight: lit only around the pointer; wheel: its size",
+           "Cursor highlight: a disc at the pointer, a ring at each click", "Got it"],
 }
 
 ABOUT = {
@@ -207,9 +214,9 @@ SETTINGS_KEYS = {
 }
 TOOL_NAMES = {
     "hu": ["Rajz", "Vonal", "Nyíl", "Téglalap", "Takarás", "Kör", "Számozás", "Ív", "Szöveg",
-           "Elmosás", "Kivágás", "Pipetta"],
+           "Elmosás", "Kivágás", "Pipetta", "Lézermutató", "Reflektor", "Kurzorkiemelés"],
     "en": ["Pen", "Line", "Arrow", "Rectangle", "Mask", "Circle", "Numbered", "Curve", "Text",
-           "Blur", "Snip", "Picker"],
+           "Blur", "Snip", "Picker", "Laser pointer", "Spotlight", "Cursor highlight"],
 }
 
 
@@ -474,6 +481,7 @@ SAVED = """{
   "check_updates": true,
   "last_color": [255, 59, 48],
   "last_thickness": 4.0,
+  "spotlight_radius": 160,
   "keybindings": {
     "freehand": "P",
     "line": "L",
@@ -486,7 +494,10 @@ SAVED = """{
     "text": "7",
     "blur": "X",
     "snip": "S",
-    "pipette": "I"
+    "pipette": "I",
+    "laser": "K",
+    "spotlight": "F",
+    "cursor_highlight": "O"
   }
 }
 """

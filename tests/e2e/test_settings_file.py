@@ -26,6 +26,7 @@ REWRITTEN = (
     '  "check_updates": false,\n'
     '  "last_color": [10, 20, 30],\n'
     '  "last_thickness": 7.0,\n'
+    '  "spotlight_radius": 160,\n'
     '  "keybindings": {\n'
     '    "freehand": "Q",\n'
     '    "line": "P",\n'
@@ -38,7 +39,10 @@ REWRITTEN = (
     '    "text": "T",\n'
     '    "blur": "\u00e9",\n'
     '    "snip": "S",\n'
-    '    "pipette": "I"\n'
+    '    "pipette": "I",\n'
+    '    "laser": "K",\n'
+    '    "spotlight": "F",\n'
+    '    "cursor_highlight": "O"\n'
     "  }\n"
     "}\n"
 ).encode("utf-8")

@@ -3,7 +3,7 @@
 The overlay is shown with Ctrl+2 (Wine sees keys only while one of its windows has the X
 focus, so its tray window gets it first). Where things are follows from the toolbar's
 layout: on the first show the toolbar is centred with the width it starts with (1110 px), 30
-px below the top of the display; once painted, it knows its real width (1157 px with the pen
+px below the top of the display; once painted, it knows its real width (1197 px with the pen
 current), and the next show centres it with that.
 """
 
@@ -17,7 +17,7 @@ from test_tray_and_hotkeys import focus_wine, overlay_visible
 WIDTH, HEIGHT = 1280, 800
 TOP = 30
 FIRST_X = (WIDTH - 1110) // 2  # 85
-SECOND_X = (WIDTH - 1157) / 2  # 61.5
+SECOND_X = (WIDTH - 1197) / 2  # 41.5
 BODY = (23, 28, 38)  # the toolbar's body over the test screen's background
 PANEL = (28, 33, 43)  # a menu's body over it
 SCREEN = (40, 44, 52)  # the test screen between its stripes
@@ -75,11 +75,11 @@ class Toolbar:
 
     @property
     def canvas(self):
-        return self.at(749, 88)
+        return self.at(789, 88)
 
     @property
     def close(self):
-        return self.at(1111, 36)
+        return self.at(1151, 36)
 
     def panel_left(self, anchor_left, offset, width):
         return max(min(self.x + anchor_left + offset, WIDTH - width - 10), 10)
@@ -145,11 +145,12 @@ def test_toolbar_is_drawn_where_the_show_places_it(desktop, zeplar):
     bar = start(desktop, zeplar)
     shot = desktop.screenshot("toolbar-first-show")
     x = FIRST_X
-    # The body spans from x to x + 1157 (its measured width) between y 30 and 78.
-    for point in [(x + 30, 42), (x + 75, 70), (x + 1105, 54), (x + 1150, 54)]:
+    # The body spans from x to x + 1197 (its measured width) between y 30 and 78; on this
+    # display its last pixels lie past the right edge.
+    for point in [(x + 30, 42), (x + 75, 70), (x + 1145, 54), (x + 1190, 54)]:
         assert near(shot.getpixel(point), BODY), point
     # Outside it, the frozen screen as it was (rows 9 to 15 lie between two stripes).
-    for point in [(x - 8, 54), (x + 1166, 54), (x + 500, 90)]:
+    for point in [(x - 8, 54), (x + 500, 90)]:
         assert shot.getpixel(point) == SCREEN, point
     # The pen is current: its button is blue across its 84 pixels, the next one is not.
     assert near(shot.getpixel((x + 81 + 8, 54)), SELECTED)
@@ -162,8 +163,10 @@ def test_toolbar_is_drawn_where_the_show_places_it(desktop, zeplar):
     hide_with_escape(desktop, zeplar)
     show(desktop, zeplar, SECOND_X)
     again = desktop.screenshot("toolbar-second-show")
-    assert near(again.getpixel((66, 54)), BODY)  # left of where the first toolbar began
-    assert again.getpixel((58, 54)) == SCREEN
+    assert near(again.getpixel((46, 54)), BODY)  # left of where the first toolbar began
+    assert again.getpixel((36, 54)) == SCREEN
+    assert near(again.getpixel((1230, 54)), BODY)  # and it ends inside the display now
+    assert again.getpixel((1246, 54)) == SCREEN
 
 
 @pytest.mark.desktop(width=WIDTH, height=HEIGHT)
@@ -188,7 +191,7 @@ def test_a_tool_button_selects_its_tool_and_shows_its_label(desktop, zeplar):
 @pytest.mark.desktop(width=WIDTH, height=HEIGHT)
 def test_canvas_menu_switches_the_board_below_the_toolbar(desktop, zeplar):
     bar = start(desktop, zeplar)
-    left = bar.panel_left(749, -40, 210)
+    left = bar.panel_left(789, -40, 210)
     in_panel = (left + 4, 82 + 100)  # inside the panel, left of its items
     probes = [(150, 300), (150, 600), (400, 500)]
 
@@ -279,8 +282,8 @@ def test_display_menu_in_hungarian_has_one_row_for_one_display(desktop, zeplar):
     wait_until(lambda: desktop.find_windows(title="Wine System Tray"), 20, 0.3, "the tray")
     bar = show(desktop, zeplar, FIRST_X)
     # The Hungarian labels are longer, but the buttons keep their widths.
-    click(desktop, bar.at(950, 148))
-    left = bar.panel_left(950, -60, 380)
+    click(desktop, bar.at(990, 148))
+    left = bar.panel_left(990, -60, 380)
     # One display: a panel 132 high (82 to 214) with one card of three buttons.
     shot = wait_shows(desktop, [((left + 4, 82 + 100), PANEL), ((left + 20, 208), PANEL)],
                       "the display menu")

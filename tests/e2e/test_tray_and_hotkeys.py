@@ -28,6 +28,7 @@ DEFAULT_SETTINGS_TEXT = """{
   "check_updates": true,
   "last_color": [255, 59, 48],
   "last_thickness": 4.0,
+  "spotlight_radius": 160,
   "keybindings": {
     "freehand": "P",
     "line": "L",
@@ -40,7 +41,10 @@ DEFAULT_SETTINGS_TEXT = """{
     "text": "T",
     "blur": "X",
     "snip": "S",
-    "pipette": "I"
+    "pipette": "I",
+    "laser": "K",
+    "spotlight": "F",
+    "cursor_highlight": "O"
   }
 }
 """

@@ -95,6 +95,8 @@ const char* fake::call_name(CallKind kind) {
         return "push_clip";
     case CallKind::pop_clip:
         return "pop_clip";
+    case CallKind::dim_around:
+        return "dim_around";
     }
     return "?";
 }
@@ -200,6 +202,17 @@ void draw_ellipse(RenderContext&, Point centre, float radius_x, float radius_y, 
     call.radius_x = radius_x;
     call.radius_y = radius_y;
     call.width = width;
+    record(std::move(call));
+}
+
+void dim_around(RenderContext&, const Rect& area, Point centre, float clear_radius, float edge,
+                ColourF colour) {
+    fake::DrawCall call = coloured(fake::CallKind::dim_around, colour);
+    call.rect = area;
+    call.centre = centre;
+    call.radius_x = clear_radius;
+    call.radius_y = clear_radius;
+    call.width = edge;
     record(std::move(call));
 }
 

@@ -28,6 +28,7 @@ enum class CallKind : uint8_t {
     set_transform,
     push_clip,
     pop_clip,
+    dim_around,
 };
 
 const char* call_name(CallKind kind);
@@ -40,7 +41,7 @@ struct DrawCall {
     Rect rect;               // rectangles, bitmap destination, text layout, clip
     float radius_x = 0.0f;   // rounded rectangles and ellipses
     float radius_y = 0.0f;
-    Point centre; // ellipses
+    Point centre; // ellipses, dim_around (its clear radius in radius_x, its edge in width)
     Point start;  // lines
     Point end;
     float width = 0.0f; // stroke width

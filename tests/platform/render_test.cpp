@@ -383,6 +383,39 @@ TEST_F(Canvas, GlyphsAndProgramMarkShowInTheirColours) {
     }
 }
 
+// The spotlight's one fill: clear inside the circle, a soft edge, 35 % of the brightness left
+// beyond it, on the whiteboard.
+TEST_F(Canvas, DimAroundLeavesTheCircleClearAndDimsTheRest) {
+    RenderContext& context = state->render;
+    auto draw = [&] {
+        begin_draw(context);
+        clear_canvas(context, ColourF{1, 1, 1, 1});
+        dim_around(context, Rect{0, 0, static_cast<float>(W), static_cast<float>(H)}, {200, 240},
+                   100.0f, 12.0f, ColourF{0, 0, 0, 0.65f});
+        end_draw(context);
+    };
+    draw();
+    pump(50);
+    draw();
+    pump(150);
+    const PixelBuffer shot = copy_screen(0, 0, W, H).pixels;
+    save_bmp(shot, artefact_path("render_dim_around.bmp"));
+    const Rgb8 white{255, 255, 255};
+    const Rgb8 dim{89, 89, 89};
+    for (const auto& p : {POINT{200, 240}, POINT{290, 240}, POINT{200, 145}}) {
+        EXPECT_TRUE(close_to(at(shot, p.x, p.y), white, 3))
+            << p.x << ", " << p.y << ": " << show(at(shot, p.x, p.y));
+    }
+    for (const auto& p : {POINT{320, 240}, POINT{600, 400}, POINT{5, 5}, POINT{200, 470}}) {
+        EXPECT_TRUE(close_to(at(shot, p.x, p.y), dim, 4))
+            << p.x << ", " << p.y << ": " << show(at(shot, p.x, p.y));
+    }
+    // Half way through the edge, neither.
+    const Rgb8 edge = at(shot, 306, 240);
+    EXPECT_GT(edge.r, dim.r + 20) << show(edge);
+    EXPECT_LT(edge.r, white.r - 20) << show(edge);
+}
+
 // The picked outline's dashed box and handles on the blackboard, and none of it in a frame
 // drawn for a capture.
 TEST_F(Canvas, APickedShapeShowsItsDashedBoxAndHandlesButNoCaptureHoldsThem) {

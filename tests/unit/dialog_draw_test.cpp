@@ -193,12 +193,12 @@ TEST(DialogDraw, GuideListsTheShortcutsWithThePendingHotkeyAndKeys) {
     const std::vector<DrawCall> calls = draw(state);
     const std::vector<std::string> got = texts(calls);
     ASSERT_GE(got.size(), 8u);
-    EXPECT_EQ(std::vector<std::string>(got.begin(), got.begin() + 8),
-              (std::vector<std::string>{
-                  "Zeplar – Guide & Shortcuts", "Activation:",
-                  "• Win+Alt+D (from anywhere in Windows)",
-                  "• Ctrl+2, Ctrl+Alt+D, Win+Alt+D, F8 or the tray icon; the same hides it",
-                  "Drawing Tools:", "P", "Pen: freehand drawing", "L"}));
+    EXPECT_EQ(
+        std::vector<std::string>(got.begin(), got.begin() + 8),
+        (std::vector<std::string>{
+            "Zeplar – Guide & Shortcuts", "Activation:", "• Win+Alt+D (from anywhere in Windows)",
+            "• Ctrl+2, Ctrl+Alt+D, Win+Alt+D, F8 or the tray icon; the same hides it",
+            "Drawing Tools:", "P", "Pen: freehand drawing", "L"}));
     EXPECT_EQ(got.back(), "Got it");
     // The key pill shows the key the pending settings bind, beside the tool's name.
     const auto rectangle = std::find(got.begin(), got.end(), "Rectangle: an outlined rectangle");
@@ -225,7 +225,7 @@ TEST(DialogDraw, GuideListsTheShortcutsWithThePendingHotkeyAndKeys) {
 TEST(DialogDraw, GuideInHungarian) {
     OverlayState state = dialog_state(DialogKind::guide, Language::Hungarian);
     const std::vector<std::string> got = texts(draw(state));
-    ASSERT_EQ(got.size(), 55u);
+    ASSERT_EQ(got.size(), 62u);
     EXPECT_EQ(got[1], "Aktiválás:");
     EXPECT_EQ(got[2], "• Ctrl+2 (bárhonnan a rendszerből)");
     EXPECT_EQ(got[4], "Rajzeszközök:");
@@ -234,7 +234,12 @@ TEST(DialogDraw, GuideInHungarian) {
     EXPECT_EQ(got[18], "Számozás: húzzon a jelvénytől oda, ahová a nyila mutat");
     EXPECT_EQ(got[29], "Eszközbillentyűk:");
     EXPECT_EQ(got[53], "• F1: Ezen súgóablak megjelenítése vagy bezárása");
-    EXPECT_EQ(got[54], "Rendben");
+    EXPECT_EQ(got[54], "Mutatás:");
+    EXPECT_EQ(got[55], "K");
+    EXPECT_EQ(got[56], "Lézermutató: húzza, a nyoma magától elhalványul");
+    EXPECT_EQ(got[58], "Reflektor: csak a mutató körül világos; görgő: mérete");
+    EXPECT_EQ(got[59], "O");
+    EXPECT_EQ(got[61], "Rendben");
 }
 
 TEST(DialogDraw, AboutShowsTheProgramItsVersionAndTheLanguageItIsWrittenIn) {
@@ -268,9 +273,15 @@ TEST(DialogDraw, AboutShowsTheProgramItsVersionAndTheLanguageItIsWrittenIn) {
 
 // The texts that are the same in both languages: option labels, version, key pills.
 bool language_neutral(const std::string& text) {
-    static const std::set<std::string> neutral = {
-        "Magyar",     "English",       "Ctrl+2", "F8", "Ctrl+Alt+D",
-        "Win+Alt+D",  "Zeplar v0.3.0", "?",      "C:\\Tools\\Zeplar.json"};
+    static const std::set<std::string> neutral = {"Magyar",
+                                                  "English",
+                                                  "Ctrl+2",
+                                                  "F8",
+                                                  "Ctrl+Alt+D",
+                                                  "Win+Alt+D",
+                                                  "Zeplar v0.3.0",
+                                                  "?",
+                                                  "C:\\Tools\\Zeplar.json"};
     return neutral.count(text) > 0 || text.size() == 1;
 }
 
@@ -306,17 +317,17 @@ TEST_P(EveryText, SwitchesLanguageWholly) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Pages, EveryText,
-    ::testing::Values(PageCase{"guide", DialogKind::guide, 0, 55},
-                      PageCase{"about", DialogKind::about, 0, 8},
-                      // title, 2 tabs, 3 headings, 6 options, 2 switches, note, button
-                      // title, 2 tabs, 3 headings, 6 options, 2 switches, note and its
-                      // file, button
-                      PageCase{"settings_general", DialogKind::settings, 0, 17},
-                      // title, 2 tabs, heading, hint, 12 names and 12 pills, 3 tips, reset,
-                      // button
-                      PageCase{"settings_keys", DialogKind::settings, 1, 34}));
+INSTANTIATE_TEST_SUITE_P(Pages, EveryText,
+                         ::testing::Values(PageCase{"guide", DialogKind::guide, 0, 62},
+                                           PageCase{"about", DialogKind::about, 0, 8},
+                                           // title, 2 tabs, 3 headings, 6 options, 2 switches,
+                                           // note, button title, 2 tabs, 3 headings, 6 options, 2
+                                           // switches, note and its file, button
+                                           PageCase{"settings_general", DialogKind::settings, 0,
+                                                    17},
+                                           // title, 2 tabs, heading, hint, 15 names and 15 pills, 3
+                                           // tips, reset, button
+                                           PageCase{"settings_keys", DialogKind::settings, 1, 40}));
 
 TEST(DialogDraw, SettingsGeneralPageInHungarian) {
     OverlayState state = dialog_state(DialogKind::settings, Language::Hungarian);
@@ -371,7 +382,13 @@ const StorageCase STORAGE_CASES[] = {
      APP_DATA_LINE,
      APPDATA_JSON},
     // The next save moves it beside the program, where every later load reads it.
-    {"AppDataFileButWritableFolder", {{APPDATA_JSON, "{}"}}, {}, true, false, BESIDE_LINE, EXE_JSON},
+    {"AppDataFileButWritableFolder",
+     {{APPDATA_JSON, "{}"}},
+     {},
+     true,
+     false,
+     BESIDE_LINE,
+     EXE_JSON},
     {"FileInAReadOnlyFolderIsWrittenInPlace",
      {{EXE_JSON, "{}"}},
      {"C:\\Tools"},
@@ -412,9 +429,9 @@ TEST_P(StorageNote, NamesTheFileInUse) {
         expected.push_back(c.path);
     }
     expected.push_back("Save & Close");
-    EXPECT_EQ(std::vector<std::string>(shown.end() - static_cast<long>(expected.size()),
-                                       shown.end()),
-              expected);
+    EXPECT_EQ(
+        std::vector<std::string>(shown.end() - static_cast<long>(expected.size()), shown.end()),
+        expected);
     // No other line names a file the program does not use.
     for (const std::string& t : shown) {
         if (t != c.path) {
@@ -423,8 +440,7 @@ TEST_P(StorageNote, NamesTheFileInUse) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, StorageNote, ::testing::ValuesIn(STORAGE_CASES),
-                         test::CaseName{});
+INSTANTIATE_TEST_SUITE_P(Cases, StorageNote, ::testing::ValuesIn(STORAGE_CASES), test::CaseName{});
 
 TEST(DialogDraw, ALongSettingsPathKeepsItsDriveAndFileName) {
     OverlayState state = dialog_state(DialogKind::settings, Language::Hungarian);
@@ -478,6 +494,12 @@ TEST(DialogDraw, SettingsKeysPageInEnglish) {
         "S",
         "Picker",
         "I",
+        "Laser pointer",
+        "K",
+        "Spotlight",
+        "F",
+        "Cursor highlight",
+        "O",
         "• Spring modifier keys (hold down): Shift = Line  |  Ctrl = Arrow  |  Ctrl+Shift = "
         "Numbered Arrow",
         "• Tip: Hold a key to draw temporarily (releases back to previous tool),",
@@ -752,12 +774,12 @@ TEST_P(CapturePrompt, NamesTheToolAndMarksOnlyItsRow) {
     size_t question_marks = 0;
     for (size_t i = 0; i < l.keys.size(); ++i) {
         const Rect& r = l.keys[i].rect;
-        const Rect pill{r.left + 234, r.top + 3, r.left + 274, r.top + 27};
+        const Rect pill{r.left + 234, r.top + 2, r.left + 274, r.bottom - 2};
         const auto pill_text = at(calls, CallKind::draw_text, pill);
         ASSERT_EQ(pill_text.size(), 1u);
         const auto pill_fill = at(calls, CallKind::fill_rounded_rectangle, pill);
         ASSERT_EQ(pill_fill.size(), 1u);
-        if (l.keys[i].tool == c.tool) {
+        if (l.keys[i].action == c.tool) {
             EXPECT_EQ(pill_text[0].text, "?");
             EXPECT_FLOAT_EQ(pill_text[0].size, 12.5f);
             EXPECT_TRUE(near(pill_fill[0].colour, ColourF{1, 0.55f, 0, 0.95f}));
@@ -772,7 +794,7 @@ TEST_P(CapturePrompt, NamesTheToolAndMarksOnlyItsRow) {
     // Only the captured row's glyph is orange; the other rows' glyphs keep the accent.
     Rect captured_row;
     for (const KeyRow& row : l.keys) {
-        if (row.tool == c.tool) {
+        if (row.action == c.tool) {
             captured_row = row.rect;
         }
     }

@@ -226,26 +226,29 @@ TEST(SettingsLayout, ControlsAtTheirPlacesForThePanel) {
 TEST(SettingsLayout, KeyRowsInTableOrderDownTheLeftColumnThenTheRight) {
     const SettingsLayout l = settings_layout(Rect{0, 0, 640, 630});
     struct Row {
-        ToolKind tool;
+        KeyAction action;
         Rect rect;
     };
     const Row expected[] = {
-        {ToolKind::freehand, {30, 166, 310, 196}},
-        {ToolKind::line, {30, 202, 310, 232}},
-        {ToolKind::arrow, {30, 238, 310, 268}},
-        {ToolKind::rectangle, {30, 274, 310, 304}},
-        {ToolKind::filled_rectangle, {30, 310, 310, 340}},
-        {ToolKind::circle, {30, 346, 310, 376}},
-        {ToolKind::badge, {326, 166, 606, 196}},
-        {ToolKind::curve, {326, 202, 606, 232}},
-        {ToolKind::text, {326, 238, 606, 268}},
-        {ToolKind::blur, {326, 274, 606, 304}},
-        {ToolKind::snip, {326, 310, 606, 340}},
-        {ToolKind::pipette, {326, 346, 606, 376}},
+        {ToolKind::freehand, {30, 164, 310, 190}},
+        {ToolKind::line, {30, 192, 310, 218}},
+        {ToolKind::arrow, {30, 220, 310, 246}},
+        {ToolKind::rectangle, {30, 248, 310, 274}},
+        {ToolKind::filled_rectangle, {30, 276, 310, 302}},
+        {ToolKind::circle, {30, 304, 310, 330}},
+        {ToolKind::badge, {30, 332, 310, 358}},
+        {ToolKind::curve, {30, 360, 310, 386}},
+        {ToolKind::text, {326, 164, 606, 190}},
+        {ToolKind::blur, {326, 192, 606, 218}},
+        {ToolKind::snip, {326, 220, 606, 246}},
+        {ToolKind::pipette, {326, 248, 606, 274}},
+        {ToolKind::laser, {326, 276, 606, 302}},
+        {PointerSwitch::spotlight, {326, 304, 606, 330}},
+        {PointerSwitch::cursor_highlight, {326, 332, 606, 358}},
     };
     ASSERT_EQ(l.keys.size(), std::size(expected));
     for (size_t i = 0; i < l.keys.size(); ++i) {
-        EXPECT_EQ(l.keys[i].tool, expected[i].tool) << "row " << i;
+        EXPECT_TRUE(l.keys[i].action == expected[i].action) << "row " << i;
         EXPECT_EQ(l.keys[i].rect, expected[i].rect) << "row " << i;
     }
 }

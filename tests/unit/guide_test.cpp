@@ -65,20 +65,58 @@ struct GestureCase {
 
 const GestureCase GESTURES[] = {
     {Language::English,
-     {"Ctrl+2, Ctrl+Alt+D, Win+Alt+D, F8", "tray icon", "Tap a tool's key", "Hold it",
-      "Hold Shift: line", "Ctrl: arrow", "Ctrl + Shift: numbered badge", "Wheel: stroke width",
-      "Right button", "Ctrl + wheel", "Ctrl + plus / minus", "Ctrl + 0", "Alt + click",
-      "a handle to resize", "Alt + double click", "Delete removes it", "Ctrl + Z / Ctrl + Y",
-      "Ctrl + Z right after a new show", "Ctrl + S", "Ctrl + C", "Esc", "F1", "Color menu",
-      "Picker: click to take a colour from the screen", "Snip: select a region"},
+     {"Ctrl+2, Ctrl+Alt+D, Win+Alt+D, F8",
+      "tray icon",
+      "Tap a tool's key",
+      "Hold it",
+      "Hold Shift: line",
+      "Ctrl: arrow",
+      "Ctrl + Shift: numbered badge",
+      "Wheel: stroke width",
+      "Right button",
+      "Ctrl + wheel",
+      "Ctrl + plus / minus",
+      "Ctrl + 0",
+      "Alt + click",
+      "a handle to resize",
+      "Alt + double click",
+      "Delete removes it",
+      "Ctrl + Z / Ctrl + Y",
+      "Ctrl + Z right after a new show",
+      "Ctrl + S",
+      "Ctrl + C",
+      "Esc",
+      "F1",
+      "Color menu",
+      "Picker: click to take a colour from the screen",
+      "Snip: select a region"},
      {"Ctrl + Scroll"}},
     {Language::Hungarian,
-     {"Ctrl+2, Ctrl+Alt+D, Win+Alt+D, F8", "tálca ikon", "Koppintás", "Nyomva tartva",
-      "Shift nyomva: vonal", "Ctrl: nyíl", "Ctrl + Shift: számozott nyíl", "Görgő: vonalvastagság",
-      "Jobb gomb", "Ctrl + görgő", "Ctrl + plusz / mínusz", "Ctrl + 0", "Alt + kattintás",
-      "fogópontokkal", "Alt + dupla kattintás", "Delete törli", "Ctrl + Z / Ctrl + Y",
-      "Ctrl + Z egy új megnyitás után", "Ctrl + S", "Ctrl + C", "Esc", "F1", "Színmenü",
-      "Pipetta: kattintson", "Kivágás: terület kijelölése"},
+     {"Ctrl+2, Ctrl+Alt+D, Win+Alt+D, F8",
+      "tálca ikon",
+      "Koppintás",
+      "Nyomva tartva",
+      "Shift nyomva: vonal",
+      "Ctrl: nyíl",
+      "Ctrl + Shift: számozott nyíl",
+      "Görgő: vonalvastagság",
+      "Jobb gomb",
+      "Ctrl + görgő",
+      "Ctrl + plusz / mínusz",
+      "Ctrl + 0",
+      "Alt + kattintás",
+      "fogópontokkal",
+      "Alt + dupla kattintás",
+      "Delete törli",
+      "Ctrl + Z / Ctrl + Y",
+      "Ctrl + Z egy új megnyitás után",
+      "Ctrl + S",
+      "Ctrl + C",
+      "Esc",
+      "F1",
+      "Színmenü",
+      "Pipetta: kattintson",
+      "Kivágás: terület kijelölése"},
      {"Ctrl + Görgő"}},
 };
 
@@ -105,10 +143,10 @@ TEST(Guide, EveryToolWithItsKey) {
     OverlayState state = guide_state(Language::English);
     state.pending_settings.keybindings.keys[11] = U'7'; // the picker's
     const std::vector<DrawCall> calls = drawn_texts(state);
-    for (size_t i = 0; i < KEYBINDING_TOOLS.size(); ++i) {
+    for (size_t i = 0; i < KEYBINDING_ACTIONS.size(); ++i) {
         std::string key;
         append_utf8(key, state.pending_settings.keybindings.keys[i]);
-        const std::string name = std::string(tool_name(KEYBINDING_TOOLS[i], Language::English));
+        const std::string name = std::string(action_name(KEYBINDING_ACTIONS[i], Language::English));
         bool found = false;
         for (size_t k = 0; k + 1 < calls.size(); ++k) {
             found = found || (calls[k].text == key && calls[k + 1].text.rfind(name + ": ", 0) == 0);

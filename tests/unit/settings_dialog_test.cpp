@@ -49,13 +49,13 @@ protected:
     void click(Point p) { dialog_click(state, p); }
     void click(const Rect& r) { click(middle(r)); }
     void key(uint32_t code) { on_key_down(state, code, false, Modifiers{}, TimePoint{}); }
-    KeyRow row_of(ToolKind tool) const {
+    KeyRow row_of(KeyAction action) const {
         for (const KeyRow& row : controls().keys) {
-            if (row.tool == tool) {
+            if (row.action == action) {
                 return row;
             }
         }
-        ADD_FAILURE() << "no row for tool " << int(static_cast<uint8_t>(tool));
+        ADD_FAILURE() << "no row for that action";
         return {};
     }
     std::string toast() const { return state.toast_text.value_or(""); }
@@ -413,14 +413,14 @@ TEST_F(DialogInput, EveryKeyRowCapturesItsOwnToolAndAnotherRowMovesTheCapture) {
     for (const KeyRow& row : controls().keys) {
         // Both ends of the row count.
         click(Point{row.rect.left, row.rect.top});
-        EXPECT_EQ(state.capture_slot, row.tool);
+        EXPECT_EQ(state.capture_slot, row.action);
         click(Point{row.rect.right, row.rect.bottom});
-        EXPECT_EQ(state.capture_slot, row.tool);
+        EXPECT_EQ(state.capture_slot, row.action);
     }
     // The gap between two rows is no row.
     const Rect first = controls().keys[0].rect;
-    click(Point{first.left + 10, first.bottom + 3});
-    EXPECT_EQ(state.capture_slot, ToolKind::pipette);
+    click(Point{first.left + 10, first.bottom + 1});
+    EXPECT_EQ(state.capture_slot, PointerSwitch::cursor_highlight); // the last row's
     EXPECT_EQ(state.dialog, DialogKind::settings);
 }
 
@@ -467,6 +467,41 @@ TEST_F(DialogInput, DigitGoesToTheCapturedToolAndAFreeKeySwapsNothing) {
     expected.keys[11] = U'7';
     EXPECT_EQ(state.pending_settings.keybindings, expected);
     EXPECT_EQ(toast(), "'7' key assigned to: Picker");
+}
+
+// No key does two things: a key a switch holds, or a tool's key for a switch, is refused with
+// a message naming its holder, and the row waits on for another key.
+TEST_F(DialogInput, AKeyAnotherKindOfActionHoldsIsRefusedAndTheRowWaitsOn) {
+    open(DialogKind::settings);
+    state.pending_settings.language = Language::English;
+    click(controls().keys_tab);
+    click(row_of(PointerSwitch::spotlight).rect);
+    key('P');
+    EXPECT_EQ(state.pending_settings.keybindings, KeyBindings{});
+    EXPECT_EQ(toast(), "'P' is already taken by: Pen");
+    EXPECT_EQ(state.capture_slot, PointerSwitch::spotlight);
+    key('G');
+    EXPECT_EQ(key_for(state.pending_settings.keybindings, PointerSwitch::spotlight), U'G');
+    EXPECT_EQ(toast(), "'G' key assigned to: Spotlight");
+    EXPECT_EQ(state.capture_slot, std::nullopt);
+
+    state.pending_settings.language = Language::Hungarian;
+    click(row_of(ToolKind::circle).rect);
+    key('O');
+    EXPECT_EQ(toast(), "'O' billentyű már foglalt: Kurzorkiemelés");
+    EXPECT_EQ(key_for_tool(state.pending_settings.keybindings, ToolKind::circle), U'C');
+    EXPECT_EQ(state.capture_slot, ToolKind::circle);
+}
+
+TEST_F(DialogInput, TheLaserIsAToolAndSwapsWithAnotherTool) {
+    open(DialogKind::settings);
+    state.pending_settings.language = Language::English;
+    click(controls().keys_tab);
+    click(row_of(ToolKind::laser).rect);
+    key('L');
+    EXPECT_EQ(key_for_tool(state.pending_settings.keybindings, ToolKind::laser), U'L');
+    EXPECT_EQ(key_for_tool(state.pending_settings.keybindings, ToolKind::line), U'K');
+    EXPECT_EQ(toast(), "'L' key assigned to: Laser pointer");
 }
 
 TEST_F(DialogInput, ItsOwnKeyAgainChangesNothingButEndsTheCapture) {
@@ -564,6 +599,7 @@ const std::string SAVED_TEXT = "{\n"
                                "  \"check_updates\": false,\n"
                                "  \"last_color\": [255, 59, 48],\n"
                                "  \"last_thickness\": 4.0,\n"
+                               "  \"spotlight_radius\": 160,\n"
                                "  \"keybindings\": {\n"
                                "    \"freehand\": \"P\",\n"
                                "    \"line\": \"L\",\n"
@@ -576,7 +612,10 @@ const std::string SAVED_TEXT = "{\n"
                                "    \"text\": \"T\",\n"
                                "    \"blur\": \"X\",\n"
                                "    \"snip\": \"S\",\n"
-                               "    \"pipette\": \"9\"\n"
+                               "    \"pipette\": \"9\",\n"
+                               "    \"laser\": \"K\",\n"
+                               "    \"spotlight\": \"F\",\n"
+                               "    \"cursor_highlight\": \"O\"\n"
                                "  }\n"
                                "}\n";
 

@@ -1,4 +1,5 @@
 #include "base/utf8.h"
+#include "case_name.h"
 #include "fakes/fake_autostart.h"
 #include "fakes/fake_files.h"
 #include "settings/settings.h"
@@ -83,8 +84,8 @@ TEST_P(ParseSettings, ReadsEachFieldOnItsOwn) {
 }
 
 void set_key(SettingsRecord& r, ToolKind tool, char32_t key) {
-    for (size_t i = 0; i < KEYBINDING_TOOLS.size(); ++i) {
-        if (KEYBINDING_TOOLS[i] == tool) {
+    for (size_t i = 0; i < KEYBINDING_ACTIONS.size(); ++i) {
+        if (KEYBINDING_ACTIONS[i] == tool) {
             r.keybindings.keys[i] = key;
         }
     }
@@ -141,7 +142,42 @@ const ParseCase PARSE_CASES[] = {
     {"key_first_character_only", R"({"keybindings": {"pipette": "zy"}})", false,
      [](SettingsRecord& r) { set_key(r, ToolKind::pipette, U'Z'); }},
     {"key_found_outside_its_object", R"({"line": "k"})", false,
-     [](SettingsRecord& r) { set_key(r, ToolKind::line, U'K'); }},
+     [](SettingsRecord& r) {
+         set_key(r, ToolKind::line, U'K');
+         set_key(r, ToolKind::laser, NO_KEY); // the older file's K stays the line's
+     }},
+    {"radius_on_a_step", R"({"spotlight_radius": 300})", false,
+     [](SettingsRecord& r) { r.spotlight_radius = 300.0f; }},
+    {"radius_to_the_nearest_step", R"({"spotlight_radius": 171})", false,
+     [](SettingsRecord& r) { r.spotlight_radius = 180.0f; }},
+    {"radius_below_the_range", R"({"spotlight_radius": 5})", false,
+     [](SettingsRecord& r) { r.spotlight_radius = 40.0f; }},
+    {"radius_above_the_range", R"({"spotlight_radius": 5000.5})", false,
+     [](SettingsRecord& r) { r.spotlight_radius = 800.0f; }},
+    {"radius_negative", R"({"spotlight_radius": -160})", false,
+     [](SettingsRecord& r) { r.spotlight_radius = 40.0f; }},
+    {"radius_word", R"({"spotlight_radius": "wide"})", false, [](SettingsRecord&) {}},
+    {"older_file_gives_its_keys_first", R"({"keybindings": {"freehand": "F", "blur": "k"}})", false,
+     [](SettingsRecord& r) {
+         set_key(r, ToolKind::freehand, U'F');
+         set_key(r, ToolKind::blur, U'K');
+         set_key(r, ToolKind::laser, NO_KEY);
+         r.keybindings.keys[13] = NO_KEY; // the spotlight's F is the pen's
+     }},
+    {"newer_action_keys_read", R"({"keybindings": {"laser": "j", "cursor_highlight": "7"}})", false,
+     [](SettingsRecord& r) {
+         set_key(r, ToolKind::laser, U'J');
+         r.keybindings.keys[14] = U'7';
+     }},
+    {"a_newer_file_is_read_the_old_way",
+     R"({"language": "en", "spotlight_radius": 220, "pointer_trail_ms": 900,
+         "keybindings": {"freehand": "q", "highlighter": "H"}, "future": {"a": [1, 2]}})",
+     false,
+     [](SettingsRecord& r) {
+         r.language = Language::English;
+         r.spotlight_radius = 220.0f;
+         set_key(r, ToolKind::freehand, U'Q');
+     }},
     {"blank_before_colon_follows_registry", R"({"autostart" : false})", true,
      [](SettingsRecord&) {}},
     {"autostart_false_over_registry", R"({"autostart": false})", true,
@@ -165,6 +201,7 @@ const char DEFAULT_TEXT[] = "{\n"
                             "  \"check_updates\": true,\n"
                             "  \"last_color\": [255, 59, 48],\n"
                             "  \"last_thickness\": 4.0,\n"
+                            "  \"spotlight_radius\": 160,\n"
                             "  \"keybindings\": {\n"
                             "    \"freehand\": \"P\",\n"
                             "    \"line\": \"L\",\n"
@@ -177,9 +214,55 @@ const char DEFAULT_TEXT[] = "{\n"
                             "    \"text\": \"T\",\n"
                             "    \"blur\": \"X\",\n"
                             "    \"snip\": \"S\",\n"
-                            "    \"pipette\": \"I\"\n"
+                            "    \"pipette\": \"I\",\n"
+                            "    \"laser\": \"K\",\n"
+                            "    \"spotlight\": \"F\",\n"
+                            "    \"cursor_highlight\": \"O\"\n"
                             "  }\n"
                             "}\n";
+
+// A file written before the laser, the spotlight and the cursor highlight existed reads as
+// the defaults: K, F, O and a radius of 160.
+TEST(SettingsText, AnOlderFileLoadsWithTheNewDefaults) {
+    const std::string older = "{\n"
+                              "  \"language\": \"hu\",\n"
+                              "  \"global_hotkey\": \"Ctrl+2\",\n"
+                              "  \"autostart\": false,\n"
+                              "  \"check_updates\": true,\n"
+                              "  \"last_color\": [255, 59, 48],\n"
+                              "  \"last_thickness\": 4.0,\n"
+                              "  \"keybindings\": {\n"
+                              "    \"freehand\": \"P\",\n"
+                              "    \"pipette\": \"I\"\n"
+                              "  }\n"
+                              "}\n";
+    const SettingsRecord read = parse_settings(older, false);
+    EXPECT_EQ(read, SettingsRecord{});
+    EXPECT_EQ(key_for_tool(read.keybindings, ToolKind::laser), U'K');
+    EXPECT_EQ(key_for(read.keybindings, PointerSwitch::spotlight), U'F');
+    EXPECT_EQ(key_for(read.keybindings, PointerSwitch::cursor_highlight), U'O');
+    EXPECT_FLOAT_EQ(read.spotlight_radius, 160.0f);
+}
+
+TEST(SettingsText, NewKeysAndTheRadiusRoundTrip) {
+    SettingsRecord r;
+    r.spotlight_radius = 640.0f;
+    assign_key(r.keybindings, ToolKind::laser, U'j');
+    assign_key(r.keybindings, PointerSwitch::spotlight, U'5');
+    assign_key(r.keybindings, PointerSwitch::cursor_highlight, U'Q');
+    const std::string text = format_settings(r);
+    EXPECT_NE(text.find("  \"spotlight_radius\": 640,\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("    \"spotlight\": \"5\",\n"), std::string::npos) << text;
+    EXPECT_EQ(parse_settings(text, false), r);
+
+    // An action without a key is written empty, and stays without one.
+    SettingsRecord keyless = parse_settings(R"({"keybindings": {"arrow": "O"}})", false);
+    ASSERT_EQ(key_for(keyless.keybindings, PointerSwitch::cursor_highlight), NO_KEY);
+    const std::string keyless_text = format_settings(keyless);
+    EXPECT_NE(keyless_text.find("    \"cursor_highlight\": \"\"\n"), std::string::npos)
+        << keyless_text;
+    EXPECT_EQ(parse_settings(keyless_text, false), keyless);
+}
 
 TEST(SettingsText, DefaultsByteForByte) {
     EXPECT_EQ(format_settings(SettingsRecord{}), DEFAULT_TEXT);
@@ -480,15 +563,13 @@ TEST_P(FailedSave, KeepsTheOldFileAndTellsWhy) {
     EXPECT_EQ(notices(), Lines{"unsaved " + EXE_JSON + " en " + std::to_string(GetParam().error)});
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, FailedSave,
-                         ::testing::Values(FailedSaveCase{"disk_full_on_create",
-                                                          fake::FileSystem::Step::create, 112},
-                                           FailedSaveCase{"disk_full_on_write",
-                                                          fake::FileSystem::Step::write, 112},
-                                           FailedSaveCase{"flush", fake::FileSystem::Step::flush, 112},
-                                           FailedSaveCase{"held_by_another_program",
-                                                          fake::FileSystem::Step::move, 32}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FailedSave,
+    ::testing::Values(FailedSaveCase{"disk_full_on_create", fake::FileSystem::Step::create, 112},
+                      FailedSaveCase{"disk_full_on_write", fake::FileSystem::Step::write, 112},
+                      FailedSaveCase{"flush", fake::FileSystem::Step::flush, 112},
+                      FailedSaveCase{"held_by_another_program", fake::FileSystem::Step::move, 32}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Settings, EmptyFileIsValidTextAndGivesDefaults) {
     auto& fs = fake::files();
@@ -645,6 +726,64 @@ TEST(KeyBindingsTable, AssignSwapsWithTheHolder) {
     assign_key(lower, ToolKind::pipette, U'a');
     EXPECT_EQ(key_for_tool(lower, ToolKind::pipette), U'A');
     EXPECT_EQ(key_for_tool(lower, ToolKind::arrow), U'I');
+}
+
+struct RefusalCase {
+    const char* name;
+    KeyAction action;
+    char32_t key;
+    bool assigned;
+    std::optional<KeyAction> holder;
+};
+
+class KeyRefusal : public ::testing::TestWithParam<RefusalCase> {};
+
+// Tools swap among themselves; a switch never gives or takes a key by a swap.
+TEST_P(KeyRefusal, NoKeyEverDoesTwoThings) {
+    const RefusalCase& c = GetParam();
+    KeyBindings b;
+    const KeyAssignment result = assign_key(b, c.action, c.key);
+    EXPECT_EQ(result.assigned, c.assigned);
+    EXPECT_EQ(result.taken_by, c.holder);
+    if (!c.assigned) {
+        EXPECT_EQ(b, KeyBindings{}) << "a refusal changes nothing";
+    } else {
+        EXPECT_EQ(action_for_key(b, c.key), c.action);
+    }
+    // Whatever happened, every key is bound once.
+    for (size_t i = 0; i < b.keys.size(); ++i) {
+        for (size_t j = i + 1; j < b.keys.size(); ++j) {
+            EXPECT_NE(b.keys[i], b.keys[j]) << i << " and " << j;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, KeyRefusal,
+    ::testing::Values(
+        RefusalCase{"tool_takes_a_switch_key", ToolKind::freehand, U'F', false,
+                    PointerSwitch::spotlight},
+        RefusalCase{"switch_takes_a_tool_key", PointerSwitch::cursor_highlight, U'p', false,
+                    ToolKind::freehand},
+        RefusalCase{"switch_takes_the_other_switch_key", PointerSwitch::spotlight, U'O', false,
+                    PointerSwitch::cursor_highlight},
+        RefusalCase{"laser_swaps_with_a_tool", ToolKind::laser, U'L', true, std::nullopt},
+        RefusalCase{"switch_takes_a_free_key", PointerSwitch::spotlight, U'G', true, std::nullopt},
+        RefusalCase{"its_own_key", PointerSwitch::spotlight, U'f', true, std::nullopt}),
+    test::CaseName{});
+
+TEST(KeyBindingsTable, ASwitchKeyIsNoToolKeyAndAnUnboundActionMatchesNothing) {
+    KeyBindings b;
+    EXPECT_EQ(tool_for_key(b, U'f'), std::nullopt);
+    EXPECT_EQ(action_for_key(b, U'f'), KeyAction{PointerSwitch::spotlight});
+    EXPECT_EQ(tool_for_key(b, U'k'), ToolKind::laser);
+    b.keys[12] = NO_KEY;
+    EXPECT_EQ(action_for_key(b, NO_KEY), std::nullopt);
+    // A tool without a key cannot swap: it has none to give back.
+    const KeyAssignment swap = assign_key(b, ToolKind::laser, U'L');
+    EXPECT_FALSE(swap.assigned);
+    EXPECT_EQ(swap.taken_by, KeyAction{ToolKind::line});
+    EXPECT_EQ(key_for_tool(b, ToolKind::line), U'L');
 }
 
 TEST(KeyBindingsTable, AssignOwnKeyOrFreeKey) {

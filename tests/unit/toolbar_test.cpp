@@ -76,32 +76,35 @@ TEST_P(Layout, PlacesEveryItemAndDivider) {
 
 INSTANTIATE_TEST_SUITE_P(
     Tools, Layout,
-    ::testing::Values(
-        LayoutCase{"pen",
-                   ToolKind::freehand,
-                   {{12, 10, 28},   {13, 32, 68},   {0, 81, 165},    {1, 169, 205},
-                    {2, 209, 245},  {3, 249, 285},  {4, 289, 325},   {5, 329, 365},
-                    {6, 369, 405},  {7, 409, 445},  {8, 449, 485},   {9, 489, 525},
-                    {15, 538, 616}, {16, 629, 665}, {17, 669, 705},  {18, 709, 745},
-                    {19, 749, 837}, {20, 850, 946}, {21, 950, 1098}, {22, 1111, 1147}},
-                   {74, 531, 622, 843, 1104}},
-        LayoutCase{"numbered",
-                   ToolKind::badge,
-                   {{12, 10, 28},   {13, 32, 68},   {0, 81, 117},    {1, 121, 157},
-                    {2, 161, 197},  {3, 201, 237},  {4, 241, 277},   {5, 281, 317},
-                    {6, 321, 433},  {7, 437, 473},  {8, 477, 513},   {9, 517, 553},
-                    {15, 566, 644}, {16, 657, 693}, {17, 697, 733},  {18, 737, 773},
-                    {19, 777, 865}, {20, 878, 974}, {21, 978, 1126}, {22, 1139, 1175}},
-                   {74, 559, 650, 871, 1132}},
-        // Snip and the picker have no tool button: every tool button stays narrow.
-        LayoutCase{"snip",
-                   ToolKind::snip,
-                   {{12, 10, 28},   {13, 32, 68},   {0, 81, 117},    {1, 121, 157},
-                    {2, 161, 197},  {3, 201, 237},  {4, 241, 277},   {5, 281, 317},
-                    {6, 321, 357},  {7, 361, 397},  {8, 401, 437},   {9, 441, 477},
-                    {15, 490, 568}, {16, 581, 617}, {17, 621, 657},  {18, 661, 697},
-                    {19, 701, 789}, {20, 802, 898}, {21, 902, 1050}, {22, 1063, 1099}},
-                   {74, 483, 574, 795, 1056}}),
+    ::testing::Values(LayoutCase{"pen",
+                                 ToolKind::freehand,
+                                 {{12, 10, 28},    {13, 32, 68},   {0, 81, 165},   {1, 169, 205},
+                                  {2, 209, 245},   {3, 249, 285},  {4, 289, 325},  {5, 329, 365},
+                                  {6, 369, 405},   {7, 409, 445},  {8, 449, 485},  {9, 489, 525},
+                                  {15, 538, 616},  {23, 620, 656}, {16, 669, 705}, {17, 709, 745},
+                                  {18, 749, 785},  {19, 789, 877}, {20, 890, 986}, {21, 990, 1138},
+                                  {22, 1151, 1187}},
+                                 {74, 531, 662, 883, 1144}},
+                      LayoutCase{"numbered",
+                                 ToolKind::badge,
+                                 {{12, 10, 28},    {13, 32, 68},     {0, 81, 117},
+                                  {1, 121, 157},   {2, 161, 197},    {3, 201, 237},
+                                  {4, 241, 277},   {5, 281, 317},    {6, 321, 433},
+                                  {7, 437, 473},   {8, 477, 513},    {9, 517, 553},
+                                  {15, 566, 644},  {23, 648, 684},   {16, 697, 733},
+                                  {17, 737, 773},  {18, 777, 813},   {19, 817, 905},
+                                  {20, 918, 1014}, {21, 1018, 1166}, {22, 1179, 1215}},
+                                 {74, 559, 690, 911, 1172}},
+                      // Snip and the picker have no tool button: every tool button stays narrow.
+                      LayoutCase{"snip",
+                                 ToolKind::snip,
+                                 {{12, 10, 28},    {13, 32, 68},   {0, 81, 117},   {1, 121, 157},
+                                  {2, 161, 197},   {3, 201, 237},  {4, 241, 277},  {5, 281, 317},
+                                  {6, 321, 357},   {7, 361, 397},  {8, 401, 437},  {9, 441, 477},
+                                  {15, 490, 568},  {23, 572, 608}, {16, 621, 657}, {17, 661, 697},
+                                  {18, 701, 737},  {19, 741, 829}, {20, 842, 938}, {21, 942, 1090},
+                                  {22, 1103, 1139}},
+                                 {74, 483, 614, 835, 1096}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Layout, WidensEachToolToHoldItsLabel) {
@@ -121,7 +124,7 @@ TEST(Layout, WidensEachToolToHoldItsLabel) {
             }
         }
         // The toolbar grows by exactly what the current button gains.
-        EXPECT_FLOAT_EQ(layout.items.back().right, 1147.0f - 84.0f + width);
+        EXPECT_FLOAT_EQ(layout.items.back().right, 1187.0f - 84.0f + width);
     }
 }
 
@@ -130,7 +133,7 @@ TEST(Layout, FollowsAnyPositionAndHeight) {
     ui.toolbar_height = 60.0f;
     const ToolbarLayout layout = build_toolbar_layout(ui);
     EXPECT_FLOAT_EQ(layout.items.front().left, -490.5f);
-    EXPECT_FLOAT_EQ(layout.items.back().right, -500.5f + 1147.0f);
+    EXPECT_FLOAT_EQ(layout.items.back().right, -500.5f + 1187.0f);
     for (const ToolbarItem& item : layout.items) {
         EXPECT_FLOAT_EQ(item.top, -14.0f);
         EXPECT_FLOAT_EQ(item.bottom, 34.0f);
@@ -143,17 +146,17 @@ TEST(DrawToolbar, StoresTheMeasuredWidthForTheNextShow) {
     UiState ui = toolbar_at(40, 30);
     EXPECT_FLOAT_EQ(ui.toolbar_width, 1110.0f);
     drawn(ui);
-    EXPECT_FLOAT_EQ(ui.toolbar_width, 1157.0f);
+    EXPECT_FLOAT_EQ(ui.toolbar_width, 1197.0f);
     ui.tool = ToolKind::badge;
     drawn(ui);
-    EXPECT_FLOAT_EQ(ui.toolbar_width, 1185.0f);
+    EXPECT_FLOAT_EQ(ui.toolbar_width, 1225.0f);
 }
 
 TEST(DrawToolbar, BodyWithShadowsThenTheFiveDividers) {
     UiState ui = toolbar_at(40, 30);
     const std::vector<DrawCall> calls = drawn(ui);
     ASSERT_GE(calls.size(), 9u);
-    const float w = 1157.0f;
+    const float w = 1197.0f;
     const struct {
         CallKind kind;
         Rect rect;
@@ -172,7 +175,7 @@ TEST(DrawToolbar, BodyWithShadowsThenTheFiveDividers) {
         EXPECT_FLOAT_EQ(calls[i].radius_x, 24.0f);
     }
     EXPECT_FLOAT_EQ(calls[3].width, 1.0f);
-    const std::vector<float> dividers = {74, 531, 622, 843, 1104};
+    const std::vector<float> dividers = {74, 531, 662, 883, 1144};
     for (size_t i = 0; i < dividers.size(); ++i) {
         const DrawCall& line = calls[4 + i];
         SCOPED_TRACE(i);
@@ -362,13 +365,13 @@ TEST_P(ColourButton, ShowsTheColourAtItsOpacityAndTheWidth) {
     EXPECT_TRUE(near(label->colour, ColourF{0.85f, 0.87f, 0.90f, 1.0f}));
 }
 
-INSTANTIATE_TEST_SUITE_P(Widths, ColourButton,
-                         ::testing::Values(ColourButtonCase{"width_4_opaque", 4.0f, 1.0f, "4px ▾"},
-                                           ColourButtonCase{"width_32_half", 32.0f, 0.5f, "32px ▾"},
-                                           ColourButtonCase{"width_1_quarter", 1.0f, 0.25f, "1px ▾"},
-                                           ColourButtonCase{"half_width_rounds_up", 12.5f, 0.75f,
-                                                            "13px ▾"}),
-                         test::CaseName{});
+INSTANTIATE_TEST_SUITE_P(
+    Widths, ColourButton,
+    ::testing::Values(ColourButtonCase{"width_4_opaque", 4.0f, 1.0f, "4px ▾"},
+                      ColourButtonCase{"width_32_half", 32.0f, 0.5f, "32px ▾"},
+                      ColourButtonCase{"width_1_quarter", 1.0f, 0.25f, "1px ▾"},
+                      ColourButtonCase{"half_width_rounds_up", 12.5f, 0.75f, "13px ▾"}),
+    test::CaseName{});
 
 TEST(DrawToolbar, ButtonLabelsInBothLanguages) {
     for (const auto& [language, canvas, snip, display] :
@@ -466,10 +469,10 @@ INSTANTIATE_TEST_SUITE_P(
         HitCase{"logo", {150, 54}, UiHitKind::button, ToolbarButton::main_menu},
         HitCase{"colour", {677, 54}, UiHitKind::button, ToolbarButton::colour},
         HitCase{"display", {1100, 40}, UiHitKind::button, ToolbarButton::display},
-        HitCase{"close", {1229, 54}, UiHitKind::button, ToolbarButton::close},
-        HitCase{"past_the_close_button", {1252, 54}, UiHitKind::ui_background, {}},
-        HitCase{"right_end", {1257, 78}, UiHitKind::ui_background, {}},
-        HitCase{"just_past_the_end", {1257.5f, 54}, UiHitKind::canvas, {}},
+        HitCase{"close", {1269, 54}, UiHitKind::button, ToolbarButton::close},
+        HitCase{"past_the_close_button", {1292, 54}, UiHitKind::ui_background, {}},
+        HitCase{"right_end", {1297, 78}, UiHitKind::ui_background, {}},
+        HitCase{"just_past_the_end", {1297.5f, 54}, UiHitKind::canvas, {}},
         HitCase{"below", {223, 79}, UiHitKind::canvas, {}},
         HitCase{"left_of_it", {99, 54}, UiHitKind::canvas, {}}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -477,7 +480,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(HitTest, ANewToolWidensTheToolbarAtTheNextPaint) {
     UiState ui = toolbar_at(100, 30);
     drawn(ui);
-    const Point past_old_end{100 + 1170, 54};
+    const Point past_old_end{100 + 1210, 54};
     EXPECT_EQ(hit_test_ui(ui, past_old_end).kind, UiHitKind::canvas);
     ui.tool = ToolKind::badge;
     drawn(ui);
@@ -585,9 +588,9 @@ TEST(PointerOverUi, TheToolbarRectangleAndTheOpenPanel) {
     UiState ui = toolbar_at(100, 30);
     drawn(ui);
     EXPECT_TRUE(pointer_over_ui(ui, Point{100, 30}));
-    EXPECT_TRUE(pointer_over_ui(ui, Point{1257, 78}));
+    EXPECT_TRUE(pointer_over_ui(ui, Point{1297, 78}));
     EXPECT_TRUE(pointer_over_ui(ui, Point{267, 54})); // between buttons
-    EXPECT_FALSE(pointer_over_ui(ui, Point{1258, 78}));
+    EXPECT_FALSE(pointer_over_ui(ui, Point{1298, 78}));
     EXPECT_FALSE(pointer_over_ui(ui, Point{300, 200}));
     ui.open_menu = MenuKind::colour;
     const Rect panel = *open_menu_panel(ui);
