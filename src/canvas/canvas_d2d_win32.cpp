@@ -71,8 +71,8 @@ Geometry build_geometry(RenderContext& context, const Path& path) {
         return geometry;
     }
     for (const PathFigure& figure : path.figures) {
-        sink.handle->BeginFigure(point(figure.start),
-                          figure.filled ? D2D1_FIGURE_BEGIN_FILLED : D2D1_FIGURE_BEGIN_HOLLOW);
+        sink.handle->BeginFigure(point(figure.start), figure.filled ? D2D1_FIGURE_BEGIN_FILLED
+                                                                    : D2D1_FIGURE_BEGIN_HOLLOW);
         for (const PathSegment& s : figure.segments) {
             switch (s.kind) {
             case SegmentKind::line:
@@ -83,8 +83,7 @@ Geometry build_geometry(RenderContext& context, const Path& path) {
                     D2D1::QuadraticBezierSegment(point(s.p1), point(s.p2)));
                 break;
             case SegmentKind::cubic:
-                sink.handle->AddBezier(
-                    D2D1::BezierSegment(point(s.p1), point(s.p2), point(s.p3)));
+                sink.handle->AddBezier(D2D1::BezierSegment(point(s.p1), point(s.p2), point(s.p3)));
                 break;
             }
         }
@@ -232,12 +231,11 @@ void draw_quadratic_curve(RenderContext& context, Point start, Point control, Po
 void draw_bitmap(RenderContext& context, BitmapHandle bitmap, const Rect& destination,
                  float opacity, const Rect& source, Sampling sampling) {
     const D2D1_RECT_F from = rect_f(source);
-    context.render_target->DrawBitmap(bitmap ? bitmap->bitmap.handle : nullptr, rect_f(destination),
-                                      opacity,
-                                      sampling == Sampling::nearest
-                                          ? D2D1_BITMAP_INTERPOLATION_MODE_NEAREST_NEIGHBOR
-                                          : D2D1_BITMAP_INTERPOLATION_MODE_LINEAR,
-                                      &from);
+    context.render_target->DrawBitmap(
+        bitmap ? bitmap->bitmap.handle : nullptr, rect_f(destination), opacity,
+        sampling == Sampling::nearest ? D2D1_BITMAP_INTERPOLATION_MODE_NEAREST_NEIGHBOR
+                                      : D2D1_BITMAP_INTERPOLATION_MODE_LINEAR,
+        &from);
 }
 
 void set_transform(RenderContext& context, float scale, Point offset) {
@@ -285,6 +283,18 @@ BitmapHandle create_bitmap(RenderContext& context, const PixelBuffer& pixels, ui
         return nullptr;
     }
     return new (std::nothrow) DeviceBitmap{std::move(bitmap)};
+}
+
+bool copy_into_bitmap(BitmapHandle bitmap, const PixelBuffer& pixels, uint32_t width,
+                      uint32_t height) {
+    if (!bitmap || pixels.size() != size_t{width} * height * 4) {
+        return false;
+    }
+    const D2D1_SIZE_U size = bitmap->bitmap.handle->GetPixelSize();
+    if (size.width != width || size.height != height) {
+        return false;
+    }
+    return SUCCEEDED(bitmap->bitmap.handle->CopyFromMemory(nullptr, pixels.data(), width * 4));
 }
 
 void release_bitmap(BitmapHandle bitmap) {
