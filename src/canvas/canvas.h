@@ -109,8 +109,18 @@ void draw_text(RenderContext& context, std::string_view text, float left, float 
 // width x height x 4 bytes.
 BitmapHandle create_bitmap(RenderContext& context, const PixelBuffer& pixels, uint32_t width,
                            uint32_t height);
+// Writes pixels over a bitmap of exactly width x height in place, which costs the device no
+// new texture; false when the bitmap is none or of another size, or the copy failed (the
+// caller then makes a new one). The caller guarantees that pixels holds width x height x 4
+// bytes.
+bool copy_into_bitmap(BitmapHandle bitmap, const PixelBuffer& pixels, uint32_t width,
+                      uint32_t height);
 // Gives a bitmap back; none is nothing to do.
 void release_bitmap(BitmapHandle bitmap);
+
+// The blurred capture's bitmap, made now from the pixels it is pending on (portable, in
+// capture_bitmaps.cpp). None when it could not be made.
+BitmapHandle blurred_bitmap(RenderContext& context);
 
 // Follows a new overlay size; a failure is ignored.
 void resize_target(RenderContext& context, uint32_t width, uint32_t height);

@@ -351,6 +351,18 @@ BitmapHandle create_bitmap(RenderContext& context, const PixelBuffer& pixels, ui
     return new (std::nothrow) DeviceBitmap{std::move(bitmap)};
 }
 
+bool copy_into_bitmap(BitmapHandle bitmap, const PixelBuffer& pixels, uint32_t width,
+                      uint32_t height) {
+    if (!bitmap || pixels.size() != size_t{width} * height * 4) {
+        return false;
+    }
+    const D2D1_SIZE_U size = bitmap->bitmap.handle->GetPixelSize();
+    if (size.width != width || size.height != height) {
+        return false;
+    }
+    return SUCCEEDED(bitmap->bitmap.handle->CopyFromMemory(nullptr, pixels.data(), width * 4));
+}
+
 void release_bitmap(BitmapHandle bitmap) {
     delete bitmap;
 }

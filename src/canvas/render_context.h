@@ -4,6 +4,7 @@
 #include "base/handles.h"
 
 #include <cstdint>
+#include <vector>
 
 struct ID2D1Factory;
 struct IDWriteFactory;
@@ -31,6 +32,12 @@ struct RenderContext {
     ID2D1StrokeStyle* round_stroke = nullptr;
     BitmapHandle screen_bitmap = nullptr;  // the frozen screen
     BitmapHandle blurred_bitmap = nullptr; // its blurred copy
+    // The pixels the blurred bitmap is still to be made from, when it is: the first frame
+    // that draws it makes it (blurred_bitmap in canvas.h), so a show whose frames never draw
+    // it does not pay for its upload. Set again at every frame, as the pixels' owner may move.
+    const std::vector<uint8_t>* blurred_pending = nullptr;
+    uint32_t blurred_width = 0;
+    uint32_t blurred_height = 0;
     uint32_t target_width = 0;
     uint32_t target_height = 0;
 };

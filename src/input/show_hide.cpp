@@ -80,7 +80,7 @@ void show_overlay(OverlayState* state) {
 
     // Bitmaps first, then the window move; the render target follows the new size after it.
     if (s.render.d2d_factory) {
-        refresh_capture_bitmaps(s);
+        update_capture_bitmaps(s);
     }
     place_window_topmost(s.hwnd, s.origin_x, s.origin_y, s.width, s.height);
     if (s.render.d2d_factory) {

@@ -44,7 +44,7 @@ void draw_mode(RenderContext& context, const OverlayState& state, const ViewZoom
         draw_capture(context, state, view, context.screen_bitmap, NO_SCREEN);
         break;
     case CanvasMode::blurred_screen:
-        draw_capture(context, state, view, context.blurred_bitmap, NO_BLURRED_SCREEN);
+        draw_capture(context, state, view, blurred_bitmap(context), NO_BLURRED_SCREEN);
         break;
     case CanvasMode::whiteboard:
         clear_canvas(context, WHITEBOARD);

@@ -153,6 +153,7 @@ bool make_device_resources(OverlayState& state) {
         return false;
     }
     // Each old bitmap is released before its successor is made.
+    context.blurred_pending = nullptr;
     drop_bitmap(context.screen_bitmap);
     context.screen_bitmap = bitmap_from(context, state.screen_pixels, state.width, state.height);
     drop_bitmap(context.blurred_bitmap);
@@ -161,6 +162,7 @@ bool make_device_resources(OverlayState& state) {
 }
 
 void discard_device_resources(RenderContext& context) {
+    context.blurred_pending = nullptr;
     drop_bitmap(context.screen_bitmap);
     drop_bitmap(context.blurred_bitmap);
     release_render_target(context);
@@ -174,6 +176,11 @@ bool render_frame(OverlayState& state) {
     // Without a target (lost, and not made again yet) every frame tries again.
     if (!context.render_target && !make_device_resources(state)) {
         return true;
+    }
+    if (context.blurred_pending) {
+        context.blurred_pending = &state.blurred_pixels;
+        context.blurred_width = state.width;
+        context.blurred_height = state.height;
     }
     begin_draw(context);
     // A capture for an export or the pipette always takes the unzoomed desktop.
@@ -208,15 +215,35 @@ void refresh_capture_bitmaps(OverlayState& state) {
     }
 }
 
+void update_capture_bitmaps(OverlayState& state) {
+    RenderContext& context = state.render;
+    if (!context.render_target) {
+        return; // they are made with the next target
+    }
+    const size_t size = size_t{state.width} * state.height * 4;
+    if (state.screen_pixels.size() != size ||
+        !copy_into_bitmap(context.screen_bitmap, state.screen_pixels, state.width, state.height)) {
+        drop_bitmap(context.screen_bitmap);
+        context.screen_bitmap =
+            bitmap_from(context, state.screen_pixels, state.width, state.height);
+    }
+    drop_bitmap(context.blurred_bitmap);
+    context.blurred_pending = &state.blurred_pixels;
+    context.blurred_width = state.width;
+    context.blurred_height = state.height;
+}
+
 void resize_render_target(OverlayState& state) {
     RenderContext& context = state.render;
     if (!context.d2d_factory) {
         return;
     }
+    // A resize to the same size would still have the device make its buffers again.
+    const bool same = context.target_width == state.width && context.target_height == state.height;
     context.target_width = state.width;
     context.target_height = state.height;
     // A target made again later is made at this size.
-    if (context.render_target) {
+    if (context.render_target && !same) {
         resize_target(context, state.width, state.height);
     }
 }

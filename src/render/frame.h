@@ -25,6 +25,11 @@ void discard_device_resources(RenderContext& context);
 // one (lost and not yet made again) they are made with it.
 void refresh_capture_bitmaps(OverlayState& state);
 
+// The show's way to the same: the screen bitmap is written over in place when it has the
+// capture's size, and the blurred one is made when a frame first draws it (a show that never
+// does pays nothing for it). Nothing without a target: both are made with it.
+void update_capture_bitmaps(OverlayState& state);
+
 // Makes the render target follow the overlay's size once the window has been moved.
 void resize_render_target(OverlayState& state);
 

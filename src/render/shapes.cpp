@@ -33,11 +33,12 @@ void draw_box_ellipse(RenderContext& context, Point a, Point b, ColourF colour, 
 }
 
 void draw_blur_region(RenderContext& context, Point a, Point b) {
-    if (!context.blurred_bitmap) {
+    const BitmapHandle blurred = blurred_bitmap(context);
+    if (!blurred) {
         return;
     }
     const Rect region = normalized_rect(a, b);
-    draw_bitmap(context, context.blurred_bitmap, region, 1.0f, region);
+    draw_bitmap(context, blurred, region, 1.0f, region);
 }
 
 // The arrow runs from the badge to its target and the badge is painted over its tail.

@@ -366,6 +366,27 @@ BitmapHandle create_bitmap(RenderContext& context, const PixelBuffer& pixels, ui
     return reinterpret_cast<BitmapHandle>(&b);
 }
 
+bool copy_into_bitmap(BitmapHandle bitmap, const PixelBuffer& pixels, uint32_t width,
+                      uint32_t height) {
+    for (fake::FakeBitmap& b : RECORDER.bitmaps) {
+        if (reinterpret_cast<void*>(&b) != reinterpret_cast<void*>(bitmap)) {
+            continue;
+        }
+        if (b.released || b.device != RECORDER.device) {
+            ++RECORDER.misuses;
+            return false;
+        }
+        if (RECORDER.fail_bitmaps || b.width != width || b.height != height ||
+            pixels.size() != size_t{width} * height * 4) {
+            return false;
+        }
+        b.pixels = pixels;
+        ++b.copies;
+        return true;
+    }
+    return false;
+}
+
 void release_bitmap(BitmapHandle bitmap) {
     if (!bitmap) {
         return;

@@ -70,6 +70,7 @@ struct FakeBitmap {
     PixelBuffer pixels;
     bool released = false;
     int device = 0; // the render target it was made on, counted from 1
+    int copies = 0; // pictures written over it in place after it was made
 };
 
 struct CanvasRecorder {

@@ -6,11 +6,14 @@
 //   displays      the system's list of displays alone
 //   own_work      the program's pass over the copied pixels alone (alpha bytes and blur),
 //                 on the same buffers: what the program adds to the copy
-//   bitmaps       the two Direct2D bitmaps made from the pixels
+//   bitmaps       the Direct2D bitmaps as a show refreshes them: the screen's written over in
+//                 place, the blurred one left for the first frame that draws it
+//   blurred_bitmap the blurred bitmap's making, paid by the first frame on the blurred board
 //   show          show_overlay from start to end, its own first frame included
 //   first_frame   show less capture and bitmaps: placing, showing and focusing the window
 //                 and drawing the first frame on it
 //   next_frame    one more frame on the shown window, for comparison
+#include "canvas/canvas.h"
 #include "canvas/render_context.h"
 #include "capture/blur.h"
 #include "capture/screen.h"
@@ -93,7 +96,7 @@ int run(const wchar_t* out_path) {
     show_overlay(&state); // sizes everything once, as the first show after start-up does
     hide(state);
 
-    std::vector<double> system_copy, displays, own_work, captures, bitmaps, shows, frames;
+    std::vector<double> system_copy, displays, own_work, captures, bitmaps, blurred, shows, frames;
     PixelBuffer pixels(size_t{state.width} * state.height * 4);
     size_t listed_count = 0;
     for (int i = 0; i < SHOWS; ++i) {
@@ -114,8 +117,12 @@ int run(const wchar_t* out_path) {
         captures.push_back(since(t));
 
         t = Clock::now();
-        refresh_capture_bitmaps(state);
+        update_capture_bitmaps(state);
         bitmaps.push_back(since(t));
+
+        t = Clock::now();
+        (void)blurred_bitmap(state.render);
+        blurred.push_back(since(t));
 
         t = Clock::now();
         show_overlay(&state);
@@ -136,10 +143,11 @@ int run(const wchar_t* out_path) {
     std::snprintf(line, sizeof(line),
                   "{\"width\": %u, \"height\": %u, \"system_copy\": %.2f, \"capture\": %.2f, "
                   "\"displays\": %.2f, \"own_work\": %.2f, \"bitmaps\": %.2f, \"show\": %.2f, "
-                  "\"first_frame\": %.2f, \"next_frame\": %.2f, \"display_count\": %zu}\n",
+                  "\"first_frame\": %.2f, \"next_frame\": %.2f, \"blurred_bitmap\": %.2f, "
+                  "\"display_count\": %zu}\n",
                   state.width, state.height, copy_ms, capture_ms, median(displays),
                   median(own_work), bitmaps_ms, show_ms, show_ms - capture_ms - bitmaps_ms,
-                  frame_ms, listed_count);
+                  frame_ms, median(blurred), listed_count);
     FILE* out = _wfopen(out_path, L"wb");
     if (!out) {
         return 3;
