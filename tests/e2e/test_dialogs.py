@@ -20,7 +20,7 @@ import unicodedata
 import pytest
 from PIL import ImageOps, ImageStat
 
-from harness import wait_until
+from harness import ARTEFACTS, wait_until
 from test_tray_and_hotkeys import (DEFAULT_SETTINGS_TEXT, RUN_KEY, open_tray_menu,
                                    menu_window, overlay_visible, press_hotkey, tray_tooltip,
                                    tray_window)
@@ -449,8 +449,16 @@ def test_f1_shows_the_guide_and_f1_again_closes_it(desktop, zeplar, language):
     wait_texts(desktop, "guide", GUIDE[language], f"guide-{language}",
                absent=long_lines(GUIDE[other]))
     desktop.key("F1")
-    wait_until(lambda: panel_pixels_match(desktop, before, box), SLOW, 1.0,
-               "the guide to close")
+    try:
+        wait_until(lambda: panel_pixels_match(desktop, before, box), SLOW, 1.0,
+                   "the guide to close")
+    except Exception:
+        # Keep both pictures and where they differ: the cause shows in them.
+        from PIL import ImageChops
+        after = desktop.screenshot(f"guide-close-after-{language}")
+        before.save(ARTEFACTS / f"guide-close-before-{language}.png")
+        changed = ImageChops.difference(before.crop(box), after.crop(box)).getbbox()
+        raise AssertionError(f"the panel's box still differs at {changed} (box {box})")
     assert overlay_visible(zeplar)
 
 
