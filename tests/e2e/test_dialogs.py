@@ -287,9 +287,10 @@ def dialog_lines(desktop, image, dialog):
                                           "ctrl2", "F8", "ctrlaltd", "winaltd", "prompt")]
         # The reset button's label may wrap onto two lines.
         lines += ocr_lines(desktop, image, c["reset"], joined=True)
-        # Each key row's tool name and key, which the page reads across both columns.
+        # Each key row's name and key, which the page reads across both columns; the name
+        # with a little of the row's left padding, which OCR needs before an accented capital.
         for x0, y0, x1, y1 in c["rows"].values():
-            controls += [(x0 + 36, y0, x0 + 228, y1), (x0 + 234, y0 + 3, x0 + 274, y0 + 27)]
+            controls += [(x0 + 30, y0 + 1, x0 + 228, y1 - 1), (x0 + 234, y0 + 2, x0 + 274, y1 - 2)]
     for box in controls:
         lines += ocr_lines(desktop, image, box, one_line=True)
     return lines

@@ -36,10 +36,19 @@ def undo_brightness(image):
     return max(max(image.getpixel((x, y))) for y in range(t, b) for x in range(l, r))
 
 
+SPOTS = [(x, 300) for x in range(220, 600, 20)] + [(600, y) for y in range(320, 461, 20)]
+
+
 def trail_points(shot):
     """How many of the points along the trail's path show the laser's red."""
-    spots = [(x, 300) for x in range(220, 600, 20)] + [(600, y) for y in range(320, 500, 20)]
-    return sum(1 for x, y in spots if near_colour(shot, x, y, RED, reach=3, tolerance=12))
+    return sum(1 for x, y in SPOTS if near_colour(shot, x, y, RED, reach=3, tolerance=12))
+
+
+def trail_gone(shot):
+    """Whether the path shows the frozen screen again, glow and all, a little around it too
+    (its end stays clear of the dot that follows the pointer)."""
+    return all(close_to(shot.getpixel((x + dx, y + dy)), BACKGROUND, 3)
+               for x, y in SPOTS for dx in (-8, 0, 8) for dy in (-8, 0, 8))
 
 
 def test_a_laser_drag_shows_a_red_trail_that_is_gone_3_s_after_release(overlay):
@@ -58,21 +67,25 @@ def test_a_laser_drag_shows_a_red_trail_that_is_gone_3_s_after_release(overlay):
                 desktop.xdotool("mousemove", x0 + (x1 - x0) * i // 20, y0 + (y1 - y0) * i // 20)
                 time.sleep(0.01)
         held = overlay.wait_for("the whole trail while the button is held",
-                                lambda shot: trail_points(shot) >= 25, timeout=10)
+                                lambda shot: trail_points(shot) >= 24, timeout=10)
         keep(held, "laser-held.png")
     finally:
         desktop.xdotool("mouseup", 1)
         released = time.monotonic()
-    # Gone within 3 s of the release (it stays whole 0.8 s, then fades over 0.7 s).
-    gone = overlay.wait_for("the trail to fade away", lambda shot: trail_points(shot) == 0,
-                            timeout=3.0)
+    # Whole for a moment after the release...
+    just_after = overlay.shot()
+    assert time.monotonic() - released > 0.8 or trail_points(just_after) >= 24
+    # ...and gone, glow and all, within 3 s of it (whole 0.8 s, then fading over 0.7 s).
+    gone = overlay.wait_for("the trail to fade away", trail_gone, timeout=3.0)
     gone_after = time.monotonic() - released
     keep(gone, "laser-gone.png")
     assert gone_after <= 3.0, f"the trail went only after {gone_after:.2f} s"
     assert gone_after >= 0.6, f"the trail went already after {gone_after:.2f} s"
-    # It drew nothing: the undo button is still grey, and stays so with nothing more to draw.
+    # It drew nothing: the undo button is still grey, and the path stays clear.
     time.sleep(0.5)
-    assert undo_brightness(overlay.shot()) < 140, "the laser left something to undo"
+    after = overlay.shot()
+    assert undo_brightness(after) < 140, "the laser left something to undo"
+    assert trail_gone(after)
 
     # The check itself tells: a line drawn now lights the undo button.
     overlay.key("l")
