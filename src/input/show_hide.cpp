@@ -11,10 +11,12 @@
 #include "overlay/window.h"
 #include "render/frame.h"
 #include "settings/settings.h"
+#include "ui/toolbar.h"
 #include "updater/pending_update.h"
 #include "updater/update_texts.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace zeplar {
 
@@ -61,13 +63,16 @@ Point toolbar_position(const std::vector<MonitorInfo>& monitors, int32_t origin_
                        uint32_t width, float toolbar_width, int32_t cursor_x, int32_t cursor_y) {
     const MonitorInfo* display = display_at(monitors, cursor_x, cursor_y);
     if (!display) {
-        return {std::max((static_cast<float>(width) - toolbar_width) * 0.5f, 20.0f), 30.0f};
+        return {std::max(std::floor((static_cast<float>(width) - toolbar_width) * 0.5f), 20.0f),
+                30.0f};
     }
+    // On whole pixels, so that its edges and texts stay sharp whatever width it measures.
     const MonitorInfo& m = *display;
     const float ml = static_cast<float>(m.left - origin_x);
     const float mt = static_cast<float>(m.top - origin_y);
-    return {std::max(ml + (static_cast<float>(m.width) - toolbar_width) * 0.5f, ml + 10.0f),
-            mt + 30.0f};
+    return {
+        std::max(ml + std::floor((static_cast<float>(m.width) - toolbar_width) * 0.5f), ml + 10.0f),
+        mt + 30.0f};
 }
 
 void show_overlay(OverlayState* state) {
@@ -95,11 +100,6 @@ void show_overlay(OverlayState* state) {
     const ScreenPoint cursor = cursor_position();
     s.mouse = {static_cast<float>(cursor.x - s.origin_x),
                static_cast<float>(cursor.y - s.origin_y)};
-    const Point toolbar = toolbar_position(s.monitors, s.origin_x, s.origin_y, s.width,
-                                           s.ui.toolbar_width, cursor.x, cursor.y);
-    s.ui.toolbar_x = toolbar.x;
-    s.ui.toolbar_y = toolbar.y;
-
     close_menu_and_dialog(s);
     // A show starts drawing: the snip or the picker of the last show does not come back.
     if (!makes_shapes(s.selected_tool)) {
@@ -109,6 +109,14 @@ void show_overlay(OverlayState* state) {
         s.ui.tool = s.selected_tool;
     }
     s.ui.language = current_settings().language;
+
+    // Placed by the width this tool's toolbar takes, not the first guess: before the first
+    // paint that guess is narrower than the toolbar, which would run past a display's edge.
+    s.ui.toolbar_width = measure_toolbar_width(s.ui);
+    const Point toolbar = toolbar_position(s.monitors, s.origin_x, s.origin_y, s.width,
+                                           s.ui.toolbar_width, cursor.x, cursor.y);
+    s.ui.toolbar_x = toolbar.x;
+    s.ui.toolbar_y = toolbar.y;
 
     if (const auto release = pending_update()) {
         show_toast(s, update_announcement(s.ui.language, release->tag_name));

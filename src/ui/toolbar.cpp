@@ -373,6 +373,10 @@ ToolbarLayout build_toolbar_layout(const UiState& ui) {
     return layout;
 }
 
+float measure_toolbar_width(const UiState& ui) {
+    return build_toolbar_layout(ui).items.back().right - ui.toolbar_x + END_PADDING;
+}
+
 std::optional<ToolbarItem> find_toolbar_item(const ToolbarLayout& layout, ToolbarButton id) {
     for (const ToolbarItem& item : layout.items) {
         if (item.id == id) {

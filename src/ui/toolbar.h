@@ -35,6 +35,9 @@ struct ToolbarLayout {
 // From toolbar_x, toolbar_y, toolbar_height and tool alone.
 ToolbarLayout build_toolbar_layout(const UiState& ui);
 
+// The width the toolbar takes with this tool: what a paint measures, known before one.
+float measure_toolbar_width(const UiState& ui);
+
 // The laid-out item with this id, if the toolbar has one.
 std::optional<ToolbarItem> find_toolbar_item(const ToolbarLayout& layout, ToolbarButton id);
 

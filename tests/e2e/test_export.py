@@ -23,10 +23,12 @@ from test_tray_and_hotkeys import (DEFAULT_SETTINGS_TEXT, differing_pixels, over
                                    press_hotkey, started)
 
 WIDTH, HEIGHT = 1280, 800
-# The toolbar's first place is centred, 30 px from the top; the display button and the
-# display menu's first row (PNG, PDF, Copy) follow from its layout.
-DISPLAY_BUTTON = (1109, 54)
-SNIP_BUTTON = (983, 54)
+# The toolbar is centred with its width (1197 px with the pen current), 30 px from the top;
+# the display button and the display menu's first row (PNG, PDF, Copy) follow from its
+# layout.
+TOOLBAR_X = (WIDTH - 1197) // 2  # on a whole pixel
+DISPLAY_BUTTON = (int(TOOLBAR_X + 1024), 54)
+SNIP_BUTTON = (int(TOOLBAR_X + 898), 54)
 DISPLAY_PNG, DISPLAY_PDF, DISPLAY_COPY = (965, 176), (1080, 176), (1195, 176)
 TOOLBAR_BAND = (0, 0, WIDTH, 100)
 # A pen stroke drawn on the canvas, and the rectangle that holds it.
@@ -475,7 +477,7 @@ def test_esc_in_the_dialog_closes_only_the_dialog(desktop, zeplar):
 
 
 # The rectangle's button with the pen selected (the toolbar's first place on this display).
-RECTANGLE_BUTTON = (312, 54)
+RECTANGLE_BUTTON = (int(TOOLBAR_X + 227), 54)
 
 
 def test_a_tooltip_names_the_button_and_stays_out_of_the_saved_picture(desktop, zeplar):
@@ -486,8 +488,18 @@ def test_a_tooltip_names_the_button_and_stays_out_of_the_saved_picture(desktop, 
     below = (x - 90, 84, x + 90, 106)  # under the toolbar and its shadow
 
     def read(shot):
-        crop = shot.crop(below).convert("L")
+        # Only what the tooltip covers: the frozen screen's own edges beside it are no text.
+        from PIL import ImageChops
+        changed = ImageChops.difference(before.crop(below), shot.crop(below)).getbbox()
+        if not changed:
+            return ""
+        # Inside its border, which would read as a bar.
+        left, top, right, bottom = changed
+        crop = shot.crop(below).crop((left + 3, top + 3, right - 3, bottom - 3)).convert("L")
         crop = crop.resize((crop.width * 4, crop.height * 4))
+        # A margin of the tooltip's own ground, as a page has round its text.
+        from PIL import ImageOps
+        crop = ImageOps.expand(crop, border=24, fill=crop.getpixel((0, 0)))
         path = desktop.root / "tip.png"
         crop.save(path)
         out = subprocess.run(["tesseract", str(path), "-", "-l", "hun+eng", "--psm", "7"],

@@ -2,8 +2,8 @@
 becomes a shape, the spotlight dims all but the pointer's circle and stays out of a saved
 picture, and the highlighted cursor puts its disc under the pointer.
 
-The toolbar of the first show starts at x 85 (centred with its first width, 1110 px); the undo
-button is then 669 to 705 px into it.
+The toolbar starts at x 41 (centred on a whole pixel with its width, 1197 px with the pen current); the undo
+button is 669 to 705 px into it.
 """
 
 import time
@@ -19,7 +19,8 @@ from test_export import (differing_pixels, focus_overlay, out_folder, show_overl
 
 pytestmark = pytest.mark.desktop(width=WIDTH, height=HEIGHT)
 
-UNDO_BOX = (85 + 669, 30 + 6, 85 + 705, 30 + 42)
+TOOLBAR_X = (WIDTH - 1197) // 2  # on a whole pixel
+UNDO_BOX = (int(TOOLBAR_X + 669), 30 + 6, int(TOOLBAR_X + 705), 30 + 42)
 TRAIL = [(200, 300), (600, 300), (600, 500)]
 
 

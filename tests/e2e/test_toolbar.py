@@ -2,9 +2,8 @@
 
 The overlay is shown with Ctrl+2 (Wine sees keys only while one of its windows has the X
 focus, so its tray window gets it first). Where things are follows from the toolbar's
-layout: on the first show the toolbar is centred with the width it starts with (1110 px), 30
-px below the top of the display; once painted, it knows its real width (1197 px with the pen
-current), and the next show centres it with that.
+layout: every show centres the toolbar, 30 px below the top of the display, with the width
+it takes (1197 px with the pen current), the first show as the next ones.
 """
 
 import time
@@ -16,8 +15,9 @@ from test_tray_and_hotkeys import focus_wine, overlay_visible
 
 WIDTH, HEIGHT = 1280, 800
 TOP = 30
-FIRST_X = (WIDTH - 1110) // 2  # 85
-SECOND_X = (WIDTH - 1197) / 2  # 41.5
+TOOLBAR_WIDTH = 1197  # with the pen current
+FIRST_X = (WIDTH - TOOLBAR_WIDTH) // 2  # 41, on a whole pixel
+SECOND_X = FIRST_X
 BODY = (23, 28, 38)  # the toolbar's body over the test screen's background
 PANEL = (28, 33, 43)  # a menu's body over it
 SCREEN = (40, 44, 52)  # the test screen between its stripes
@@ -145,10 +145,11 @@ def test_toolbar_is_drawn_where_the_show_places_it(desktop, zeplar):
     bar = start(desktop, zeplar)
     shot = desktop.screenshot("toolbar-first-show")
     x = FIRST_X
-    # The body spans from x to x + 1197 (its measured width) between y 30 and 78; on this
-    # display its last pixels lie past the right edge.
+    # The body spans from x to x + 1197 (its measured width) between y 30 and 78, whole
+    # inside the display already on the first show.
     for point in [(x + 30, 42), (x + 75, 70), (x + 1145, 54), (x + 1190, 54)]:
         assert near(shot.getpixel(point), BODY), point
+    assert shot.getpixel((1246, 54)) == SCREEN
     # Outside it, the frozen screen as it was (rows 9 to 15 lie between two stripes).
     for point in [(x - 8, 54), (x + 500, 90)]:
         assert shot.getpixel(point) == SCREEN, point
@@ -159,11 +160,11 @@ def test_toolbar_is_drawn_where_the_show_places_it(desktop, zeplar):
     # The colour button's dot: the last colour, red.
     assert near(shot.getpixel((x + 538 + 14, TOP + 24)), (255, 59, 48), 20)
 
-    # The next show centres the toolbar with the width the last paint measured.
+    # The next show places it alike.
     hide_with_escape(desktop, zeplar)
     show(desktop, zeplar, SECOND_X)
     again = desktop.screenshot("toolbar-second-show")
-    assert near(again.getpixel((46, 54)), BODY)  # left of where the first toolbar began
+    assert near(again.getpixel((46, 54)), BODY)
     assert again.getpixel((36, 54)) == SCREEN
     assert near(again.getpixel((1230, 54)), BODY)  # and it ends inside the display now
     assert again.getpixel((1246, 54)) == SCREEN

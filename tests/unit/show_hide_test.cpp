@@ -1,8 +1,12 @@
+#include "canvas/render_context.h"
 #include "capture/blur.h"
 #include "case_name.h"
 #include "input/show_hide.h"
+#include "ui/toolbar.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace zeplar {
 namespace {
@@ -54,6 +58,12 @@ INSTANTIATE_TEST_SUITE_P(
         PlacementCase{"no monitors", {}, 0, 0, 1920, 0, 0, 405, 30},
         PlacementCase{"no monitors, narrow", {}, 0, 0, 800, 0, 0, 20, 30}),
     test::CaseName());
+
+// A toolbar of odd width is not centred on a half pixel, which would blur its edges and texts.
+TEST(ToolbarPlacement, StandsOnAWholePixel) {
+    EXPECT_FLOAT_EQ(toolbar_position(TWO, 0, 0, 4480, 1197.0f, 5, 5).x, 361.0f);
+    EXPECT_FLOAT_EQ(toolbar_position({}, 0, 0, 1280, 1197.0f, 0, 0).x, 41.0f);
+}
 
 } // namespace
 } // namespace zeplar
@@ -151,7 +161,13 @@ TEST_F(ShowHide, ShowTakesAFreshCaptureAndStartsAnEmptyDrawing) {
     // The pointer at (-100, 500) is on the left display, which starts at the origin.
     EXPECT_FLOAT_EQ(s.mouse.x, 1180.0f);
     EXPECT_FLOAT_EQ(s.mouse.y, 500.0f);
-    EXPECT_FLOAT_EQ(s.ui.toolbar_x, (1280.0f - 1110.0f) * 0.5f);
+    // Centred on that display by the width a paint of it measures, whole inside it.
+    UiState painted = s.ui;
+    RenderContext context = create_render_context(nullptr, 3200, 1080);
+    draw_toolbar(painted, context);
+    EXPECT_FLOAT_EQ(s.ui.toolbar_width, painted.toolbar_width);
+    EXPECT_FLOAT_EQ(s.ui.toolbar_x, std::floor((1280.0f - painted.toolbar_width) * 0.5f));
+    EXPECT_LE(s.ui.toolbar_x + painted.toolbar_width, 1280.0f);
     EXPECT_FLOAT_EQ(s.ui.toolbar_y, 30.0f);
 
     // Kept across shows.
@@ -183,7 +199,8 @@ TEST_F(ShowHide, HideSavesColourAndWidthAndDropsTheDrawing) {
     EXPECT_FALSE(OVERLAY_VISIBLE.load());
     // The hue slider was being dragged: the mouse is given back before the window goes.
     EXPECT_EQ(fake::window_log().calls,
-              (std::vector<std::string>{"unregister_escape", "release_capture", "kill_timer 9996", "hide"}));
+              (std::vector<std::string>{"unregister_escape", "release_capture", "kill_timer 9996",
+                                        "hide"}));
     EXPECT_TRUE(s.history.shapes.empty()); // the committed text went with the rest
     EXPECT_TRUE(s.history.redo.empty());
     EXPECT_FALSE(s.text_active || s.curve_pending || s.snip_rect_valid || s.hue_dragging);
