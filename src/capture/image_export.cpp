@@ -52,6 +52,10 @@ DialogAnswer ask_save_path(WindowHandle owner, std::string_view default_name,
     return show_save_dialog(owner, dialog_file_name(default_name), filter, default_extension);
 }
 
+uint64_t file_time_stamp() {
+    return static_cast<uint64_t>(std::max<int64_t>(0, unix_time_seconds()));
+}
+
 std::string png_path(std::string chosen) {
     std::string tail = chosen.size() >= 4 ? chosen.substr(chosen.size() - 4) : chosen;
     for (char& c : tail) {

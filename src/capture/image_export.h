@@ -59,6 +59,9 @@ SaveResult save_png(WindowHandle owner, std::string_view default_name, uint32_t 
 SaveResult save_pdf(WindowHandle owner, std::string_view default_name, uint32_t width,
                     uint32_t height, const PixelBuffer& rgba);
 
+// The time stamp of a default file name: whole seconds since 1970, 0 for a clock set before.
+uint64_t file_time_stamp();
+
 // A copy in the order files want: red first, alpha 255.
 PixelBuffer red_first(const PixelBuffer& bgra);
 

@@ -10,6 +10,8 @@
 #include "overlay/status_message.h"
 #include "overlay/window.h"
 #include "render/snip_chrome.h"
+#include "ui/pin.h"
+#include "ui/pin_texts.h"
 
 #include <algorithm>
 #include <cmath>
@@ -18,10 +20,6 @@
 namespace zeplar {
 
 namespace {
-
-uint64_t time_stamp() {
-    return static_cast<uint64_t>(std::max<int64_t>(0, unix_time_seconds()));
-}
 
 int64_t clamp_rounded(float v, int64_t low, int64_t high) {
     return std::clamp<int64_t>(nearest_integer(v), low, high);
@@ -74,20 +72,28 @@ void report_save(OverlayState& state, const SaveResult& result, ExportMessage sa
     }
 }
 
+enum class PictureUse : uint8_t { save, copy, pin };
+
 // The picture an export works on. A desktop too large for the memory left ends the export
 // with its failure message, and the overlay goes on as it was.
 template <typename Make>
-bool make_picture(OverlayState& state, bool copy, Make make, CroppedPicture& out) {
+bool make_picture(OverlayState& state, PictureUse use, Make make, CroppedPicture& out) {
     try {
         out = make();
         return true;
     } catch (const std::bad_alloc&) {
-        if (copy) {
+        switch (use) {
+        case PictureUse::copy:
             show_message(state, ExportMessage::copy_failed);
-        } else {
+            break;
+        case PictureUse::pin:
+            show_toast(state, pin_text(PinText::failed, state.ui.language));
+            break;
+        case PictureUse::save:
             show_toast(state, save_failed_message(
                                   save_reason(SaveReason::not_enough_memory, state.ui.language),
                                   state.ui.language));
+            break;
         }
         return false;
     }
@@ -99,6 +105,22 @@ bool copy_picture(OverlayState& state, const CroppedPicture& picture, ExportMess
         copy_image_to_clipboard(state.hwnd, picture.width, picture.height, picture.pixels);
     show_message(state, done ? copied : ExportMessage::copy_failed);
     return done;
+}
+
+// The snip floats over the desktop where it was cut from, and the overlay hides, keeping its
+// drawing as any hide does. Without a window for it the overlay stays and says so. True when
+// pinned.
+bool pin_snip(OverlayState& state, CroppedPicture& picture) {
+    const PixelRect r =
+        snip_crop_rect(state.snip_rect, std::max(state.width, 1u), std::max(state.height, 1u));
+    PinPicture pinned{picture.width, picture.height, std::move(picture.pixels)};
+    if (!open_pin(PINS, std::move(pinned), state.origin_x + static_cast<int32_t>(r.x),
+                  state.origin_y + static_cast<int32_t>(r.y))) {
+        show_toast(state, pin_text(PinText::failed, state.ui.language));
+        return false;
+    }
+    hide_overlay(state);
+    return true;
 }
 
 } // namespace
@@ -154,7 +176,7 @@ void save_display(OverlayState& state, uint64_t display, ExportKind kind) {
     }
     CroppedPicture cropped;
     if (!make_picture(
-            state, kind == ExportKind::clipboard,
+            state, kind == ExportKind::clipboard ? PictureUse::copy : PictureUse::save,
             [&] {
                 return CroppedPicture{r.width, r.height,
                                       crop_pixels(capture_overlay(state), state.width, state.height,
@@ -166,8 +188,8 @@ void save_display(OverlayState& state, uint64_t display, ExportKind kind) {
     const Language language = state.ui.language;
     auto name = [&](SaveKind save) {
         return found != state.monitors.end()
-                   ? display_file_name(found->index, time_stamp(), save, language)
-                   : desktop_file_name(time_stamp(), save, language);
+                   ? display_file_name(found->index, file_time_stamp(), save, language)
+                   : desktop_file_name(file_time_stamp(), save, language);
     };
     switch (kind) {
     case ExportKind::png:
@@ -199,12 +221,16 @@ bool run_snip_action(OverlayState& state, Point point) {
     }
     // Cancel needs no picture, so it spares the overlay the capture's two repaints.
     const bool cancel = button->id == SnipBarButton::cancel;
+    const PictureUse use = button->id == SnipBarButton::copy  ? PictureUse::copy
+                           : button->id == SnipBarButton::pin ? PictureUse::pin
+                                                              : PictureUse::save;
     CroppedPicture picture;
     if (!cancel &&
         !make_picture(
-            state, button->id == SnipBarButton::copy,
-            [&] { return snip_region_pixels(state, capture_overlay(state)); }, picture)) {
-        state.snip_rect_valid = button->id == SnipBarButton::copy; // as after any other failure
+            state, use, [&] { return snip_region_pixels(state, capture_overlay(state)); },
+            picture)) {
+        // As after any other failure: a copy or a pin can be tried again at once.
+        state.snip_rect_valid = use != PictureUse::save;
         return true;
     }
     const Language language = state.ui.language;
@@ -218,16 +244,22 @@ bool run_snip_action(OverlayState& state, Point point) {
     case SnipBarButton::png:
         report_save(state,
                     save_with_dialog(state, SaveKind::png,
-                                     snip_file_name(time_stamp(), SaveKind::png, language),
+                                     snip_file_name(file_time_stamp(), SaveKind::png, language),
                                      picture),
                     ExportMessage::snip_saved_png);
         break;
     case SnipBarButton::pdf:
         report_save(state,
                     save_with_dialog(state, SaveKind::pdf,
-                                     snip_file_name(time_stamp(), SaveKind::pdf, language),
+                                     snip_file_name(file_time_stamp(), SaveKind::pdf, language),
                                      picture),
                     ExportMessage::snip_saved_pdf);
+        break;
+    case SnipBarButton::pin:
+        // A pin that could not open keeps the selection, as a failed copy does.
+        if (!pin_snip(state, picture)) {
+            return true;
+        }
         break;
     case SnipBarButton::cancel:
         show_message(state, ExportMessage::snip_cancelled);
@@ -243,8 +275,8 @@ void copy_snip_selection(OverlayState& state) {
     }
     CroppedPicture picture;
     if (make_picture(
-            state, true, [&] { return snip_region_pixels(state, capture_overlay(state)); },
-            picture)) {
+            state, PictureUse::copy,
+            [&] { return snip_region_pixels(state, capture_overlay(state)); }, picture)) {
         copy_picture(state, picture, ExportMessage::snip_copied);
     }
 }
