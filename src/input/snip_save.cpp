@@ -108,19 +108,20 @@ bool copy_picture(OverlayState& state, const CroppedPicture& picture, ExportMess
 }
 
 // The snip floats over the desktop where it was cut from, and the overlay hides, keeping its
-// drawing as any hide does. Without a window for it the overlay stays and says so. True when
-// pinned.
-bool pin_snip(OverlayState& state, CroppedPicture& picture) {
+// drawing as any hide does. The overlay goes first: the window a hide hands the focus to is
+// then never the pin (which takes it only when clicked). Without a window for the pin the
+// person is told.
+void pin_snip(OverlayState& state, CroppedPicture& picture) {
     const PixelRect r =
         snip_crop_rect(state.snip_rect, std::max(state.width, 1u), std::max(state.height, 1u));
-    PinPicture pinned{picture.width, picture.height, std::move(picture.pixels)};
-    if (!open_pin(PINS, std::move(pinned), state.origin_x + static_cast<int32_t>(r.x),
-                  state.origin_y + static_cast<int32_t>(r.y))) {
-        show_toast(state, pin_text(PinText::failed, state.ui.language));
-        return false;
-    }
+    const int32_t left = state.origin_x + static_cast<int32_t>(r.x);
+    const int32_t top = state.origin_y + static_cast<int32_t>(r.y);
+    const Language language = state.ui.language;
     hide_overlay(state);
-    return true;
+    PinPicture pinned{picture.width, picture.height, std::move(picture.pixels)};
+    if (!open_pin(PINS, std::move(pinned), left, top)) {
+        show_warning_box(nullptr, std::string(pin_text(PinText::failed, language)), "Zeplar");
+    }
 }
 
 } // namespace
@@ -256,10 +257,7 @@ bool run_snip_action(OverlayState& state, Point point) {
                     ExportMessage::snip_saved_pdf);
         break;
     case SnipBarButton::pin:
-        // A pin that could not open keeps the selection, as a failed copy does.
-        if (!pin_snip(state, picture)) {
-            return true;
-        }
+        pin_snip(state, picture);
         break;
     case SnipBarButton::cancel:
         show_message(state, ExportMessage::snip_cancelled);

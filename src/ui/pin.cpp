@@ -349,8 +349,12 @@ void on_pin_button_down(PinList& list, Pin& pin, ScreenPoint pointer, bool doubl
     capture_pointer(pin.window);
 }
 
-void on_pin_pointer_move(Pin& pin, ScreenPoint pointer) {
+void on_pin_pointer_move(Pin& pin, ScreenPoint pointer, bool button_held) {
     if (!pin.dragging) {
+        return;
+    }
+    if (!button_held) {
+        on_pin_button_up(pin); // released where the pin did not hear it
         return;
     }
     const int32_t left = pin.left_at_press + (pointer.x - pin.drag_from.x);
@@ -368,10 +372,6 @@ void on_pin_button_up(Pin& pin) {
         pin.dragging = false;
         release_pointer_capture();
     }
-}
-
-void on_pin_capture_lost(Pin& pin) {
-    pin.dragging = false;
 }
 
 void on_pin_wheel(Pin& pin, int16_t delta, ScreenPoint pointer, TimePoint now) {

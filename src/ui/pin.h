@@ -113,9 +113,11 @@ void forget_pin(PinList& list, Pin& pin);
 // A press, a double click, a key and the menu may close the pin: the pin is not to be used
 // after them.
 void on_pin_button_down(PinList& list, Pin& pin, ScreenPoint pointer, bool double_click);
-void on_pin_pointer_move(Pin& pin, ScreenPoint pointer);
+// button_held: the left button is down during the move. A drag goes on while it is, even
+// after the capture was lost (as activation can take it under some window systems), and ends
+// at the first move without it.
+void on_pin_pointer_move(Pin& pin, ScreenPoint pointer, bool button_held);
 void on_pin_button_up(Pin& pin);
-void on_pin_capture_lost(Pin& pin);
 // delta: the signed wheel delta, PIN_WHEEL_NOTCH a notch.
 void on_pin_wheel(Pin& pin, int16_t delta, ScreenPoint pointer, TimePoint now);
 void on_pin_key_down(PinList& list, Pin& pin, uint32_t key, bool control);
