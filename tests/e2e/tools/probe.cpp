@@ -393,8 +393,9 @@ int wmain(int argc, wchar_t** argv) {
         if (!out) {
             return 3;
         }
-        std::fprintf(out, "%llu\n",
-                     static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(GetForegroundWindow())));
+        std::fprintf(
+            out, "%llu\n",
+            static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(GetForegroundWindow())));
         std::fclose(out);
         return 0;
     }
