@@ -122,13 +122,9 @@ size_t step_scale(PinSize full, size_t from, int32_t notches) {
     return notches > 0 ? std::max(to, from) : to;
 }
 
-ScreenPoint scale_around(ScreenPoint corner, PinSize before, PinSize after, ScreenPoint pointer) {
-    auto axis = [](int32_t c, uint32_t b, uint32_t a, int32_t p) {
-        const double offset = static_cast<double>(int64_t{p} - c) * a / std::max(b, 1u);
-        return static_cast<int32_t>(p - nearest_integer(offset));
-    };
-    return ScreenPoint{axis(corner.x, before.width, after.width, pointer.x),
-                       axis(corner.y, before.height, after.height, pointer.y)};
+PinCorner scale_around(PinCorner corner, double ratio, ScreenPoint pointer) {
+    return PinCorner{pointer.x - (pointer.x - corner.x) * ratio,
+                     pointer.y - (pointer.y - corner.y) * ratio};
 }
 
 float pin_label_opacity(std::optional<TimePoint> since, TimePoint now) {
@@ -287,6 +283,7 @@ Pin* open_pin(PinList& list, PinPicture picture, int32_t left, int32_t top) {
         made->picture = std::move(picture);
         made->left = left;
         made->top = top;
+        made->corner = PinCorner{double(left), double(top)};
         const PinPicture& p = made->picture;
         made->window = create_pin_window(*made, left - PIN_MARGIN, top - PIN_MARGIN,
                                          p.width + 2 * PIN_MARGIN, p.height + 2 * PIN_MARGIN);
@@ -364,6 +361,7 @@ void on_pin_pointer_move(Pin& pin, ScreenPoint pointer, bool button_held) {
     }
     pin.left = left;
     pin.top = top;
+    pin.corner = PinCorner{double(left), double(top)};
     move_pin_window(pin.window, left - PIN_MARGIN, top - PIN_MARGIN);
 }
 
@@ -391,14 +389,16 @@ void on_pin_wheel(Pin& pin, int16_t delta, ScreenPoint pointer, TimePoint now) {
             scaled = PinPicture{size.width, size.height, scale_picture(pin.picture, size)};
         }
         PinPicture label = draw_pin_label(pin_scale_label(percent, pin_language()));
-        const PinSize before = scaled_size(full, pin_percent(pin));
-        const ScreenPoint corner = scale_around(ScreenPoint{pin.left, pin.top}, before,
-                                                scaled_size(full, percent), pointer);
+        const PinCorner corner =
+            scale_around(pin.corner, static_cast<double>(percent) / pin_percent(pin), pointer);
+        const auto left = static_cast<int32_t>(nearest_integer(corner.x));
+        const auto top = static_cast<int32_t>(nearest_integer(corner.y));
         // A drag under way goes on from the new place.
-        pin.left_at_press += corner.x - pin.left;
-        pin.top_at_press += corner.y - pin.top;
-        pin.left = corner.x;
-        pin.top = corner.y;
+        pin.left_at_press += left - pin.left;
+        pin.top_at_press += top - pin.top;
+        pin.left = left;
+        pin.top = top;
+        pin.corner = corner;
         pin.scale = to;
         pin.scaled = std::move(scaled);
         pin.label = std::move(label);

@@ -41,12 +41,20 @@ struct PinSize {
     friend bool operator==(const PinSize&, const PinSize&) = default;
 };
 
+// The picture's top-left corner on the desktop, unrounded: steps of the wheel there and
+// back again bring the picture back to the same place.
+struct PinCorner {
+    double x = 0.0;
+    double y = 0.0;
+};
+
 struct Pin {
     WindowHandle window = nullptr;
     PinPicture picture; // its own copy, at 100 %
     // The picture's top-left corner on the virtual desktop.
     int32_t left = 0;
     int32_t top = 0;
+    PinCorner corner;              // the same, unrounded, as the wheel left it
     size_t scale = PIN_FULL_SCALE; // into PIN_SCALES
     int32_t wheel_rest = 0;        // the part of a notch a fine-grained wheel has turned
     bool dragging = false;
@@ -79,9 +87,9 @@ PinSize scaled_size(PinSize full, uint16_t percent);
 // PIN_SCALES; larger scales the picture would be too large at are left out.
 size_t step_scale(PinSize full, size_t from, int32_t notches);
 
-// Where the picture's top-left corner goes when it changes size from `before` to `after`, so
-// that the point of the picture under the pointer stays under it.
-ScreenPoint scale_around(ScreenPoint corner, PinSize before, PinSize after, ScreenPoint pointer);
+// Where the picture's top-left corner goes when its scale changes by `ratio` (the new over the
+// old), so that the point of the picture under the pointer stays under it.
+PinCorner scale_around(PinCorner corner, double ratio, ScreenPoint pointer);
 
 // The label's opacity `now`: whole for PIN_LABEL_HOLD after `since`, then falling evenly to
 // 0 over PIN_LABEL_FADE; 0 without a label.

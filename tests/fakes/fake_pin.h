@@ -13,6 +13,7 @@ struct PinWindows {
     bool windows_open = true;              // false: create_pin_window fails
     std::optional<PinCommand> menu_choice; // what the menu answers
     std::function<void()> during_menu;     // runs while the menu is "open"
+    std::function<void()> during_create;   // runs as a window is made
     uint32_t label_width = 40;             // the label's size
     uint32_t label_height = 20;
 

@@ -31,6 +31,9 @@ WindowHandle create_pin_window(Pin& pin, int32_t x, int32_t y, uint32_t width, u
     static uintptr_t next = 0x9100;
     const auto window = reinterpret_cast<WindowHandle>(next++);
     record(window, "create " + place(x, y) + " " + place(int32_t(width), int32_t(height)));
+    if (w.during_create) {
+        w.during_create();
+    }
     if (!w.windows_open) {
         return nullptr;
     }
