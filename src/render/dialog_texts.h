@@ -44,7 +44,8 @@ inline constexpr std::array<TextPair, TOOL_COUNT> GUIDE_TOOLS = {{
     {"húzza, engedje fel, hajlítsa az egérrel, kattintson", "drag, release, bend it with the mouse, click"},
     {"kattintson, gépeljen, Enter", "click, type, Enter"},
     {"húzza át azon, amit nem szabad elolvasni", "drag over what must not be read"},
-    {"terület kijelölése másoláshoz vagy mentéshez", "select a region to copy or save"},
+    {"terület kijelölése másoláshoz, mentéshez vagy kitűzéshez",
+     "select a region to copy, save or pin"},
     {"kattintson, és felveszi a képernyő színét", "click to take a colour from the screen"},
 }};
 // A tool row: the tool's name and its line.

@@ -7,6 +7,7 @@
 #include "fakes/fake_files.h"
 #include "fakes/fake_pin.h"
 #include "fakes/fake_window.h"
+#include "render/guide.h"
 #include "settings/settings.h"
 #include "ui/pin_texts.h"
 
@@ -149,6 +150,20 @@ INSTANTIATE_TEST_SUITE_P(Languages, PinMenu,
                                                     "Kitűzés",
                                                     "150 %"}),
                          test::CaseName{});
+
+TEST(PinGuide, TheSnipToolsLineNamesPinningInEitherLanguage) {
+    for (const auto& [language, line] :
+         {std::pair{Language::English, "Snip: select a region to copy, save or pin"},
+          std::pair{Language::Hungarian,
+                    "Kivágás: terület kijelölése másoláshoz, mentéshez vagy kitűzéshez"}}) {
+        SettingsRecord settings;
+        settings.language = language;
+        const auto lines = guide_lines(Rect{0, 0, 1000, 640}, settings);
+        EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
+                                [&](const GuideLine& l) { return l.text == line; }))
+            << line;
+    }
+}
 
 // --- the pictures
 
