@@ -14,4 +14,5 @@
 #include "canvas/render_context.h" // create_render_context
 #include "overlay/window.h"        // timers, placing, showing and hiding, Esc hotkey, pointer,
                                    // focus, mouse capture, cursor
+#include "ui/pin_seam.h"           // the pinned picture's window and its menu
 // clang-format on

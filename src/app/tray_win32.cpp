@@ -9,6 +9,7 @@
 #include "render/frame.h"
 #include "settings/autostart.h"
 #include "settings/settings.h"
+#include "ui/pin.h"
 #include "updater/release_check.h"
 #include "updater/updater_seam.h"
 
@@ -194,7 +195,8 @@ void run_command(TrayData& data, WPARAM command) {
         set_autostart(!autostart_enabled());
         break;
     case ID_TRAY_EXIT:
-        // Neither hidden nor saved first: Exit ends the program as it is.
+        // Neither hidden nor saved first: Exit ends the program as it is, and its pins go.
+        close_all_pins(PINS);
         Shell_NotifyIconW(NIM_DELETE, &data.icon_data);
         PostQuitMessage(0);
         break;

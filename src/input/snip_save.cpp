@@ -10,6 +10,8 @@
 #include "overlay/status_message.h"
 #include "overlay/window.h"
 #include "render/snip_chrome.h"
+#include "ui/pin.h"
+#include "ui/pin_texts.h"
 
 #include <algorithm>
 #include <cmath>
@@ -70,20 +72,28 @@ void report_save(OverlayState& state, const SaveResult& result, ExportMessage sa
     }
 }
 
+enum class PictureUse : uint8_t { save, copy, pin };
+
 // The picture an export works on. A desktop too large for the memory left ends the export
 // with its failure message, and the overlay goes on as it was.
 template <typename Make>
-bool make_picture(OverlayState& state, bool copy, Make make, CroppedPicture& out) {
+bool make_picture(OverlayState& state, PictureUse use, Make make, CroppedPicture& out) {
     try {
         out = make();
         return true;
     } catch (const std::bad_alloc&) {
-        if (copy) {
+        switch (use) {
+        case PictureUse::copy:
             show_message(state, ExportMessage::copy_failed);
-        } else {
+            break;
+        case PictureUse::pin:
+            show_toast(state, pin_text(PinText::failed, state.ui.language));
+            break;
+        case PictureUse::save:
             show_toast(state, save_failed_message(
                                   save_reason(SaveReason::not_enough_memory, state.ui.language),
                                   state.ui.language));
+            break;
         }
         return false;
     }
@@ -95,6 +105,23 @@ bool copy_picture(OverlayState& state, const CroppedPicture& picture, ExportMess
         copy_image_to_clipboard(state.hwnd, picture.width, picture.height, picture.pixels);
     show_message(state, done ? copied : ExportMessage::copy_failed);
     return done;
+}
+
+// The snip floats over the desktop where it was cut from, and the overlay hides, keeping its
+// drawing as any hide does. The overlay goes first: the window a hide hands the focus to is
+// then never the pin (which takes it only when clicked). Without a window for the pin the
+// person is told.
+void pin_snip(OverlayState& state, CroppedPicture& picture) {
+    const PixelRect r =
+        snip_crop_rect(state.snip_rect, std::max(state.width, 1u), std::max(state.height, 1u));
+    const int32_t left = state.origin_x + static_cast<int32_t>(r.x);
+    const int32_t top = state.origin_y + static_cast<int32_t>(r.y);
+    const Language language = state.ui.language;
+    hide_overlay(state);
+    PinPicture pinned{picture.width, picture.height, std::move(picture.pixels)};
+    if (!open_pin(PINS, std::move(pinned), left, top)) {
+        show_warning_box(nullptr, std::string(pin_text(PinText::failed, language)), "Zeplar");
+    }
 }
 
 } // namespace
@@ -150,7 +177,7 @@ void save_display(OverlayState& state, uint64_t display, ExportKind kind) {
     }
     CroppedPicture cropped;
     if (!make_picture(
-            state, kind == ExportKind::clipboard,
+            state, kind == ExportKind::clipboard ? PictureUse::copy : PictureUse::save,
             [&] {
                 return CroppedPicture{r.width, r.height,
                                       crop_pixels(capture_overlay(state), state.width, state.height,
@@ -195,12 +222,16 @@ bool run_snip_action(OverlayState& state, Point point) {
     }
     // Cancel needs no picture, so it spares the overlay the capture's two repaints.
     const bool cancel = button->id == SnipBarButton::cancel;
+    const PictureUse use = button->id == SnipBarButton::copy  ? PictureUse::copy
+                           : button->id == SnipBarButton::pin ? PictureUse::pin
+                                                              : PictureUse::save;
     CroppedPicture picture;
     if (!cancel &&
         !make_picture(
-            state, button->id == SnipBarButton::copy,
-            [&] { return snip_region_pixels(state, capture_overlay(state)); }, picture)) {
-        state.snip_rect_valid = button->id == SnipBarButton::copy; // as after any other failure
+            state, use, [&] { return snip_region_pixels(state, capture_overlay(state)); },
+            picture)) {
+        // As after any other failure: a copy or a pin can be tried again at once.
+        state.snip_rect_valid = use != PictureUse::save;
         return true;
     }
     const Language language = state.ui.language;
@@ -225,6 +256,9 @@ bool run_snip_action(OverlayState& state, Point point) {
                                      picture),
                     ExportMessage::snip_saved_pdf);
         break;
+    case SnipBarButton::pin:
+        pin_snip(state, picture);
+        break;
     case SnipBarButton::cancel:
         show_message(state, ExportMessage::snip_cancelled);
         break;
@@ -239,8 +273,8 @@ void copy_snip_selection(OverlayState& state) {
     }
     CroppedPicture picture;
     if (make_picture(
-            state, true, [&] { return snip_region_pixels(state, capture_overlay(state)); },
-            picture)) {
+            state, PictureUse::copy,
+            [&] { return snip_region_pixels(state, capture_overlay(state)); }, picture)) {
         copy_picture(state, picture, ExportMessage::snip_copied);
     }
 }

@@ -43,7 +43,7 @@ enum class DialogKind : uint8_t { none = 0, guide = 1, settings = 2, about = 3 }
 enum class DialogHover : uint8_t { close = 0, button = 1, none = 2 };
 
 // The snip action bar's buttons, left to right.
-enum class SnipBarButton : uint8_t { copy = 0, png = 1, pdf = 2, cancel = 3 };
+enum class SnipBarButton : uint8_t { copy = 0, png = 1, pdf = 2, pin = 3, cancel = 4 };
 
 enum class MenuKind : uint8_t { none = 0, main = 1, colour = 2, canvas = 3, display = 4 };
 

@@ -49,7 +49,8 @@ inline constexpr std::array<TextPair, GUIDE_DRAWING_TOOLS> GUIDE_TOOLS = {{
      "drag, release, bend it with the mouse, click"},
     {"kattintson, gépeljen, Enter", "click, type, Enter"},
     {"húzza át azon, amit nem szabad elolvasni", "drag over what must not be read"},
-    {"terület kijelölése másoláshoz vagy mentéshez", "select a region to copy or save"},
+    {"terület kijelölése másoláshoz, mentéshez vagy kitűzéshez",
+     "select a region to copy, save or pin"},
     {"kattintson, és felveszi a képernyő színét", "click to take a colour from the screen"},
 }};
 // The pointers of the key table, after the drawing tools: the laser and the two switches.

@@ -6,6 +6,7 @@
 #include "overlay/state.h"
 #include "overlay/view.h"
 #include "ui/glyphs.h"
+#include "ui/pin_texts.h"
 #include "ui/ui_texts.h"
 
 #include <algorithm>
@@ -39,6 +40,8 @@ std::string_view snip_button_label(SnipBarButton button, Language language) {
         return ui_text(UiText::png, language);
     case SnipBarButton::pdf:
         return ui_text(UiText::pdf, language);
+    case SnipBarButton::pin:
+        return pin_text(PinText::pin, language);
     case SnipBarButton::cancel:
         break;
     }
@@ -59,10 +62,12 @@ struct SnipButtonLook {
     ColourF ink;
 };
 
-constexpr std::array<SnipButtonLook, 4> HOVERED_LOOKS = {{
+// In SnipBarButton order.
+constexpr std::array<SnipButtonLook, 5> HOVERED_LOOKS = {{
     {{0.1f, 0.6f, 0.35f, 0.45f}, {0.25f, 0.85f, 0.45f, 0.9f}, {0.4f, 1.0f, 0.6f, 1.0f}},
     {{0.08f, 0.48f, 0.9f, 0.45f}, {0.2f, 0.7f, 1.0f, 0.9f}, {0.4f, 0.85f, 1.0f, 1.0f}},
     {{0.85f, 0.38f, 0.12f, 0.45f}, {1.0f, 0.55f, 0.22f, 0.9f}, {1.0f, 0.7f, 0.4f, 1.0f}},
+    {{0.55f, 0.35f, 0.95f, 0.45f}, {0.7f, 0.5f, 1.0f, 0.9f}, {0.8f, 0.7f, 1.0f, 1.0f}},
     {{0.85f, 0.2f, 0.25f, 0.45f}, {1.0f, 0.35f, 0.4f, 0.9f}, {1.0f, 0.55f, 0.55f, 1.0f}},
 }};
 
@@ -79,6 +84,9 @@ void draw_snip_icon(RenderContext& context, SnipBarButton id, Point c, ColourF i
         break;
     case SnipBarButton::pdf:
         glyph_document(context, c.x, c.y, ink);
+        break;
+    case SnipBarButton::pin:
+        glyph_pin(context, c.x, c.y, ink, 1.5f);
         break;
     case SnipBarButton::cancel:
         draw_line(context, Point{c.x - 4.0f, c.y - 4.0f}, Point{c.x + 4.0f, c.y + 4.0f}, ink, 1.5f,
@@ -140,9 +148,10 @@ std::optional<SnipBarLayout> snip_bar_layout(const OverlayState& state) {
                              area.top + 10.0f);
     SnipBarLayout layout;
     layout.bar = Rect{x, y, x + SNIP_BAR_WIDTH, y + SNIP_BAR_HEIGHT};
-    const float lefts[4] = {6.0f, 98.0f, 186.0f, 274.0f};
-    const float rights[4] = {94.0f, 182.0f, 270.0f, 362.0f};
-    for (uint8_t i = 0; i < 4; ++i) {
+    // Copy and Cancel at the ends are 88 wide, the buttons between them 84, 4 apart.
+    const float lefts[5] = {6.0f, 98.0f, 186.0f, 274.0f, 362.0f};
+    const float rights[5] = {94.0f, 182.0f, 270.0f, 358.0f, 450.0f};
+    for (uint8_t i = 0; i < 5; ++i) {
         layout.buttons.push_back(SnipBarItem{
             static_cast<SnipBarButton>(i), Rect{x + lefts[i], y + 4.0f, x + rights[i], y + 36.0f}});
     }

@@ -18,11 +18,11 @@ struct SnipBarItem {
 };
 
 struct SnipBarLayout {
-    Rect bar; // 368 x 40
+    Rect bar;                         // 456 x 40
     std::vector<SnipBarItem> buttons; // left to right
 };
 
-inline constexpr float SNIP_BAR_WIDTH = 368.0f;
+inline constexpr float SNIP_BAR_WIDTH = 456.0f;
 inline constexpr float SNIP_BAR_HEIGHT = 40.0f;
 
 // The action bar under a finished snip selection, or none while there is nothing to act on.

@@ -137,6 +137,15 @@ void glyph_help(RenderContext& context, float cx, float cy, ColourF colour) {
     pen.dot(0.0f, 2.8f, 1.0f);
 }
 
+void glyph_pin(RenderContext& context, float cx, float cy, ColourF colour, float w) {
+    const Pen pen{context, cx, cy, colour};
+    pen.line(-3.5f, -6.0f, 3.5f, -6.0f, w);
+    pen.line(-2.0f, -6.0f, -2.0f, -1.5f, w);
+    pen.line(2.0f, -6.0f, 2.0f, -1.5f, w);
+    pen.line(-5.0f, -1.5f, 5.0f, -1.5f, w);
+    pen.line(0.0f, -1.5f, 0.0f, 6.0f, w);
+}
+
 void glyph_tool(RenderContext& context, ToolKind tool, float cx, float cy, ColourF colour,
                 float w) {
     const Pen pen{context, cx, cy, colour};

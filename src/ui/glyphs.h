@@ -24,6 +24,8 @@ void glyph_refresh(RenderContext& context, float cx, float cy, ColourF colour, f
 void glyph_drop(RenderContext& context, float cx, float cy, ColourF colour, float w);
 void glyph_clipboard(RenderContext& context, float cx, float cy, ColourF colour);
 void glyph_help(RenderContext& context, float cx, float cy, ColourF colour);
+// A push pin, head up.
+void glyph_pin(RenderContext& context, float cx, float cy, ColourF colour, float w);
 
 // The program's emblem stretched into the box (x0, y0)-(x1, y1).
 void program_mark(RenderContext& context, float x0, float y0, float x1, float y1);

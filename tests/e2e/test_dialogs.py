@@ -85,7 +85,7 @@ GUIDE_TOOLS = {
            "Ív: húzza, engedje fel, hajlítsa az egérrel, kattintson",
            "Szöveg: kattintson, gépeljen, Enter",
            "Elmosás: húzza át azon, amit nem szabad elolvasni",
-           "Kivágás: terület kijelölése másoláshoz vagy mentéshez",
+           "Kivágás: terület kijelölése másoláshoz, mentéshez vagy kitűzéshez",
            "Pipetta: kattintson, és felveszi a képernyő színét"],
     "en": ["Pen: freehand drawing", "Line: a straight line", "Arrow: a line with an arrowhead",
            "Rectangle: an outlined rectangle",
@@ -93,7 +93,7 @@ GUIDE_TOOLS = {
            "Circle: a circle or an ellipse",
            "Numbered: drag from the badge to where its arrow points",
            "Curve: drag, release, bend it with the mouse, click", "Text: click, type, Enter",
-           "Blur: drag over what must not be read", "Snip: select a region to copy or save",
+           "Blur: drag over what must not be read", "Snip: select a region to copy, save or pin",
            "Picker: click to take a colour from the screen"],
 }
 

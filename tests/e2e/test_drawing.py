@@ -343,8 +343,8 @@ def test_snip_drag_shows_the_dimming_the_size_and_the_action_bar(overlay):
     assert close_to(shot.getpixel((300, 350)), (10, 133, 255), 30)  # its blue frame
     label = ocr(shot, (300, 222, 410, 246))
     assert re.fullmatch(r"400 [×xX] 200 px", label), label
-    bar = ocr(shot, (300, 462, 668, 494))
-    for word in ("Copy", "PNG", "PDF", "Cancel"):
+    bar = ocr(shot, (300, 462, 756, 494))
+    for word in ("Copy", "PNG", "PDF", "Pin", "Cancel"):
         assert word in bar, bar
 
 

@@ -637,11 +637,11 @@ TEST_P(CursorChoice, FollowsTheFirstRuleThatApplies) {
 
 // handle numbers: 1 cross, 2 arrow, 3 I-beam, 4 hand, 5 size-all
 void selected_snip(OverlayState& s) {
-    s.width = 400; // room for the bar
+    s.width = 500; // room for the bar
     s.ui.toolbar_x = 300;
     s.ui.tool = ToolKind::snip;
     s.snip_rect_valid = true;
-    s.snip_rect = {20, 5, 100, 40}; // bar at (20, 48) to (388, 88)
+    s.snip_rect = {20, 5, 100, 40}; // bar at (20, 48) to (476, 88)
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -729,6 +729,47 @@ TEST_F(Mouse, HoveringASnipBarButtonRepaintsOnceAndShowsTheHand) {
     EXPECT_EQ(s.snip_bar_hover, std::nullopt);
     EXPECT_EQ(fake::window_log().cursor_shown, handle(2));
 }
+
+// The bar's five buttons with the selection's bar at (20, 48): each is hit from its left to its
+// right edge and from its top to its bottom edge, edges included; the gaps between them and
+// the bar's padding are no button.
+struct BarEdgeCase {
+    const char* name;
+    Point point;
+    std::optional<SnipBarButton> hit;
+};
+
+class SnipBarEdges : public Mouse, public ::testing::WithParamInterface<BarEdgeCase> {};
+
+TEST_P(SnipBarEdges, HoverFindsTheButtonUpToItsEdges) {
+    selected_snip(s);
+    on_pointer_move(s, GetParam().point);
+    EXPECT_EQ(s.snip_bar_hover, ByteOptional<SnipBarButton>(GetParam().hit));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Mouse, SnipBarEdges,
+    ::testing::Values(BarEdgeCase{"bar_padding_left", {25, 60}, std::nullopt},
+                      BarEdgeCase{"copy_left", {26, 60}, SnipBarButton::copy},
+                      BarEdgeCase{"copy_right", {114, 60}, SnipBarButton::copy},
+                      BarEdgeCase{"gap_copy_png", {115, 60}, std::nullopt},
+                      BarEdgeCase{"png_left", {118, 60}, SnipBarButton::png},
+                      BarEdgeCase{"png_right", {202, 60}, SnipBarButton::png},
+                      BarEdgeCase{"gap_png_pdf", {203, 60}, std::nullopt},
+                      BarEdgeCase{"pdf_left", {206, 60}, SnipBarButton::pdf},
+                      BarEdgeCase{"pdf_right", {290, 60}, SnipBarButton::pdf},
+                      BarEdgeCase{"gap_pdf_pin", {292, 60}, std::nullopt},
+                      BarEdgeCase{"pin_left", {294, 60}, SnipBarButton::pin},
+                      BarEdgeCase{"pin_top", {330, 52}, SnipBarButton::pin},
+                      BarEdgeCase{"pin_bottom", {330, 84}, SnipBarButton::pin},
+                      BarEdgeCase{"above_pin", {330, 51.5f}, std::nullopt},
+                      BarEdgeCase{"below_pin", {330, 84.5f}, std::nullopt},
+                      BarEdgeCase{"pin_right", {378, 60}, SnipBarButton::pin},
+                      BarEdgeCase{"gap_pin_cancel", {379, 60}, std::nullopt},
+                      BarEdgeCase{"cancel_left", {382, 60}, SnipBarButton::cancel},
+                      BarEdgeCase{"cancel_right", {470, 60}, SnipBarButton::cancel},
+                      BarEdgeCase{"bar_padding_right", {471, 60}, std::nullopt}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace zeplar

@@ -305,7 +305,7 @@ TEST_P(CursorPlacement, DrawnOnlyOnTheCanvasForDrawingTools) {
     state.ui.stroke_width = 20.0f; // the ring cursor: its white centre dot marks it
     if (c.snip_selection) {
         state.snip_rect_valid = true;
-        state.snip_rect = Rect{100, 200, 500, 400}; // bar at (100, 408)-(468, 448)
+        state.snip_rect = Rect{100, 200, 500, 400}; // bar at (100, 408)-(556, 448)
     }
     render_frame(state);
     bool drawn = false;
@@ -332,8 +332,8 @@ INSTANTIATE_TEST_SUITE_P(
         CursorPlace{"just_below_toolbar", ToolKind::freehand, {520, 78.5f}, false, true},
         // Another tool may be current while a finished snip selection still shows its bar.
         CursorPlace{"on_snip_bar", ToolKind::freehand, {110, 420}, true, false},
-        CursorPlace{"snip_bar_edge", ToolKind::freehand, {468, 448}, true, false},
-        CursorPlace{"beside_snip_bar", ToolKind::freehand, {470, 420}, true, true}),
+        CursorPlace{"snip_bar_edge", ToolKind::freehand, {556, 448}, true, false},
+        CursorPlace{"beside_snip_bar", ToolKind::freehand, {558, 420}, true, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Brush rule: every coloured call carries a colour the drawing names for it.
@@ -545,11 +545,11 @@ TEST_P(SnipBar, SitsUnderTheSelectionInsideTheOverlay) {
         return;
     }
     EXPECT_EQ(layout->bar,
-              (Rect{c.top_left.x, c.top_left.y, c.top_left.x + 368, c.top_left.y + 40}));
-    ASSERT_EQ(layout->buttons.size(), 4u);
-    const float lefts[4] = {6, 98, 186, 274};
-    const float rights[4] = {94, 182, 270, 362};
-    for (int i = 0; i < 4; ++i) {
+              (Rect{c.top_left.x, c.top_left.y, c.top_left.x + 456, c.top_left.y + 40}));
+    ASSERT_EQ(layout->buttons.size(), 5u);
+    const float lefts[5] = {6, 98, 186, 274, 362};
+    const float rights[5] = {94, 182, 270, 358, 450};
+    for (int i = 0; i < 5; ++i) {
         EXPECT_EQ(layout->buttons[i].id, static_cast<SnipBarButton>(i));
         EXPECT_EQ(layout->buttons[i].rect, (Rect{c.top_left.x + lefts[i], c.top_left.y + 4,
                                                  c.top_left.x + rights[i], c.top_left.y + 36}));
@@ -562,7 +562,7 @@ INSTANTIATE_TEST_SUITE_P(
         BarCase{"below", {100, 100, 400, 300}, false, true, {100, 308}},
         BarCase{"while_dragging", {100, 100, 400, 300}, true, false, {}},
         BarCase{"left_margin", {2, 100, 400, 300}, false, true, {10, 308}},
-        BarCase{"right_edge", {900, 100, 990, 300}, false, true, {622, 308}},
+        BarCase{"right_edge", {900, 100, 990, 300}, false, true, {534, 308}},
         // Reaching the bottom pushes the bar up over the selection.
         BarCase{"bottom_edge", {100, 400, 400, 700}, false, true, {100, 650}},
         BarCase{"width_15_after_rounding", {100, 100, 115.4f, 300}, false, false, {}},

@@ -46,6 +46,7 @@ std::vector<GlyphCase> all_glyphs() {
         {"eyedropper", glyph_eyedropper},
         {"refresh", glyph_refresh},
         {"drop", glyph_drop},
+        {"pin", glyph_pin},
         {"info",
          [](RenderContext& c, float x, float y, ColourF k, float) { glyph_info(c, x, y, k); }},
         {"document",

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 #include <vector>
 
@@ -161,18 +163,18 @@ TEST_P(BarPlace, FollowsTheSelectionWithinTheOverlay) {
 INSTANTIATE_TEST_SUITE_P(
     SnipChrome, BarPlace,
     ::testing::Values(
-        BarCase{"below_the_selection", {100, 100, 300, 200}, true, {100, 208, 468, 248}},
+        BarCase{"below_the_selection", {100, 100, 300, 200}, true, {100, 208, 556, 248}},
         BarCase{"width_15_none", {100, 100, 115, 200}, false, {}},
         BarCase{"width_15_4_rounds_to_15_none", {100, 100, 115.4f, 200}, false, {}},
-        BarCase{"width_15_5_rounds_to_16", {100, 100, 115.5f, 200}, true, {100, 208, 468, 248}},
+        BarCase{"width_15_5_rounds_to_16", {100, 100, 115.5f, 200}, true, {100, 208, 556, 248}},
         BarCase{"height_15_none", {100, 100, 300, 115}, false, {}},
-        BarCase{"height_16", {100, 100, 300, 116}, true, {100, 124, 468, 164}},
-        BarCase{"bottom_edge_pushed_up", {100, 500, 300, 700}, true, {100, 650, 468, 690}},
-        BarCase{"bottom_band_pushed_up", {100, 500, 300, 643}, true, {100, 650, 468, 690}},
-        BarCase{"just_above_the_band", {100, 500, 300, 642}, true, {100, 650, 468, 690}},
-        BarCase{"clear_of_the_band", {100, 500, 300, 641}, true, {100, 649, 468, 689}},
-        BarCase{"left_edge_margin", {0, 100, 300, 200}, true, {10, 208, 378, 248}},
-        BarCase{"right_edge", {900, 100, 1000, 200}, true, {622, 208, 990, 248}}),
+        BarCase{"height_16", {100, 100, 300, 116}, true, {100, 124, 556, 164}},
+        BarCase{"bottom_edge_pushed_up", {100, 500, 300, 700}, true, {100, 650, 556, 690}},
+        BarCase{"bottom_band_pushed_up", {100, 500, 300, 643}, true, {100, 650, 556, 690}},
+        BarCase{"just_above_the_band", {100, 500, 300, 642}, true, {100, 650, 556, 690}},
+        BarCase{"clear_of_the_band", {100, 500, 300, 641}, true, {100, 649, 556, 689}},
+        BarCase{"left_edge_margin", {0, 100, 300, 200}, true, {10, 208, 466, 248}},
+        BarCase{"right_edge", {900, 100, 1000, 200}, true, {534, 208, 990, 248}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SnipChrome, BarHasNoPlaceWhileDraggingOrWithoutASelection) {
@@ -182,14 +184,18 @@ TEST_F(SnipChrome, BarHasNoPlaceWhileDraggingOrWithoutASelection) {
     EXPECT_FALSE(snip_bar_layout(s).has_value());
 }
 
-TEST_F(SnipChrome, BarButtonsAreCopyPngPdfCancelLeftToRight) {
+TEST_F(SnipChrome, BarButtonsAreCopyPngPdfPinCancelLeftToRight) {
     select({100, 100, 300, 200});
     const auto bar = snip_bar_layout(s);
     ASSERT_TRUE(bar.has_value());
-    ASSERT_EQ(bar->buttons.size(), 4u);
-    const std::vector<Rect> expected = {
-        {106, 212, 194, 244}, {198, 212, 282, 244}, {286, 212, 370, 244}, {374, 212, 462, 244}};
-    for (uint8_t i = 0; i < 4; ++i) {
+    ASSERT_EQ(bar->buttons.size(), 5u);
+    // Copy and Cancel 88 wide, PNG, PDF and Pin 84, 4 apart, 6 from the bar's ends.
+    const std::vector<Rect> expected = {{106, 212, 194, 244},
+                                        {198, 212, 282, 244},
+                                        {286, 212, 370, 244},
+                                        {374, 212, 458, 244},
+                                        {462, 212, 550, 244}};
+    for (uint8_t i = 0; i < 5; ++i) {
         EXPECT_EQ(bar->buttons[i].id, static_cast<SnipBarButton>(i));
         EXPECT_TRUE(near(bar->buttons[i].rect, expected[i])) << int(i);
     }
@@ -203,35 +209,45 @@ TEST_F(SnipChrome, ASmallSelectionShowsFrameAndLabelButNoBar) {
     EXPECT_EQ(texts()[0].text, "15 \u00d7 200 px");
 }
 
-TEST_F(SnipChrome, TheBarIsDrawnWithItsFourButtonsInEnglish) {
+TEST_F(SnipChrome, TheBarIsDrawnWithItsFiveButtonsInEnglish) {
     s.ui.language = Language::English;
     select({100, 100, 300, 200});
     const auto calls = draw();
     const auto t = texts();
-    ASSERT_EQ(t.size(), 5u);
+    ASSERT_EQ(t.size(), 6u);
     EXPECT_EQ(t[1].text, "Copy");
     EXPECT_EQ(t[2].text, "PNG");
     EXPECT_EQ(t[3].text, "PDF");
-    EXPECT_EQ(t[4].text, "Cancel");
+    EXPECT_EQ(t[4].text, "Pin");
+    EXPECT_EQ(t[5].text, "Cancel");
     // label of the copy button: from the icon's right to 4 pixels inside the button
     EXPECT_TRUE(near(t[1].rect, Rect{132, 212, 190, 244}));
+    EXPECT_TRUE(near(t[4].rect, Rect{400, 212, 454, 244}));
     EXPECT_FLOAT_EQ(t[1].size, 12);
-    for (size_t i = 1; i < 5; ++i) {
+    for (size_t i = 1; i < 6; ++i) {
         EXPECT_FALSE(t[i].bold);
         EXPECT_TRUE(near(t[i].colour, ColourF{0.85f, 0.88f, 0.92f, 1}));
     }
     const auto rounded = fake::calls_of(CallKind::fill_rounded_rectangle);
     // label box, bar shadow, bar body, then one fill per button
-    ASSERT_EQ(rounded.size(), 7u);
-    EXPECT_TRUE(near(rounded[1].rect, Rect{98, 210, 470, 252}));
-    EXPECT_TRUE(near(rounded[2].rect, Rect{100, 208, 468, 248}));
+    ASSERT_EQ(rounded.size(), 8u);
+    EXPECT_TRUE(near(rounded[1].rect, Rect{98, 210, 558, 252}));
+    EXPECT_TRUE(near(rounded[2].rect, Rect{100, 208, 556, 248}));
     EXPECT_TRUE(near(rounded[2].colour, ColourF{0.09f, 0.11f, 0.15f, 0.96f}));
     EXPECT_FLOAT_EQ(rounded[2].radius_x, 10);
     EXPECT_TRUE(near(rounded[3].colour, ColourF{1, 1, 1, 0.06f}));
-    // the cancel button's X
+    // the pin's needle runs down from its collar at the icon's centre, 16 in from the left
     const auto lines = fake::calls_of(CallKind::draw_line);
+    const Point pin_centre{374 + 16, 228};
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [&](const DrawCall& l) {
+                                return near(l.start, Point{pin_centre.x, pin_centre.y - 1.5f}) &&
+                                       near(l.end, Point{pin_centre.x, pin_centre.y + 6});
+                            }),
+              1);
+    // the cancel button's X
     ASSERT_GE(lines.size(), 2u);
-    const Point c{374 + 16, 228};
+    const Point c{462 + 16, 228};
     EXPECT_TRUE(near(lines[lines.size() - 2].start, Point{c.x - 4, c.y - 4}));
     EXPECT_TRUE(near(lines.back().end, Point{c.x - 4, c.y + 4}));
     EXPECT_EQ(lines.back().stroke, Stroke::round);
@@ -254,16 +270,16 @@ TEST_P(HoveredButton, Grows3PixelsTurnsBoldAndTakesItsColours) {
     const auto bar = snip_bar_layout(s);
     draw();
     const auto rounded = fake::calls_of(CallKind::fill_rounded_rectangle);
-    ASSERT_EQ(rounded.size(), 7u);
-    for (uint8_t i = 0; i < 4; ++i) {
+    ASSERT_EQ(rounded.size(), 8u);
+    for (uint8_t i = 0; i < 5; ++i) {
         const DrawCall& fill = rounded[3 + i];
         const bool hovered = i == at;
         EXPECT_TRUE(near(fill.rect, grown(bar->buttons[i].rect, hovered ? 1.5f : 0.0f))) << int(i);
         EXPECT_TRUE(near(fill.colour, hovered ? GetParam().fill : ColourF{1, 1, 1, 0.06f}));
     }
     const auto t = texts();
-    ASSERT_EQ(t.size(), 5u);
-    for (uint8_t i = 0; i < 4; ++i) {
+    ASSERT_EQ(t.size(), 6u);
+    for (uint8_t i = 0; i < 5; ++i) {
         EXPECT_EQ(t[1 + i].bold, i == at);
     }
     const DrawCall& label = t[1 + at];
@@ -286,6 +302,11 @@ INSTANTIATE_TEST_SUITE_P(
             "png", SnipBarButton::png, "PNG", {0.08f, 0.48f, 0.9f, 0.45f}, {0.4f, 0.85f, 1.0f, 1}},
         HoverCase{
             "pdf", SnipBarButton::pdf, "PDF", {0.85f, 0.38f, 0.12f, 0.45f}, {1.0f, 0.7f, 0.4f, 1}},
+        HoverCase{"pin",
+                  SnipBarButton::pin,
+                  "Kitűzés",
+                  {0.55f, 0.35f, 0.95f, 0.45f},
+                  {0.8f, 0.7f, 1.0f, 1}},
         HoverCase{"cancel",
                   SnipBarButton::cancel,
                   "Mégse",

@@ -7,14 +7,17 @@
 #include "export_fixtures.h"
 #include "fakes/fake_export.h"
 #include "fakes/fake_files.h"
+#include "fakes/fake_pin.h"
 #include "fakes/fake_screen.h"
 #include "fakes/fake_window.h"
 #include "fakes/render_fixture.h"
 #include "input/show_hide.h"
+#include "overlay/history.h"
 #include "overlay/state.h"
 #include "render/snip_chrome.h"
 #include "render/toasts.h"
 #include "settings/settings.h"
+#include "ui/pin.h"
 
 #include <gtest/gtest.h>
 
@@ -82,6 +85,8 @@ protected:
         fake::reset_export();
         fake::reset_window();
         fake::reset_screen();
+        fake::reset_pin_windows();
+        PINS.pins.clear();
         save_settings(SettingsRecord{});
         fake::reset_files();
         state = fake::drawing_state(W, H);
@@ -100,7 +105,10 @@ protected:
         fake::window_log().cursor = ScreenPoint{50, 50};
         OVERLAY_VISIBLE = true;
     }
-    void TearDown() override { OVERLAY_VISIBLE = false; }
+    void TearDown() override {
+        OVERLAY_VISIBLE = false;
+        PINS.pins.clear();
+    }
 
     // The screen's pixels of a rectangle in overlay coordinates, red first, alpha 255; white
     // where the screen has none.
@@ -245,6 +253,53 @@ TEST_F(SnipSave, CancelledDialogShowsNothingAndEndsTheSelection) {
     EXPECT_FALSE(state.snip_rect_valid);
     EXPECT_TRUE(fake::files().writes.empty());
     EXPECT_EQ(fake::window_log().calls.back(), "register_escape");
+}
+
+TEST_F(SnipSave, PinHidesTheOverlayAndPinsTheRegionWhereItWasCut) {
+    Shape shape;
+    shape.data = LineShape{2.0f, 1.0f, {1, 1}, {5, 5}};
+    push_shape(state.history, shape);
+    select(Rect{110.0f, 60.4f, 10.0f, 10.0f}); // dragged bottom-right to top-left
+    const Point pin = button_centre(SnipBarButton::pin);
+    fake::pin_windows().during_create = [] { EXPECT_FALSE(OVERLAY_VISIBLE) << "hidden first"; };
+    ASSERT_TRUE(run_snip_action(state, pin));
+    ASSERT_EQ(PINS.pins.size(), 1u);
+    const Pin& pinned = *PINS.pins[0];
+    // (10, 10) of an overlay whose desktop starts at (-100, 0)
+    EXPECT_EQ(pinned.left, -90);
+    EXPECT_EQ(pinned.top, 10);
+    EXPECT_EQ(fake::pin_windows().calls.front(), "create -96 4 112 62");
+    PixelBuffer expected = crop_pixels(fake::screen().picture, W, H, 10, 10, 100, 50);
+    make_opaque(expected.data(), expected.size() / 4);
+    EXPECT_EQ(pinned.picture.width, 100u);
+    EXPECT_EQ(pinned.picture.height, 50u);
+    EXPECT_EQ(pinned.picture.pixels, expected);
+    // hidden as any hide: the selection gone, the drawing kept for one undo
+    EXPECT_FALSE(OVERLAY_VISIBLE);
+    EXPECT_NE(std::find(fake::window_log().calls.begin(), fake::window_log().calls.end(), "hide"),
+              fake::window_log().calls.end());
+    EXPECT_FALSE(state.snip_rect_valid);
+    EXPECT_TRUE(state.history.shapes.empty());
+    EXPECT_EQ(undo(state.history), Undone::earlier_drawing);
+    EXPECT_EQ(state.history.shapes.size(), 1u);
+}
+
+TEST_F(SnipSave, APinThatCannotOpenIsTold) {
+    select(Rect{10, 10, 110, 60});
+    fake::pin_windows().windows_open = false;
+    ASSERT_TRUE(run_snip_action(state, button_centre(SnipBarButton::pin)));
+    EXPECT_TRUE(PINS.pins.empty());
+    EXPECT_EQ(fake::window_log().calls.back(),
+              "warning_box Zeplar: Nem sikerült kitűzni a kivágást");
+}
+
+TEST_F(SnipSave, ThePinButtonIsHitUpToItsEdges) {
+    select(Rect{10, 10, 110, 60});
+    const Rect r = snip_bar_layout(state)->buttons.at(3).rect;
+    EXPECT_FALSE(run_snip_action(state, Point{r.right + 1, r.top})); // the gap before Cancel
+    EXPECT_TRUE(PINS.pins.empty());
+    ASSERT_TRUE(run_snip_action(state, Point{r.right, r.bottom}));
+    EXPECT_EQ(PINS.pins.size(), 1u);
 }
 
 TEST_F(SnipSave, CancelButtonEndsTheSelectionWithItsMessage) {

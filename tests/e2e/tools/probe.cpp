@@ -23,6 +23,7 @@
 //                              pastes only device-independent bitmaps reads them
 //   probe clipboardpng OUT     writes the clipboard's "PNG" bytes, as browsers, chat and
 //                              office programs read them
+//   probe foreground OUT       writes the handle of the window in the foreground (0 for none)
 // clang-format off
 #include <windows.h>
 #include <wincrypt.h>
@@ -386,6 +387,17 @@ int wmain(int argc, wchar_t** argv) {
     }
     if (command == L"clipboard" && argc == 3) {
         return write_clipboard_format(CF_DIB, argv[2]);
+    }
+    if (command == L"foreground" && argc == 3) {
+        FILE* out = _wfopen(argv[2], L"wb");
+        if (!out) {
+            return 3;
+        }
+        std::fprintf(
+            out, "%llu\n",
+            static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(GetForegroundWindow())));
+        std::fclose(out);
+        return 0;
     }
     if (command == L"clipboardpng" && argc == 3) {
         return write_clipboard_format(RegisterClipboardFormatW(L"PNG"), argv[2]);
