@@ -118,6 +118,9 @@ inline constexpr TextPair AUTOSTART_LABEL{"Indítás a Windows-zal (Autostart a 
 inline constexpr TextPair UPDATES_LABEL{
     "Frissítések automatikus keresése indításkor (GitHub Releases)",
     "Automatically check for updates on startup (GitHub Releases)"};
+inline constexpr TextPair EDITABLE_PNG_LABEL{
+    "Rajzok szerkeszthetők maradnak a mentett PNG fájlokban (Ctrl+O megnyitja őket)",
+    "Keep drawings editable in saved PNG files (Ctrl+O opens them)"};
 // Where the settings are kept; the file's path follows on the next line.
 inline constexpr TextPair STORAGE_BESIDE{"A beállítások a program mellett, hordozhatóan tárolódnak:",
                                          "Settings are kept beside the program, portable:"};

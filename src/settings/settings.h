@@ -49,6 +49,8 @@ struct SettingsRecord {
     std::string global_hotkey = "Ctrl+2";
     bool autostart = false;
     bool check_updates = true;
+    // Saved PNG files carry the drawing, so that it can be opened again and changed.
+    bool editable_png = true;
     Rgb last_color = {255, 59, 48};
     float last_thickness = 4.0f;
     KeyBindings keybindings;

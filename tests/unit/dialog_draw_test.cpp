@@ -311,9 +311,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(PageCase{"guide", DialogKind::guide, 0, 55},
                       PageCase{"about", DialogKind::about, 0, 8},
                       // title, 2 tabs, 3 headings, 6 options, 2 switches, note, button
-                      // title, 2 tabs, 3 headings, 6 options, 2 switches, note and its
+                      // title, 2 tabs, 3 headings, 6 options, 3 switches, note and its
                       // file, button
-                      PageCase{"settings_general", DialogKind::settings, 0, 17},
+                      PageCase{"settings_general", DialogKind::settings, 0, 18},
                       // title, 2 tabs, heading, hint, 12 names and 12 pills, 3 tips, reset,
                       // button
                       PageCase{"settings_keys", DialogKind::settings, 1, 34}));
@@ -335,6 +335,7 @@ TEST(DialogDraw, SettingsGeneralPageInHungarian) {
         "Rendszer és Indítás:",
         "Indítás a Windows-zal (Autostart a tálcán a háttérben)",
         "Frissítések automatikus keresése indításkor (GitHub Releases)",
+        "Rajzok szerkeszthetők maradnak a mentett PNG fájlokban (Ctrl+O megnyitja őket)",
         "A beállítások a program mellett, hordozhatóan tárolódnak:",
         "C:\\Tools\\Zeplar.json",
         "Mentés és Bezárás",
