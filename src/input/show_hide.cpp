@@ -2,6 +2,7 @@
 
 #include "capture/screen_seam.h"
 #include "input/endings.h"
+#include "input/kept_drawing_file.h"
 #include "input/overlay_capture.h"
 #include "input/tooltip_input.h"
 #include "overlay/history.h"
@@ -35,6 +36,10 @@ void close_menu_and_dialog(OverlayState& state) {
 void drop_drawing(OverlayState& state) {
     // A picked shape being dragged goes back before the drawing is kept.
     (void)drop_selection(state);
+    // The canvas's own drawing is kept, and is to be written for the next start.
+    if (!state.history.shapes.empty()) {
+        state.kept_drawing_unsaved = true;
+    }
     keep_drawing(state.history, true);
     state.selection = {};
     state.curve_pending = false;
@@ -43,6 +48,7 @@ void drop_drawing(OverlayState& state) {
     state.snip_rect_valid = false;
     state.pending_high_surrogate = 0;
     cancel_drag(state, true);
+    state.opened.reset();
 }
 
 } // namespace
@@ -135,6 +141,10 @@ void hide_overlay(OverlayState& state) {
 
     OVERLAY_VISIBLE.exchange(false);
     hide_window(state.hwnd);
+    // Once the overlay is gone from the screen, so that writing the file does not hold it.
+    if (store_kept_drawing(state, state.kept_drawing_unsaved)) {
+        state.kept_drawing_unsaved = false;
+    }
     tell_settings_notices(state.hwnd);
 }
 

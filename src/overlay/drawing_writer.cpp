@@ -145,14 +145,14 @@ std::optional<Bytes> encode_under(const PictureView& visible, const PictureView&
     }
 }
 
-EncodedFile encode_drawing_png(const PictureView& visible, const DrawingRecord& drawing,
-                               const PictureView* under) {
+std::optional<std::vector<PngChunk>>
+drawing_chunks(const PictureView& visible, const DrawingRecord& drawing, const PictureView* under) {
+    std::vector<PngChunk> chunks;
     if (drawing.shapes.empty() || visible.layout != PixelLayout::rgba || visible.width == 0 ||
         visible.height == 0 || !holds_every_pixel(visible)) {
-        return encode_png(visible);
+        return chunks;
     }
     try {
-        std::vector<PngChunk> chunks;
         chunks.push_back(
             PngChunk{SHAPES_CHUNK, encode_shapes(drawing, visible.width, visible.height)});
         const size_t bytes = size_t{visible.width} * visible.height * 4;
@@ -160,14 +160,23 @@ EncodedFile encode_drawing_png(const PictureView& visible, const DrawingRecord& 
             under->size >= bytes && std::memcmp(under->pixels, visible.pixels, bytes) != 0) {
             std::optional<Bytes> payload = encode_under(visible, *under);
             if (!payload) {
-                return encoding_failed("out of memory");
+                return std::nullopt;
             }
             chunks.push_back(PngChunk{UNDER_CHUNK, std::move(*payload)});
         }
-        return encode_png(visible, chunks);
+        return chunks;
     } catch (const std::bad_alloc&) {
+        return std::nullopt;
+    }
+}
+
+EncodedFile encode_drawing_png(const PictureView& visible, const DrawingRecord& drawing,
+                               const PictureView* under) {
+    const std::optional<std::vector<PngChunk>> chunks = drawing_chunks(visible, drawing, under);
+    if (!chunks) {
         return encoding_failed("out of memory");
     }
+    return encode_png(visible, *chunks);
 }
 
 } // namespace zeplar

@@ -16,8 +16,13 @@ Bytes encode_shapes(const DrawingRecord& drawing, uint32_t width, uint32_t heigh
 // none when memory ran out.
 std::optional<Bytes> encode_under(const PictureView& visible, const PictureView& under);
 
-// The PNG file of `visible` (RGBA) and, when the drawing has shapes, its chunks: the shapes,
-// and `under` when it is given and differs from the visible picture. Fails as encode_png does.
+// The chunks that keep a drawing over `visible` (RGBA): none without shapes; else the shapes,
+// and `under` when it is given and differs from the visible picture. None when memory ran out.
+std::optional<std::vector<PngChunk>> drawing_chunks(const PictureView& visible,
+                                                    const DrawingRecord& drawing,
+                                                    const PictureView* under);
+
+// The PNG file of `visible` with the drawing's chunks. Fails as encode_png does.
 EncodedFile encode_drawing_png(const PictureView& visible, const DrawingRecord& drawing,
                                const PictureView* under);
 

@@ -92,6 +92,7 @@ enum class MenuItemKind : uint8_t {
     display_png = 13,
     display_pdf = 14,
     display_clipboard = 15,
+    open_drawing = 16,
 };
 
 // Display index that stands for the whole desktop in the display items.
@@ -323,6 +324,20 @@ struct ShapeSelection {
     std::optional<std::pair<size_t, uint64_t>> wheel_step;
 };
 
+// A picture opened from a file: laid on the canvas at 1:1 from the top-left of the display it
+// was opened on, as far as that display reaches; the rest is kept as read, so that saving it
+// again writes the whole picture.
+struct OpenedPicture {
+    std::string path; // offered again when it is saved
+    Rect display;     // the display it lies on, overlay coordinates
+    int32_t left = 0; // its top-left pixel, overlay coordinates
+    int32_t top = 0;
+    uint32_t width = 0;
+    uint32_t height = 0;
+    PixelBuffer visible; // red first, opaque: as other programs show the file
+    PixelBuffer under;   // red first, opaque: the picture under its shapes
+};
+
 struct Cursors {
     CursorHandle cross = nullptr;
     CursorHandle arrow = nullptr;
@@ -412,6 +427,11 @@ struct OverlayState {
 
     // A placed shape picked up again for editing.
     ShapeSelection selection;
+
+    // The picture opened from a file, until the overlay hides or shows a fresh screen.
+    std::optional<OpenedPicture> opened;
+    // The kept drawing has changed since it was last written for the next start.
+    bool kept_drawing_unsaved = false;
 };
 
 // The drag that holds the pointer, if any.

@@ -44,6 +44,7 @@ std::vector<Rect> display_rects(const OverlayState& state) {
 
 void draw_chrome(RenderContext& context, OverlayState& state) {
     UiState& ui = state.ui;
+    draw_opened_picture_frame(context, state);
     if (state.selection.index) {
         draw_selection(context, state);
     }

@@ -300,6 +300,18 @@ SettingsPaths settings_paths() {
     return paths;
 }
 
+std::optional<std::string> app_data_file(std::string_view name) {
+    const auto app_data = environment_variable("APPDATA");
+    if (!app_data || app_data->empty()) {
+        return std::nullopt;
+    }
+    const std::string folder = join_path(*app_data, "Zeplar");
+    if (!create_folders(folder)) {
+        return std::nullopt;
+    }
+    return join_path(folder, name);
+}
+
 std::string format_settings(const SettingsRecord& record) {
     std::string out = "{\n";
     append_line(out, "  ", "language", quoted(record.language == Language::English ? "en" : "hu"),

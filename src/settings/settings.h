@@ -70,6 +70,10 @@ struct SettingsPaths {
 };
 SettingsPaths settings_paths();
 
+// A file of the program's own in the application-data folder (%APPDATA%\Zeplar), the folder
+// made when missing; none without that folder.
+std::optional<std::string> app_data_file(std::string_view name);
+
 // The file text of a record, byte for byte as it is written.
 std::string format_settings(const SettingsRecord& record);
 
