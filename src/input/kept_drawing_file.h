@@ -13,11 +13,10 @@ struct OverlayState;
 // the drawing's chunks. None without an application-data folder.
 std::optional<std::string> kept_drawing_path();
 
-// After a hide: `drawn` says whether the kept drawing is the canvas's own since it was last
-// written, and it is then written (atomically: the file is whole or as it was); when nothing is
-// kept any more the file goes; an older kept drawing the hide left as it was is on file already.
-// True when the file holds what is kept (or rightly holds nothing).
-bool store_kept_drawing(const OverlayState& state, bool drawn);
+// After a hide: a kept drawing whose shapes differ from those on file is written, with the
+// screen it lies on (atomically: the file is whole or as it was); when nothing is kept any
+// more the file goes. True when the file holds what is kept (or rightly holds nothing).
+bool store_kept_drawing(OverlayState& state);
 
 // At start-up: the file's drawing becomes the kept drawing of an earlier show. A missing or
 // unreadable file changes nothing.

@@ -36,10 +36,6 @@ void close_menu_and_dialog(OverlayState& state) {
 void drop_drawing(OverlayState& state) {
     // A picked shape being dragged goes back before the drawing is kept.
     (void)drop_selection(state);
-    // The canvas's own drawing is kept, and is to be written for the next start.
-    if (!state.history.shapes.empty()) {
-        state.kept_drawing_unsaved = true;
-    }
     keep_drawing(state.history, true);
     state.selection = {};
     state.curve_pending = false;
@@ -142,9 +138,7 @@ void hide_overlay(OverlayState& state) {
     OVERLAY_VISIBLE.exchange(false);
     hide_window(state.hwnd);
     // Once the overlay is gone from the screen, so that writing the file does not hold it.
-    if (store_kept_drawing(state, state.kept_drawing_unsaved)) {
-        state.kept_drawing_unsaved = false;
-    }
+    (void)store_kept_drawing(state);
     tell_settings_notices(state.hwnd);
 }
 

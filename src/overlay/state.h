@@ -430,8 +430,9 @@ struct OverlayState {
 
     // The picture opened from a file, until the overlay hides or shows a fresh screen.
     std::optional<OpenedPicture> opened;
-    // The kept drawing has changed since it was last written for the next start.
-    bool kept_drawing_unsaved = false;
+    // The shapes of the kept drawing as last written for the next start (their chunk's bytes),
+    // empty when none is on file.
+    std::vector<uint8_t> kept_drawing_on_file;
 };
 
 // The drag that holds the pointer, if any.
