@@ -85,7 +85,7 @@ inline constexpr std::array<TextPair, 5> GUIDE_EDIT = {{
 }};
 inline constexpr TextPair GUIDE_COLOURS_HEADING{"Színek és Gyorsbillentyűk:",
                                                 "Colors & Shortcuts:"};
-inline constexpr std::array<TextPair, 8> GUIDE_COLOURS = {{
+inline constexpr std::array<TextPair, 9> GUIDE_COLOURS = {{
     {"• Színmenü: 18 gyorsszín, keverő, pipetta, átlátszóság és vastagság",
      "• Color menu: 18 presets, a mixer, the picker, opacity and width"},
     {"• Ctrl + Z / Ctrl + Y: visszavonás / újra, lépésenként",
@@ -96,6 +96,8 @@ inline constexpr std::array<TextPair, 8> GUIDE_COLOURS = {{
      "• Delete: clears the drawing (Ctrl + Z brings it back)"},
     {"• Ctrl + S: az első kijelző mentése PNG-fájlba",
      "• Ctrl + S: saves the first display as a PNG file"},
+    {"• Ctrl + O: mentett PNG megnyitása, alakzatai szerkeszthetők; Ctrl + S menti",
+     "• Ctrl + O: opens a saved PNG, its shapes editable; Ctrl + S saves it"},
     {"• Ctrl + C: a kivágás másolása, kivágás nélkül az első kijelzőé",
      "• Ctrl + C: copies the snip or, with none, the first display"},
     {"• Esc: egy lépés vissza; ha nincs mit, elrejti a rajzfelületet",

@@ -225,7 +225,7 @@ TEST(DialogDraw, GuideListsTheShortcutsWithThePendingHotkeyAndKeys) {
 TEST(DialogDraw, GuideInHungarian) {
     OverlayState state = dialog_state(DialogKind::guide, Language::Hungarian);
     const std::vector<std::string> got = texts(draw(state));
-    ASSERT_EQ(got.size(), 55u);
+    ASSERT_EQ(got.size(), 56u);
     EXPECT_EQ(got[1], "Aktiválás:");
     EXPECT_EQ(got[2], "• Ctrl+2 (bárhonnan a rendszerből)");
     EXPECT_EQ(got[4], "Rajzeszközök:");
@@ -233,8 +233,9 @@ TEST(DialogDraw, GuideInHungarian) {
     EXPECT_EQ(got[6], "Rajz: szabadkézi rajz");
     EXPECT_EQ(got[18], "Számozás: húzzon a jelvénytől oda, ahová a nyila mutat");
     EXPECT_EQ(got[29], "Eszközbillentyűk:");
-    EXPECT_EQ(got[53], "• F1: Ezen súgóablak megjelenítése vagy bezárása");
-    EXPECT_EQ(got[54], "Rendben");
+    EXPECT_EQ(got[51], "• Ctrl + O: mentett PNG megnyitása, alakzatai szerkeszthetők; Ctrl + S menti");
+    EXPECT_EQ(got[54], "• F1: Ezen súgóablak megjelenítése vagy bezárása");
+    EXPECT_EQ(got[55], "Rendben");
 }
 
 TEST(DialogDraw, AboutShowsTheProgramItsVersionAndTheLanguageItIsWrittenIn) {
@@ -308,7 +309,7 @@ TEST_P(EveryText, SwitchesLanguageWholly) {
 
 INSTANTIATE_TEST_SUITE_P(
     Pages, EveryText,
-    ::testing::Values(PageCase{"guide", DialogKind::guide, 0, 55},
+    ::testing::Values(PageCase{"guide", DialogKind::guide, 0, 56},
                       PageCase{"about", DialogKind::about, 0, 8},
                       // title, 2 tabs, 3 headings, 6 options, 2 switches, note, button
                       // title, 2 tabs, 3 headings, 6 options, 3 switches, note and its
