@@ -18,6 +18,7 @@
 #include "overlay/drawing_writer.h"
 #include "overlay/history.h"
 #include "overlay/state.h"
+#include "render/frame.h"
 #include "render/snip_chrome.h"
 #include "settings/settings.h"
 #include "shape_text.h"
@@ -312,6 +313,30 @@ TEST_F(DrawingFiles, CtrlOAndTheMainMenuAskForAFile) {
     EXPECT_EQ(
         std::count(fake::export_log().calls.begin(), fake::export_log().calls.end(), "open_dialog"),
         2);
+}
+
+TEST_F(DrawingFiles, TheDisplayOutsideAnOpenedPictureIsDimmedOnTheScreenOnly) {
+    const FileWithDrawing f;
+    put_file("C:\\Tools\\in.png", f.png());
+    open_drawing_file(state, "C:\\Tools\\in.png");
+    ASSERT_TRUE(state.opened);
+    const auto dims = [&] {
+        std::vector<Rect> out;
+        for (const fake::DrawCall& c : fake::calls_of(fake::CallKind::fill_rectangle)) {
+            if (fake::near(c.colour, ColourF{0.0f, 0.0f, 0.0f, 0.45f})) {
+                out.push_back(c.rect);
+            }
+        }
+        return out;
+    };
+    fake::reset_canvas();
+    render_frame(state);
+    // Display 0 is overlay (100, 0) 200 x 200; the picture takes 150 x 100 of it.
+    EXPECT_EQ(dims(), (std::vector<Rect>{Rect{250, 0, 300, 200}, Rect{100, 100, 250, 200}}));
+    fake::reset_canvas();
+    state.capture_in_progress = true;
+    render_frame(state);
+    EXPECT_TRUE(dims().empty());
 }
 
 // --- the kept drawing across a restart
