@@ -12,7 +12,8 @@ namespace {
 
 using namespace drawing_format;
 
-// Reads from a payload, never past its end: every read after a short one fails too.
+// Reads from a payload, never past its end: every read after a short one fails too. The
+// reads stay out of line, where inlined into every field they cost the executable dearly.
 struct Reader {
     const uint8_t* at;
     size_t left;
@@ -25,14 +26,14 @@ struct Reader {
         }
         return true;
     }
-    uint8_t u8() {
+    [[gnu::noinline]] uint8_t u8() {
         if (!take(1)) {
             return 0;
         }
         --left;
         return *at++;
     }
-    uint32_t u32() {
+    [[gnu::noinline]] uint32_t u32() {
         if (!take(4)) {
             return 0;
         }
@@ -53,7 +54,7 @@ struct Reader {
         return v;
     }
     // A coordinate: finite and within the limit.
-    float coordinate() {
+    [[gnu::noinline]] float coordinate() {
         const float v = f32();
         if (!(std::fabs(v) <= MAX_COORDINATE)) {
             ok = false;
@@ -65,14 +66,14 @@ struct Reader {
         return Point{x, coordinate()};
     }
     // A width or a font size: above 0, within the limit.
-    float size() {
+    [[gnu::noinline]] float size() {
         const float v = f32();
         if (!(v > 0.0f && v <= MAX_SIZE)) {
             ok = false;
         }
         return v;
     }
-    float opacity() {
+    [[gnu::noinline]] float opacity() {
         const float v = f32();
         if (!(v >= 0.0f && v <= 1.0f)) {
             ok = false;

@@ -12,11 +12,13 @@ namespace {
 
 using namespace drawing_format;
 
+// Out of line: inlined into every field of every kind, the appends cost the executable more
+// than they save in time.
 struct Writer {
     Bytes& out;
 
-    void u8(uint8_t v) { out.push_back(v); }
-    void u32(uint32_t v) {
+    [[gnu::noinline]] void u8(uint8_t v) { out.push_back(v); }
+    [[gnu::noinline]] void u32(uint32_t v) {
         for (int shift = 24; shift >= 0; shift -= 8) {
             out.push_back(static_cast<uint8_t>(v >> shift));
         }
