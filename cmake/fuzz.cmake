@@ -38,3 +38,18 @@ zeplar_fuzz_target(version_fuzz
     ${CMAKE_SOURCE_DIR}/src/updater/version.cpp
     ${CMAKE_SOURCE_DIR}/src/updater/release_service.cpp
     ${CMAKE_SOURCE_DIR}/src/base/utf8.cpp)
+
+# The reader of PNG files with a drawing: the PNG reader, the drawing's chunks, and the writer
+# its findings are written back with.
+zeplar_fuzz_target(drawing_fuzz
+    ${CMAKE_SOURCE_DIR}/src/overlay/drawing_reader.cpp
+    ${CMAKE_SOURCE_DIR}/src/overlay/drawing_writer.cpp
+    ${CMAKE_SOURCE_DIR}/src/capture/codec/png_reader.cpp
+    ${CMAKE_SOURCE_DIR}/src/capture/codec/png_encoder.cpp
+    ${CMAKE_SOURCE_DIR}/src/capture/codec/png_deflate.cpp
+    ${CMAKE_SOURCE_DIR}/src/capture/codec/png_filters.cpp
+    ${CMAKE_SOURCE_DIR}/src/base/parallel.cpp
+    ${CMAKE_SOURCE_DIR}/src/base/utf8.cpp)
+find_package(ZLIB REQUIRED)
+find_package(Threads REQUIRED)
+target_link_libraries(drawing_fuzz PRIVATE ZLIB::ZLIB Threads::Threads)

@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
-# A short fuzz run of each reader of outside text (clang, libFuzzer, ASan and UBSan) in a
-# build directory of its own: the settings file, the release service's answer and the
-# version tags. ZEPLAR_FUZZ_SECONDS sets the length of each run; new inputs go to a scratch
-# folder, the seed corpora stay as committed.
+# A short fuzz run of each reader of outside input (clang, libFuzzer, ASan and UBSan) in a
+# build directory of its own: the settings file, the release service's answer, the version
+# tags and PNG files with a drawing. ZEPLAR_FUZZ_SECONDS sets the length of each run; new
+# inputs go to a scratch folder, the seed corpora stay as committed.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 build="$root/build/fuzz"
 seconds=${ZEPLAR_FUZZ_SECONDS:-20}
-targets=(settings release version)
+targets=(settings release version drawing)
 
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \

@@ -7,6 +7,7 @@
 #include "base/single_instance.h"
 #include "base/text_win32.h"
 #include "canvas/render_context.h"
+#include "input/kept_drawing_file.h"
 #include "capture/screen.h"
 #include "overlay/settings_notice.h"
 #include "overlay/state.h"
@@ -114,6 +115,8 @@ int run() {
     auto* state = new OverlayState(make_overlay_state(std::move(capture), current_settings(),
                                                       cursors, overlay, monotonic_now()));
     state->render = create_render_context(overlay, state->width, state->height);
+    // The drawing kept when the program last hid the overlay, for Ctrl+Z at the first show.
+    restore_kept_drawing(*state);
     SetWindowLongPtrW(overlay, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(state));
 
     if (!create_tray_icon(overlay)) {

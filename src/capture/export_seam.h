@@ -41,6 +41,11 @@ DialogAnswer show_save_dialog(WindowHandle owner, std::u16string_view file_name,
 // is not there.
 std::optional<std::string> pictures_folder();
 
+// The system's Open dialog owned by `owner`, with the filter list as for the Save As dialog,
+// for a file that exists. Cancelled (or failed, or a path that is not valid Unicode) gives
+// no path.
+DialogAnswer show_open_dialog(WindowHandle owner, std::u16string_view filter);
+
 // The clipboard. Every format is made ready first, apart from it, so that a copy that can
 // place nothing leaves the person's clipboard as it was; then the clipboard is opened,
 // emptied and given what was made. An item the clipboard did not take is discarded.

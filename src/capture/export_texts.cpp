@@ -19,6 +19,9 @@ constexpr std::array<TextPair, static_cast<size_t>(ExportMessage::count)> MESSAG
     {"Kivágott terület másolva a vágólapra!", "Snipped region copied to clipboard!"},
     {"Képmetszés megszakítva", "Snip cancelled"},
     {"Nem sikerült a vágólapra másolni", "Could not copy to the clipboard"},
+    {"Kép elmentve PNG fájlba!", "Picture saved as PNG file!"},
+    {"A fájlt nem sikerült képként megnyitni", "This file could not be opened as a picture"},
+    {"A fájl rajzát nem sikerült beolvasni", "This file's drawing could not be read"},
 }};
 static_assert(every_text_filled(MESSAGES));
 

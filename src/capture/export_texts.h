@@ -21,6 +21,9 @@ enum class ExportMessage : uint8_t {
     snip_copied,
     snip_cancelled,
     copy_failed,
+    picture_saved_png,  // an opened picture saved again
+    open_failed,        // the chosen file gives no picture
+    drawing_unreadable, // the picture opens, its drawing not
     count
 };
 

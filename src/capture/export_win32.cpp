@@ -113,6 +113,28 @@ DialogAnswer show_save_dialog(WindowHandle owner, std::u16string_view file_name,
     return path ? DialogAnswer{DialogEnd::chosen, std::move(*path)} : DialogAnswer{};
 }
 
+DialogAnswer show_open_dialog(WindowHandle owner, std::u16string_view filter) {
+    std::vector<wchar_t> buffer(FILE_BUFFER_UNITS, L'\0');
+    const std::u16string filter_list(filter);
+    OPENFILENAMEW dialog{};
+    dialog.lStructSize = sizeof(dialog);
+    dialog.hwndOwner = owner;
+    dialog.lpstrFilter = wide(filter_list);
+    dialog.lpstrFile = buffer.data();
+    dialog.nMaxFile = static_cast<DWORD>(buffer.size());
+    // As the Save As dialog: the current folder stays where it was.
+    dialog.Flags = OFN_EXPLORER | OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_NOCHANGEDIR;
+    if (!GetOpenFileNameW(&dialog)) {
+        return {};
+    }
+    size_t length = 0;
+    while (length < buffer.size() && buffer[length] != 0) {
+        ++length;
+    }
+    auto path = strict_utf8(std::wstring_view(buffer.data(), length));
+    return path ? DialogAnswer{DialogEnd::chosen, std::move(*path)} : DialogAnswer{};
+}
+
 ClipboardItem prepare_clipboard_dib(const std::vector<uint8_t>& dib) {
     return item_of(CF_DIB, memory_of(dib));
 }

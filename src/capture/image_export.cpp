@@ -154,7 +154,7 @@ SaveResult unsaved(const DialogAnswer& answer) {
 } // namespace
 
 SaveResult save_png(WindowHandle owner, std::string_view default_name, uint32_t width,
-                    uint32_t height, const PixelBuffer& rgba) {
+                    uint32_t height, const PixelBuffer& rgba, const std::vector<PngChunk>& extra) {
     const Language language = current_settings().language;
     std::string offered(default_name);
     std::string path;
@@ -172,7 +172,7 @@ SaveResult save_png(WindowHandle owner, std::string_view default_name, uint32_t 
         offered = path;
     }
     try {
-        const EncodedFile png = encode_png(picture_view(rgba, width, height));
+        const EncodedFile png = encode_png(picture_view(rgba, width, height), extra);
         // The picture fits the format here, so the encoder can only have run out of memory.
         return png ? write_saved_file(path, png.bytes) : save_failed(SaveReason::not_enough_memory);
     } catch (const std::bad_alloc&) {

@@ -3,6 +3,7 @@
 // places it, PNG and PDF files, and the clipboard.
 #include "base/handles.h"
 #include "capture/codec/bytes.h"
+#include "capture/codec/png_encoder.h"
 #include "capture/export_seam.h"
 #include "capture/export_texts.h"
 #include "capture/screen.h"
@@ -63,9 +64,10 @@ std::string save_failure_reason(const SaveResult& result, Language language);
 // Asks for a path (PNG filter in the language of the current settings) and writes the picture
 // there as a PNG. When ".png" had to be appended to the chosen name and a file has the
 // appended name, the dialog asks again with that name, so only a confirmed file is replaced.
-// rgba: width x height x 4 bytes, red first.
+// rgba: width x height x 4 bytes, red first. `extra` chunks go into the file after the picture.
 SaveResult save_png(WindowHandle owner, std::string_view default_name, uint32_t width,
-                    uint32_t height, const PixelBuffer& rgba);
+                    uint32_t height, const PixelBuffer& rgba,
+                    const std::vector<PngChunk>& extra = {});
 
 // Asks for a path (PDF filter in the language of the current settings) and writes the picture
 // there as a one-page PDF, replacing a file there whole or not at all. Fails when a side is

@@ -2,6 +2,7 @@
 
 #include "input/dialog_input.h"
 #include "input/endings.h"
+#include "input/open_drawing.h"
 #include "input/overlay_capture.h"
 #include "input/presenter_input.h"
 #include "input/show_hide.h"
@@ -224,6 +225,10 @@ bool run_menu_action(OverlayState& state, const MenuItemId& item, float value) {
     case MenuItemKind::about:
         close_menu(ui);
         open_dialog(state, DialogKind::about);
+        break;
+    case MenuItemKind::open_drawing:
+        close_menu(ui);
+        open_drawing(state);
         break;
     case MenuItemKind::hide:
         hide_overlay(state);

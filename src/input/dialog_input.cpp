@@ -57,6 +57,10 @@ bool settings_click(OverlayState& state, const Rect& panel, Point point) {
         pending.check_updates = !pending.check_updates;
         return true;
     }
+    if (contains(layout.editable_row, point)) {
+        pending.editable_png = !pending.editable_png;
+        return true;
+    }
     return false;
 }
 

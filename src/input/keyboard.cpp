@@ -5,6 +5,7 @@
 #include "input/dialog_input.h"
 #include "input/endings.h"
 #include "input/escape.h"
+#include "input/open_drawing.h"
 #include "input/presenter_input.h"
 #include "input/snip_save.h"
 #include "input/zoom.h"
@@ -82,7 +83,18 @@ bool ctrl_shortcut(OverlayState& state, uint32_t key, bool repeat, Modifiers mod
         }
         break;
     case 'S':
-        save_display(state, 0, ExportKind::png);
+        // An opened picture is saved again whole; otherwise the first display.
+        if (state.opened) {
+            save_opened_picture(state);
+        } else {
+            save_display(state, 0, ExportKind::png);
+        }
+        break;
+    case 'O':
+        if (repeat) {
+            return false;
+        }
+        open_drawing(state);
         break;
     case 'Y':
         redo_with_message(state);

@@ -2,6 +2,7 @@
 
 #include "capture/screen_seam.h"
 #include "input/endings.h"
+#include "input/kept_drawing_file.h"
 #include "input/overlay_capture.h"
 #include "input/tooltip_input.h"
 #include "overlay/history.h"
@@ -45,6 +46,7 @@ void drop_drawing(OverlayState& state) {
     state.snip_rect_valid = false;
     state.pending_high_surrogate = 0;
     cancel_drag(state, true);
+    state.opened.reset();
 }
 
 // Off at each show: the switches, the trails and rings; a laser press under way lets go.
@@ -157,6 +159,8 @@ void hide_overlay(OverlayState& state) {
 
     OVERLAY_VISIBLE.exchange(false);
     hide_window(state.hwnd);
+    // Once the overlay is gone from the screen, so that writing the file does not hold it.
+    (void)store_kept_drawing(state);
     tell_settings_notices(state.hwnd);
 }
 

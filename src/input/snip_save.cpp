@@ -4,6 +4,7 @@
 #include "capture/export_seam.h"
 #include "capture/export_texts.h"
 #include "capture/image_export.h"
+#include "input/drawing_chunks.h"
 #include "input/overlay_capture.h"
 #include "input/show_hide.h"
 #include "overlay/state.h"
@@ -28,11 +29,19 @@ int64_t clamp_rounded(float v, int64_t low, int64_t high) {
 // Asks for a path and writes the file. While the dialog is open Esc is the dialog's: the
 // overlay's Esc hotkey would otherwise take it and hide the overlay under the dialog. It
 // comes back afterwards unless the overlay was hidden meanwhile (by the tray's hotkey).
+// A PNG of a region of the canvas keeps the drawing over it (`region`), over the picture
+// `under` when given.
 SaveResult save_with_dialog(OverlayState& state, SaveKind kind, const std::string& name,
-                            const CroppedPicture& picture) {
+                            const CroppedPicture& picture,
+                            const std::optional<CanvasRegion>& region = std::nullopt,
+                            const PixelBuffer* under = nullptr) {
     PixelBuffer rgba;
+    std::vector<PngChunk> chunks;
     try {
         rgba = red_first(picture.pixels);
+        if (kind == SaveKind::png && region) {
+            chunks = region_chunks(state, *region, rgba, under);
+        }
     } catch (const std::bad_alloc&) {
         return save_failed(SaveReason::not_enough_memory);
     }
@@ -42,7 +51,8 @@ SaveResult save_with_dialog(OverlayState& state, SaveKind kind, const std::strin
     // second save could start under the first.
     state.save_dialog_open = true;
     const SaveResult result = kind == SaveKind::png
-                                  ? save_png(anchor, name, picture.width, picture.height, rgba)
+                                  ? save_png(anchor, name, picture.width, picture.height, rgba,
+                                             chunks)
                                   : save_pdf(anchor, name, picture.width, picture.height, rgba);
     state.save_dialog_open = false;
     destroy_anchor_window(anchor);
@@ -194,7 +204,9 @@ void save_display(OverlayState& state, uint64_t display, ExportKind kind) {
     };
     switch (kind) {
     case ExportKind::png:
-        report_save(state, save_with_dialog(state, SaveKind::png, name(SaveKind::png), cropped),
+        report_save(state,
+                    save_with_dialog(state, SaveKind::png, name(SaveKind::png), cropped,
+                                     CanvasRegion{r.x, r.y, r.width, r.height}),
                     ExportMessage::display_saved_png);
         return;
     case ExportKind::pdf:
@@ -242,13 +254,16 @@ bool run_snip_action(OverlayState& state, Point point) {
             return true;
         }
         break;
-    case SnipBarButton::png:
+    case SnipBarButton::png: {
+        const PixelRect r = snip_crop_rect(state.snip_rect, std::max(state.width, 1u),
+                                           std::max(state.height, 1u));
         report_save(state,
                     save_with_dialog(state, SaveKind::png,
                                      snip_file_name(local_time_now(), SaveKind::png, language),
-                                     picture),
+                                     picture, CanvasRegion{r.x, r.y, r.width, r.height}),
                     ExportMessage::snip_saved_png);
         break;
+    }
     case SnipBarButton::pdf:
         report_save(state,
                     save_with_dialog(state, SaveKind::pdf,
@@ -265,6 +280,59 @@ bool run_snip_action(OverlayState& state, Point point) {
     }
     state.snip_rect_valid = false;
     return true;
+}
+
+void save_opened_picture(OverlayState& state) {
+    if (!state.opened) {
+        return;
+    }
+    const OpenedPicture& o = *state.opened;
+    const CanvasRegion region{o.left, o.top, o.width, o.height};
+    CroppedPicture picture;
+    PixelBuffer under;
+    // The whole picture as read, with the part the display shows as it is now.
+    if (!make_picture(
+            state, PictureUse::save,
+            [&] {
+                const PixelBuffer shown = capture_overlay(state);
+                PixelBuffer canvas = region_under(state, region);
+                CroppedPicture out{o.width, o.height, red_first(o.visible)};
+                under = o.under;
+                const size_t row = size_t{o.width} * 4;
+                const uint32_t left = static_cast<uint32_t>(std::max(o.left, 0));
+                const uint32_t top = static_cast<uint32_t>(std::max(o.top, 0));
+                // As far as its display reaches (and the overlay: a display reported past it).
+                const auto shown_span = [](uint32_t size, uint32_t start, float display_end,
+                                           uint32_t overlay) {
+                    const int64_t end = std::min<int64_t>(
+                        static_cast<int64_t>(display_end), int64_t{overlay});
+                    return static_cast<uint32_t>(
+                        std::clamp<int64_t>(end - int64_t{start}, 0, int64_t{size}));
+                };
+                const uint32_t columns = shown_span(o.width, left, o.display.right, state.width);
+                const uint32_t rows = shown_span(o.height, top, o.display.bottom, state.height);
+                if (shown.size() == size_t{state.width} * state.height * 4) {
+                    for (uint32_t y = 0; y < rows; ++y) {
+                        std::copy_n(shown.data() + ((size_t{top} + y) * state.width + left) * 4,
+                                    size_t{columns} * 4, out.pixels.data() + y * row);
+                        std::copy_n(canvas.data() + y * row, size_t{columns} * 4,
+                                    under.data() + y * row);
+                    }
+                }
+                return out;
+            },
+            picture)) {
+        return;
+    }
+    const SaveResult result =
+        save_with_dialog(state, SaveKind::png, o.path, picture, region, &under);
+    report_save(state, result, ExportMessage::picture_saved_png);
+    if (result.status == SaveStatus::saved && state.opened) {
+        // The picture now is the file saved: a second save writes the same again.
+        state.opened->path = result.path;
+        state.opened->visible = red_first(picture.pixels);
+        state.opened->under = std::move(under);
+    }
 }
 
 void copy_snip_selection(OverlayState& state) {

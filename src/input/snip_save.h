@@ -35,6 +35,11 @@ void save_display(OverlayState& state, uint64_t display, ExportKind kind);
 // is then gone.
 bool run_snip_action(OverlayState& state, Point point);
 
+// Saves an opened picture again as PNG, offering its own file: the whole picture, with the
+// part its display shows as it is now (with the drawing) and the rest as read. Nothing
+// without an opened picture.
+void save_opened_picture(OverlayState& state);
+
 // The selected snip onto the clipboard, with its message; the selection stays.
 void copy_snip_selection(OverlayState& state);
 

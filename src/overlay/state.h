@@ -96,6 +96,7 @@ enum class MenuItemKind : uint8_t {
     display_clipboard = 15,
     spotlight = 16, // the canvas menu's switches
     cursor_highlight = 17,
+    open_drawing = 18,
 };
 
 // Display index that stands for the whole desktop in the display items.
@@ -330,6 +331,20 @@ struct ShapeSelection {
     std::optional<std::pair<size_t, uint64_t>> wheel_step;
 };
 
+// A picture opened from a file: laid on the canvas at 1:1 from the top-left of the display it
+// was opened on, as far as that display reaches; the rest is kept as read, so that saving it
+// again writes the whole picture.
+struct OpenedPicture {
+    std::string path; // offered again when it is saved
+    Rect display;     // the display it lies on, overlay coordinates
+    int32_t left = 0; // its top-left pixel, overlay coordinates
+    int32_t top = 0;
+    uint32_t width = 0;
+    uint32_t height = 0;
+    PixelBuffer visible; // red first, opaque: as other programs show the file
+    PixelBuffer under;   // red first, opaque: the picture under its shapes
+};
+
 struct Cursors {
     CursorHandle cross = nullptr;
     CursorHandle arrow = nullptr;
@@ -422,6 +437,11 @@ struct OverlayState {
 
     // The laser, the spotlight and the highlighted cursor.
     Presenter presenter;
+    // The picture opened from a file, until the overlay hides or shows a fresh screen.
+    std::optional<OpenedPicture> opened;
+    // The shapes of the kept drawing as last written for the next start (their chunk's bytes),
+    // empty when none is on file.
+    std::vector<uint8_t> kept_drawing_on_file;
 };
 
 // The drag that holds the pointer, if any.

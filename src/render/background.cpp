@@ -55,7 +55,41 @@ void draw_mode(RenderContext& context, const OverlayState& state, const ViewZoom
     }
 }
 
+uint8_t channel(float v) {
+    return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+}
+
 } // namespace
+
+std::optional<Rgb> board_pixel(CanvasMode mode) {
+    const ColourF* board = mode == CanvasMode::whiteboard   ? &WHITEBOARD
+                           : mode == CanvasMode::blackboard ? &BLACKBOARD
+                                                            : nullptr;
+    if (!board) {
+        return std::nullopt;
+    }
+    return Rgb{channel(board->r), channel(board->g), channel(board->b)};
+}
+
+void draw_opened_picture_frame(RenderContext& context, const OverlayState& state) {
+    if (!state.opened) {
+        return;
+    }
+    const OpenedPicture& o = *state.opened;
+    const Rect& d = o.display;
+    const Rect p{static_cast<float>(o.left), static_cast<float>(o.top),
+                 std::min(d.right, static_cast<float>(o.left) + static_cast<float>(o.width)),
+                 std::min(d.bottom, static_cast<float>(o.top) + static_cast<float>(o.height))};
+    const ColourF dim{0.0f, 0.0f, 0.0f, 0.45f};
+    // Right of the picture, and below it under its width: nothing when it fills the display.
+    const Rect parts[2] = {Rect{p.right, d.top, d.right, d.bottom},
+                           Rect{d.left, p.bottom, p.right, d.bottom}};
+    for (const Rect& part : parts) {
+        if (part.right > part.left && part.bottom > part.top) {
+            fill_rectangle(context, desktop_to_screen(state.view, part), dim);
+        }
+    }
+}
 
 void draw_background(RenderContext& context, const OverlayState& state) {
     draw_mode(context, state, nullptr);

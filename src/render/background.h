@@ -1,7 +1,13 @@
 #pragma once
 // The first layer of every frame: the frozen screen, its blurred copy or a plain board.
+#include "base/colour.h"
+#include "base/geometry.h"
+
+#include <optional>
 
 namespace zeplar {
+
+enum class CanvasMode : uint8_t;
 
 struct RenderContext;
 struct OverlayState;
@@ -11,5 +17,12 @@ void draw_background(RenderContext& context, const OverlayState& state);
 // The zoomed display's part of the same background, magnified without smoothing; the caller
 // clips it to the display. A board clears what the clip leaves open.
 void draw_zoomed_background(RenderContext& context, const OverlayState& state);
+
+// The colour a board canvas is cleared with, as its pixels come out; none for the two modes
+// that show the screen.
+std::optional<Rgb> board_pixel(CanvasMode mode);
+
+// Dims the part of the display an opened picture does not cover, as outside a snip.
+void draw_opened_picture_frame(RenderContext& context, const OverlayState& state);
 
 } // namespace zeplar

@@ -143,12 +143,14 @@ void draw_general_page(RenderContext& context, const SettingsRecord& pending,
     draw_switch_row(context, p, p.top + 314.0f, pending.autostart, pick(AUTOSTART_LABEL, language));
     draw_switch_row(context, p, p.top + 348.0f, pending.check_updates,
                     pick(UPDATES_LABEL, language));
+    draw_switch_row(context, p, p.top + 382.0f, pending.editable_png,
+                    pick(EDITABLE_PNG_LABEL, language));
     const StorageNote note = storage_note(settings_file_in_use(), language);
-    draw_text(context, note.line, p.left + 30.0f, p.top + 392.0f, p.right - 22.0f, p.top + 408.0f,
+    draw_text(context, note.line, p.left + 30.0f, p.top + 426.0f, p.right - 22.0f, p.top + 442.0f,
               11.0f, NOTE, false, false);
     if (!note.path.empty()) {
-        draw_text(context, note.path, p.left + 30.0f, p.top + 410.0f, p.right - 22.0f,
-                  p.top + 426.0f, 11.0f, NOTE, false, false);
+        draw_text(context, note.path, p.left + 30.0f, p.top + 444.0f, p.right - 22.0f,
+                  p.top + 460.0f, 11.0f, NOTE, false, false);
     }
 }
 

@@ -100,7 +100,7 @@ inline constexpr std::array<TextPair, 5> GUIDE_EDIT = {{
 }};
 inline constexpr TextPair GUIDE_COLOURS_HEADING{"Színek és Gyorsbillentyűk:",
                                                 "Colors & Shortcuts:"};
-inline constexpr std::array<TextPair, 8> GUIDE_COLOURS = {{
+inline constexpr std::array<TextPair, 9> GUIDE_COLOURS = {{
     {"• Színmenü: 18 gyorsszín, keverő, pipetta, átlátszóság és vastagság",
      "• Color menu: 18 presets, a mixer, the picker, opacity and width"},
     {"• Ctrl + Z / Ctrl + Y: visszavonás / újra, lépésenként",
@@ -111,6 +111,8 @@ inline constexpr std::array<TextPair, 8> GUIDE_COLOURS = {{
      "• Delete: clears the drawing (Ctrl + Z brings it back)"},
     {"• Ctrl + S: az első kijelző mentése PNG-fájlba",
      "• Ctrl + S: saves the first display as a PNG file"},
+    {"• Ctrl + O: mentett PNG megnyitása, alakzatai szerkeszthetők; Ctrl + S menti",
+     "• Ctrl + O: opens a saved PNG, its shapes editable; Ctrl + S saves it"},
     {"• Ctrl + C: a kivágás másolása, kivágás nélkül az első kijelzőé",
      "• Ctrl + C: copies the snip or, with none, the first display"},
     {"• Esc: egy lépés vissza; ha nincs mit, elrejti a rajzfelületet",
@@ -133,6 +135,9 @@ inline constexpr TextPair AUTOSTART_LABEL{"Indítás a Windows-zal (Autostart a 
 inline constexpr TextPair UPDATES_LABEL{
     "Frissítések automatikus keresése indításkor (GitHub Releases)",
     "Automatically check for updates on startup (GitHub Releases)"};
+inline constexpr TextPair EDITABLE_PNG_LABEL{
+    "Rajzok szerkeszthetők maradnak a mentett PNG fájlokban (Ctrl+O megnyitja őket)",
+    "Keep drawings editable in saved PNG files (Ctrl+O opens them)"};
 // Where the settings are kept; the file's path follows on the next line.
 inline constexpr TextPair STORAGE_BESIDE{
     "A beállítások a program mellett, hordozhatóan tárolódnak:",

@@ -226,6 +226,7 @@ SettingsLayout settings_layout(const Rect& panel) {
     }
     layout.autostart_row = {d, t + 316.0f, panel.right - 22.0f, t + 340.0f};
     layout.update_row = {d, t + 350.0f, panel.right - 22.0f, t + 374.0f};
+    layout.editable_row = {d, t + 384.0f, panel.right - 22.0f, t + 408.0f};
     // Eight rows per column, filled down the left column first, in the key table's order.
     for (size_t i = 0; i < layout.keys.size(); ++i) {
         const float left = i < KEY_ROWS_PER_COLUMN ? d : d + 296.0f;

@@ -61,6 +61,7 @@ struct SettingsLayout {
     std::array<Rect, 4> hotkeys;               // HOTKEY_LABELS
     Rect autostart_row;                        // the box and its label together
     Rect update_row;                           // likewise
+    Rect editable_row;                         // likewise
     std::array<KeyRow, KEYBINDING_COUNT> keys; // in the key table's order
     Rect reset_button;
 };

@@ -55,6 +55,7 @@ void draw_presenter(RenderContext& context, OverlayState& state, TimePoint now) 
 
 void draw_chrome(RenderContext& context, OverlayState& state, TimePoint now) {
     UiState& ui = state.ui;
+    draw_opened_picture_frame(context, state);
     draw_presenter(context, state, now);
     if (state.selection.index) {
         draw_selection(context, state);

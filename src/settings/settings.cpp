@@ -298,6 +298,7 @@ float read_spotlight_radius(std::string_view text) {
 bool operator==(const SettingsRecord& a, const SettingsRecord& b) {
     return a.language == b.language && a.global_hotkey == b.global_hotkey &&
            a.autostart == b.autostart && a.check_updates == b.check_updates &&
+           a.editable_png == b.editable_png &&
            a.last_color == b.last_color && a.last_thickness == b.last_thickness &&
            a.spotlight_radius == b.spotlight_radius && a.keybindings == b.keybindings;
 }
@@ -320,6 +321,18 @@ SettingsPaths settings_paths() {
     return paths;
 }
 
+std::optional<std::string> app_data_file(std::string_view name) {
+    const auto app_data = environment_variable("APPDATA");
+    if (!app_data || app_data->empty()) {
+        return std::nullopt;
+    }
+    const std::string folder = join_path(*app_data, "Zeplar");
+    if (!create_folders(folder)) {
+        return std::nullopt;
+    }
+    return join_path(folder, name);
+}
+
 std::string format_settings(const SettingsRecord& record) {
     std::string out = "{\n";
     append_line(out, "  ", "language", quoted(record.language == Language::English ? "en" : "hu"),
@@ -327,6 +340,7 @@ std::string format_settings(const SettingsRecord& record) {
     append_line(out, "  ", "global_hotkey", quoted(record.global_hotkey), true);
     append_line(out, "  ", "autostart", record.autostart ? "true" : "false", true);
     append_line(out, "  ", "check_updates", record.check_updates ? "true" : "false", true);
+    append_line(out, "  ", "editable_png", record.editable_png ? "true" : "false", true);
     const std::string colour = "[" + std::to_string(record.last_color.r) + ", " +
                                std::to_string(record.last_color.g) + ", " +
                                std::to_string(record.last_color.b) + "]";
@@ -360,6 +374,7 @@ SettingsRecord parse_settings(std::string_view text, bool autostart_default) {
     record.global_hotkey = std::string(json_string_value(text, "global_hotkey").value_or("Ctrl+2"));
     record.autostart = read_bool(text, "autostart", autostart_default);
     record.check_updates = read_bool(text, "check_updates", defaults.check_updates);
+    record.editable_png = read_bool(text, "editable_png", defaults.editable_png);
     record.last_color = read_colour(text, defaults.last_color);
     record.last_thickness = read_thickness(text, defaults.last_thickness);
     record.spotlight_radius = read_spotlight_radius(text);

@@ -72,6 +72,8 @@ struct SettingsRecord {
     std::string global_hotkey = "Ctrl+2";
     bool autostart = false;
     bool check_updates = true;
+    // Saved PNG files carry the drawing, so that it can be opened again and changed.
+    bool editable_png = true;
     Rgb last_color = {255, 59, 48};
     float last_thickness = 4.0f;
     float spotlight_radius = SPOTLIGHT_RADIUS_DEFAULT;
@@ -91,6 +93,10 @@ struct SettingsPaths {
     std::optional<std::string> app_data;
 };
 SettingsPaths settings_paths();
+
+// A file of the program's own in the application-data folder (%APPDATA%\Zeplar), the folder
+// made when missing; none without that folder.
+std::optional<std::string> app_data_file(std::string_view name);
 
 // The file text of a record, byte for byte as it is written.
 std::string format_settings(const SettingsRecord& record);

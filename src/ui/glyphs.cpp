@@ -87,6 +87,20 @@ void glyph_document(RenderContext& context, float cx, float cy, ColourF colour) 
     pen.line(-2.5f, 3.5f, 2.5f, 3.5f, 1.35f);
 }
 
+void glyph_folder(RenderContext& context, float cx, float cy, ColourF colour) {
+    const Pen pen{context, cx, cy, colour};
+    // A tabbed back, and the open front leaning out of it.
+    pen.line(-6.0f, -4.5f, -2.0f, -4.5f, 1.5f);
+    pen.line(-2.0f, -4.5f, -0.5f, -3.0f, 1.5f);
+    pen.line(-0.5f, -3.0f, 4.5f, -3.0f, 1.5f);
+    pen.line(4.5f, -3.0f, 4.5f, -0.5f, 1.5f);
+    pen.line(-6.0f, -4.5f, -6.0f, 5.0f, 1.5f);
+    pen.line(-6.0f, 5.0f, 4.0f, 5.0f, 1.5f);
+    pen.line(-6.0f, 5.0f, -3.5f, -0.5f, 1.5f);
+    pen.line(-3.5f, -0.5f, 6.5f, -0.5f, 1.5f);
+    pen.line(6.5f, -0.5f, 4.0f, 5.0f, 1.5f);
+}
+
 void glyph_eyedropper(RenderContext& context, float cx, float cy, ColourF colour, float w) {
     const Pen pen{context, cx, cy, colour};
     pen.line(-2.0f, 4.0f, 3.0f, -1.0f, w);

@@ -19,6 +19,7 @@ void glyph_gear(RenderContext& context, float cx, float cy, ColourF colour, floa
 void glyph_info(RenderContext& context, float cx, float cy, ColourF colour);
 void glyph_disk(RenderContext& context, float cx, float cy, ColourF colour, float w);
 void glyph_document(RenderContext& context, float cx, float cy, ColourF colour);
+void glyph_folder(RenderContext& context, float cx, float cy, ColourF colour);
 void glyph_eyedropper(RenderContext& context, float cx, float cy, ColourF colour, float w);
 void glyph_refresh(RenderContext& context, float cx, float cy, ColourF colour, float w);
 void glyph_drop(RenderContext& context, float cx, float cy, ColourF colour, float w);

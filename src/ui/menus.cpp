@@ -89,7 +89,7 @@ float panel_height(const UiState& ui, MenuKind kind) {
     case MenuKind::none:
         break;
     }
-    return 216.0f;
+    return 256.0f;
 }
 
 Rect place_panel(const UiState& ui, MenuKind kind) {
@@ -105,9 +105,9 @@ MenuItem row_item(MenuItemId id, const Rect& panel, int row, float width) {
 }
 
 void add_main_items(std::vector<MenuItem>& items, const Rect& panel) {
-    constexpr std::array<MenuItemKind, 5> KINDS = {MenuItemKind::guide, MenuItemKind::settings,
-                                                   MenuItemKind::check_updates, MenuItemKind::about,
-                                                   MenuItemKind::hide};
+    constexpr std::array<MenuItemKind, 6> KINDS = {
+        MenuItemKind::guide, MenuItemKind::settings,     MenuItemKind::check_updates,
+        MenuItemKind::about, MenuItemKind::open_drawing, MenuItemKind::hide};
     for (size_t i = 0; i < KINDS.size(); ++i) {
         MenuItemId id;
         id.kind = KINDS[i];
@@ -205,6 +205,10 @@ void draw_main_item(RenderContext& context, const UiState& ui, const MenuItem& i
     case MenuItemKind::check_updates:
         glyph_refresh(context, gx, cy, ink, 1.6f);
         text = ui_text(UiText::check_updates, ui.language);
+        break;
+    case MenuItemKind::open_drawing:
+        glyph_folder(context, gx, cy, ink);
+        text = ui_text(UiText::open_drawing, ui.language);
         break;
     case MenuItemKind::about:
         glyph_info(context, gx, cy, ink);

@@ -23,6 +23,7 @@ constexpr std::array<TextPair, static_cast<size_t>(UiText::count)> TEXTS = {{
     {"Egyedi színskála és pipetta", "Custom Color & Picker"},
     {"Átlátszatlanság", "Opacity"},
     {"Vonalvastagság", "Stroke Thickness"},
+    {"Rajz megnyitása... [Ctrl+O]", "Open drawing... [Ctrl+O]"},
 }};
 static_assert(every_text_filled(TEXTS));
 

@@ -25,6 +25,7 @@ enum class UiText : uint8_t {
     mixer_title,
     opacity_title,
     thickness_title,
+    open_drawing,
     count
 };
 

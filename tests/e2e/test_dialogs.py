@@ -70,6 +70,7 @@ def settings_controls():
         "prompt": (left + 38, top + 130, right - 38, top + 156),
         "autostart": (d, top + 316, right - 22, top + 340),
         "updates": (d, top + 350, right - 22, top + 374),
+        "editable": (d, top + 384, right - 22, top + 408),
         "rows": rows,
     }
 
@@ -183,12 +184,14 @@ SETTINGS_GENERAL = {
            "Globális aktiváló gyorsbillentyű (Bárhonnan a rendszerből):",
            "Rendszer és Indítás:", "Indítás a Windows-zal (Autostart a tálcán a háttérben)",
            "Frissítések automatikus keresése indításkor (GitHub Releases)",
+           "Rajzok szerkeszthetők maradnak a mentett PNG fájlokban (Ctrl+O megnyitja őket)",
            "A beállítások a program mellett, hordozhatóan tárolódnak:",
            "C:\\Zeplar\\Zeplar.json", "Mentés és Bezárás"],
     "en": ["Zeplar – Settings", "General", "Keybindings", "Language / Nyelv:",
            "Global Activation Hotkey (Anywhere from Windows):", "System & Startup:",
            "Start with Windows (Launch silently in system tray)",
            "Automatically check for updates on startup (GitHub Releases)",
+           "Keep drawings editable in saved PNG files (Ctrl+O opens them)",
            "Settings are kept beside the program, portable:", "C:\\Zeplar\\Zeplar.json",
            "Save & Close"],
 }
@@ -488,6 +491,7 @@ SAVED = """{
   "global_hotkey": "F8",
   "autostart": true,
   "check_updates": true,
+  "editable_png": true,
   "last_color": [255, 59, 48],
   "last_thickness": 4.0,
   "spotlight_radius": 160,

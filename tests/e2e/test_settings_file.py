@@ -24,6 +24,7 @@ REWRITTEN = (
     '  "global_hotkey": "F8",\n'
     '  "autostart": true,\n'
     '  "check_updates": false,\n'
+    '  "editable_png": true,\n'
     '  "last_color": [10, 20, 30],\n'
     '  "last_thickness": 7.0,\n'
     '  "spotlight_radius": 160,\n'

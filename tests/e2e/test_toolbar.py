@@ -264,7 +264,7 @@ def test_the_overlay_closes_from_the_toolbar(desktop, zeplar, how):
         left = bar.panel_left(32, 0, 220)
         wait_shows(desktop, [((left + 4, 82 + 100), PANEL)], "the main menu")
         desktop.screenshot("main-menu-open")
-        click(desktop, (left + 100, 82 + 168 + 18))
+        click(desktop, (left + 100, 82 + 8 + 5 * 40 + 18))  # the sixth row, the last: Exit
     wait_until(lambda: not overlay_visible(zeplar), 15, 0.2, "the overlay to hide")
     time.sleep(0.3)
     # The program stays in the tray and shows the overlay again on the hotkey.

@@ -26,6 +26,7 @@ DEFAULT_SETTINGS_TEXT = """{
   "global_hotkey": "Ctrl+2",
   "autostart": false,
   "check_updates": true,
+  "editable_png": true,
   "last_color": [255, 59, 48],
   "last_thickness": 4.0,
   "spotlight_radius": 160,

@@ -85,6 +85,17 @@ DialogAnswer show_save_dialog(WindowHandle owner, std::u16string_view file_name,
     return answer ? DialogAnswer{DialogEnd::chosen, *answer} : DialogAnswer{};
 }
 
+DialogAnswer show_open_dialog(WindowHandle owner, std::u16string_view filter) {
+    fake::Export& e = fake::export_log();
+    e.calls.push_back("open_dialog");
+    e.dialog_owner = owner;
+    e.open_filter = filter;
+    if (e.during_dialog) {
+        e.during_dialog();
+    }
+    return e.open_answer ? DialogAnswer{DialogEnd::chosen, *e.open_answer} : DialogAnswer{};
+}
+
 ClipboardItem prepare_clipboard_dib(const std::vector<uint8_t>& dib) {
     return make_item(fake::ClipboardFormat::dib, dib, "prepare dib");
 }

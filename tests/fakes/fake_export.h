@@ -21,6 +21,8 @@ struct Export {
     std::optional<std::string> dialog_answer;
     std::deque<std::optional<std::string>> later_answers;
     bool dialog_path_too_long = false;   // the typed path did not fit the dialog's buffer
+    std::optional<std::string> open_answer; // what the Open dialog answers; none is a cancel
+    std::u16string open_filter;
     std::function<void()> during_dialog; // runs while the dialog is "open"
     bool clipboard_opens = true;
     std::set<ClipboardFormat> refused_formats;    // placing these fails

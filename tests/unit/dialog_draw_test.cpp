@@ -225,7 +225,7 @@ TEST(DialogDraw, GuideListsTheShortcutsWithThePendingHotkeyAndKeys) {
 TEST(DialogDraw, GuideInHungarian) {
     OverlayState state = dialog_state(DialogKind::guide, Language::Hungarian);
     const std::vector<std::string> got = texts(draw(state));
-    ASSERT_EQ(got.size(), 62u);
+    ASSERT_EQ(got.size(), 63u);
     EXPECT_EQ(got[1], "Aktiválás:");
     EXPECT_EQ(got[2], "• Ctrl+2 (bárhonnan a rendszerből)");
     EXPECT_EQ(got[4], "Rajzeszközök:");
@@ -233,13 +233,14 @@ TEST(DialogDraw, GuideInHungarian) {
     EXPECT_EQ(got[6], "Rajz: szabadkézi rajz");
     EXPECT_EQ(got[18], "Számozás: húzzon a jelvénytől oda, ahová a nyila mutat");
     EXPECT_EQ(got[29], "Eszközbillentyűk:");
-    EXPECT_EQ(got[53], "• F1: Ezen súgóablak megjelenítése vagy bezárása");
-    EXPECT_EQ(got[54], "Mutatás:");
-    EXPECT_EQ(got[55], "K");
-    EXPECT_EQ(got[56], "Lézermutató: húzza, a nyoma magától elhalványul");
-    EXPECT_EQ(got[58], "Reflektor: csak a mutató körül világos; görgő: mérete");
-    EXPECT_EQ(got[59], "O");
-    EXPECT_EQ(got[61], "Rendben");
+    EXPECT_EQ(got[51], "• Ctrl + O: mentett PNG megnyitása, alakzatai szerkeszthetők; Ctrl + S menti");
+    EXPECT_EQ(got[54], "• F1: Ezen súgóablak megjelenítése vagy bezárása");
+    EXPECT_EQ(got[55], "Mutatás:");
+    EXPECT_EQ(got[56], "K");
+    EXPECT_EQ(got[57], "Lézermutató: húzza, a nyoma magától elhalványul");
+    EXPECT_EQ(got[59], "Reflektor: csak a mutató körül világos; görgő: mérete");
+    EXPECT_EQ(got[60], "O");
+    EXPECT_EQ(got[62], "Rendben");
 }
 
 TEST(DialogDraw, AboutShowsTheProgramItsVersionAndTheLanguageItIsWrittenIn) {
@@ -317,17 +318,17 @@ TEST_P(EveryText, SwitchesLanguageWholly) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Pages, EveryText,
-                         ::testing::Values(PageCase{"guide", DialogKind::guide, 0, 62},
-                                           PageCase{"about", DialogKind::about, 0, 8},
-                                           // title, 2 tabs, 3 headings, 6 options, 2 switches,
-                                           // note, button title, 2 tabs, 3 headings, 6 options, 2
-                                           // switches, note and its file, button
-                                           PageCase{"settings_general", DialogKind::settings, 0,
-                                                    17},
-                                           // title, 2 tabs, heading, hint, 15 names and 15 pills, 3
-                                           // tips, reset, button
-                                           PageCase{"settings_keys", DialogKind::settings, 1, 40}));
+INSTANTIATE_TEST_SUITE_P(
+    Pages, EveryText,
+    ::testing::Values(PageCase{"guide", DialogKind::guide, 0, 63},
+                      PageCase{"about", DialogKind::about, 0, 8},
+                      // title, 2 tabs, 3 headings, 6 options, 3 switches, note, button
+                      // title, 2 tabs, 3 headings, 6 options, 3 switches, note and its
+                      // file, button
+                      PageCase{"settings_general", DialogKind::settings, 0, 18},
+                      // title, 2 tabs, heading, hint, 15 names and 15 pills, 3 tips, reset,
+                      // button
+                      PageCase{"settings_keys", DialogKind::settings, 1, 40}));
 
 TEST(DialogDraw, SettingsGeneralPageInHungarian) {
     OverlayState state = dialog_state(DialogKind::settings, Language::Hungarian);
@@ -346,6 +347,7 @@ TEST(DialogDraw, SettingsGeneralPageInHungarian) {
         "Rendszer és Indítás:",
         "Indítás a Windows-zal (Autostart a tálcán a háttérben)",
         "Frissítések automatikus keresése indításkor (GitHub Releases)",
+        "Rajzok szerkeszthetők maradnak a mentett PNG fájlokban (Ctrl+O megnyitja őket)",
         "A beállítások a program mellett, hordozhatóan tárolódnak:",
         "C:\\Tools\\Zeplar.json",
         "Mentés és Bezárás",

@@ -216,6 +216,7 @@ TEST(SettingsLayout, ControlsAtTheirPlacesForThePanel) {
     EXPECT_EQ(l.hotkeys[3], (Rect{568, 274, 702, 306}));
     EXPECT_EQ(l.autostart_row, (Rect{130, 366, 718, 390}));
     EXPECT_EQ(l.update_row, (Rect{130, 400, 718, 424}));
+    EXPECT_EQ(l.editable_row, (Rect{130, 434, 718, 458}));
     EXPECT_EQ(l.reset_button, (Rect{130, 522, 390, 554}));
     EXPECT_EQ(HOTKEY_LABELS[0], "Ctrl+2");
     EXPECT_EQ(HOTKEY_LABELS[1], "F8");

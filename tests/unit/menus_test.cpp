@@ -79,10 +79,10 @@ TEST_P(Placement, UnderItsButtonKeptInsideTheOverlay) {
 // With the pen current the logo is 32 px in, colour 538, canvas 789 and display 990.
 INSTANTIATE_TEST_SUITE_P(
     Menus, Placement,
-    ::testing::Values(PlaceCase{"main_under_logo", MenuKind::main, 400, 432, 220, 216},
-                      PlaceCase{"main_at_left_edge", MenuKind::main, 0, 32, 220, 216},
-                      PlaceCase{"main_clamped_left", MenuKind::main, -30, 10, 220, 216},
-                      PlaceCase{"main_clamped_right", MenuKind::main, 1700, 1690, 220, 216},
+    ::testing::Values(PlaceCase{"main_under_logo", MenuKind::main, 400, 432, 220, 256},
+                      PlaceCase{"main_at_left_edge", MenuKind::main, 0, 32, 220, 256},
+                      PlaceCase{"main_clamped_left", MenuKind::main, -30, 10, 220, 256},
+                      PlaceCase{"main_clamped_right", MenuKind::main, 1700, 1690, 220, 256},
                       PlaceCase{"colour", MenuKind::colour, 400, 818, 350, 330},
                       PlaceCase{"colour_clamped_left", MenuKind::colour, -500, 10, 350, 330},
                       PlaceCase{"colour_clamped_right", MenuKind::colour, 1200, 1560, 350, 330},
@@ -119,12 +119,15 @@ TEST(Placement, NoMenuNoLayout) {
 
 // --- items ------------------------------------------------------------------------------
 
-TEST(MainMenu, FiveRowsInOrder) {
+TEST(MainMenu, SixRowsInOrder) {
     const MenuLayout menu = *build_menu_layout(menu_open(MenuKind::main, 400));
-    ASSERT_EQ(menu.items.size(), 5u);
-    for (size_t i = 0; i < 5; ++i) {
+    const MenuItemKind kinds[] = {MenuItemKind::guide,        MenuItemKind::settings,
+                                  MenuItemKind::check_updates, MenuItemKind::about,
+                                  MenuItemKind::open_drawing, MenuItemKind::hide};
+    ASSERT_EQ(menu.items.size(), 6u);
+    for (size_t i = 0; i < 6; ++i) {
         const MenuItem& item = menu.items[i];
-        EXPECT_EQ(item.id.kind, static_cast<MenuItemKind>(i));
+        EXPECT_EQ(item.id.kind, kinds[i]);
         const float top = 82 + 8 + 40 * static_cast<float>(i);
         EXPECT_EQ(item.rect, (Rect{440, top, 644, top + 36}));
     }
@@ -354,10 +357,11 @@ TEST(MainMenu, LabelsInBothLanguagesTheExitInRed) {
          {std::pair{Language::English,
                     std::vector<std::string>{"Help & Shortcuts [F1]", "Settings...",
                                              "Check for Updates...", "About (Zeplar v0.3.0)",
-                                             "Exit Zeplar"}},
+                                             "Open drawing... [Ctrl+O]", "Exit Zeplar"}},
           std::pair{Language::Hungarian,
                     std::vector<std::string>{"Súgó és billentyűk [F1]", "Beállítások...",
                                              "Frissítések keresése...", "Névjegy (Zeplar v0.3.0)",
+                                             "Rajz megnyitása... [Ctrl+O]",
                                              "Kilépés a rajzolóból"}}}) {
         UiState ui = menu_open(MenuKind::main, 400);
         ui.language = language;

@@ -348,6 +348,8 @@ INSTANTIATE_TEST_SUITE_P(
                     [](SettingsRecord& r) { r.autostart = true; }},
         GeneralCase{"update_check_off", [](const SettingsLayout& l) { return l.update_row; },
                     [](SettingsRecord& r) { r.check_updates = false; }},
+        GeneralCase{"editable_png_off", [](const SettingsLayout& l) { return l.editable_row; },
+                    [](SettingsRecord& r) { r.editable_png = false; }},
         // The key rows belong to the other page: here they are empty space.
         GeneralCase{"key_row_position", [](const SettingsLayout& l) { return l.keys[1].rect; },
                     [](SettingsRecord&) {}},
@@ -597,6 +599,7 @@ const std::string SAVED_TEXT = "{\n"
                                "  \"global_hotkey\": \"Win+Alt+D\",\n"
                                "  \"autostart\": true,\n"
                                "  \"check_updates\": false,\n"
+                               "  \"editable_png\": true,\n"
                                "  \"last_color\": [255, 59, 48],\n"
                                "  \"last_thickness\": 4.0,\n"
                                "  \"spotlight_radius\": 160,\n"

@@ -13,7 +13,8 @@ namespace zeplar {
 
 std::ostream& operator<<(std::ostream& os, const SettingsRecord& r) {
     os << "{language " << int(r.language) << ", hotkey '" << r.global_hotkey << "', autostart "
-       << r.autostart << ", updates " << r.check_updates << ", colour " << int(r.last_color.r)
+       << r.autostart << ", updates " << r.check_updates << ", editable " << r.editable_png
+       << ", colour " << int(r.last_color.r)
        << "/" << int(r.last_color.g) << "/" << int(r.last_color.b) << ", width " << r.last_thickness
        << ", keys";
     for (char32_t k : r.keybindings.keys) {
@@ -187,6 +188,15 @@ const ParseCase PARSE_CASES[] = {
     {"bool_capitalised_is_not_a_bool", R"({"check_updates": False})", false,
      [](SettingsRecord&) {}},
     {"empty_text", "", true, [](SettingsRecord&) {}},
+    {"editable_png_off", R"({"editable_png": false})", false,
+     [](SettingsRecord& r) { r.editable_png = false; }},
+    // An older file, without the key, keeps drawings editable.
+    {"older_file_keeps_drawings_editable",
+     R"({"language": "en", "check_updates": true, "last_thickness": 6.0})", false,
+     [](SettingsRecord& r) {
+         r.language = Language::English;
+         r.last_thickness = 6.0f;
+     }},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, ParseSettings, ::testing::ValuesIn(PARSE_CASES),
@@ -199,6 +209,7 @@ const char DEFAULT_TEXT[] = "{\n"
                             "  \"global_hotkey\": \"Ctrl+2\",\n"
                             "  \"autostart\": false,\n"
                             "  \"check_updates\": true,\n"
+                            "  \"editable_png\": true,\n"
                             "  \"last_color\": [255, 59, 48],\n"
                             "  \"last_thickness\": 4.0,\n"
                             "  \"spotlight_radius\": 160,\n"
@@ -274,6 +285,7 @@ TEST(SettingsText, EveryFieldRoundTrips) {
     r.global_hotkey = "Win+Alt+D";
     r.autostart = true;
     r.check_updates = false;
+    r.editable_png = false;
     r.last_color = {0, 128, 7};
     r.last_thickness = 12.5f;
     r.keybindings.keys[0] = U'\u00E9';

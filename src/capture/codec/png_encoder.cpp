@@ -297,7 +297,16 @@ bool png_has_wider_vectors() {
     return png::processor_has_avx2();
 }
 
-EncodedFile encode_png(const PictureView& view, unsigned threads, PngVectors vectors) {
+namespace {
+
+bool valid_extra(const PngChunk& chunk) {
+    return chunk.data.size() <= 0x7FFFFFFFu &&
+           std::all_of(chunk.type.begin(), chunk.type.end(),
+                       [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); });
+}
+
+EncodedFile encode_file(const PictureView& view, unsigned threads, PngVectors vectors,
+                        const std::vector<PngChunk>& extra) {
     using namespace png;
     const uint8_t* const rgba = view.pixels;
     const uint32_t width = view.width;
@@ -375,6 +384,9 @@ EncodedFile encode_png(const PictureView& view, unsigned threads, PngVectors vec
         for (const Band& b : bands) {
             total += b.chunk.size();
         }
+        for (const PngChunk& chunk : extra) {
+            total += 12 + chunk.data.size();
+        }
 
         Bytes out;
         out.reserve(total);
@@ -392,11 +404,31 @@ EncodedFile encode_png(const PictureView& view, unsigned threads, PngVectors vec
         for (const Band& b : bands) {
             out.insert(out.end(), b.chunk.begin(), b.chunk.end());
         }
+        // The program's own chunks after the image data, where a reader that does not know
+        // them has already read the picture.
+        for (const PngChunk& chunk : extra) {
+            const char type[5] = {chunk.type[0], chunk.type[1], chunk.type[2], chunk.type[3], '\0'};
+            append_chunk(out, type, chunk.data.data(), static_cast<uint32_t>(chunk.data.size()));
+        }
         append_chunk(out, "IEND", nullptr, 0);
         return EncodedFile{std::move(out), std::string()};
     } catch (const std::bad_alloc&) {
         return encoding_failed("out of memory");
     }
+}
+
+} // namespace
+
+EncodedFile encode_png(const PictureView& view, unsigned threads, PngVectors vectors) {
+    return encode_file(view, threads, vectors, {});
+}
+
+EncodedFile encode_png(const PictureView& view, const std::vector<PngChunk>& extra,
+                       unsigned threads) {
+    if (!std::all_of(extra.begin(), extra.end(), valid_extra)) {
+        return encoding_failed("a chunk of the program's own is not valid");
+    }
+    return encode_file(view, threads, PngVectors::widest, extra);
 }
 
 } // namespace zeplar

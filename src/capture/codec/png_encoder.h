@@ -3,6 +3,9 @@
 #include "capture/codec/bytes.h"
 #include "capture/codec/picture.h"
 
+#include <array>
+#include <vector>
+
 namespace zeplar {
 
 // The PNG file of a picture of four-byte pixels (red, green, blue, alpha): the signature,
@@ -16,6 +19,18 @@ namespace zeplar {
 enum class PngVectors : uint8_t { widest, sse2 };
 EncodedFile encode_png(const PictureView& picture, unsigned threads = 0,
                        PngVectors vectors = PngVectors::widest);
+
+// A chunk of the program's own to go into a file besides the picture: its four-letter type
+// and its data (at most 2^31 - 1 bytes).
+struct PngChunk {
+    std::array<char, 4> type{};
+    Bytes data;
+};
+
+// The same file with `extra` chunks after the image data, before IEND, in the order given.
+// Fails as encode_png does, and when a chunk's type is not four letters or its data too long.
+EncodedFile encode_png(const PictureView& picture, const std::vector<PngChunk>& extra,
+                       unsigned threads = 0);
 
 // Whether `widest` is wider than SSE2 on this processor.
 bool png_has_wider_vectors();
