@@ -27,8 +27,8 @@ WIDTH, HEIGHT = 1280, 800
 # the display button and the display menu's first row (PNG, PDF, Copy) follow from its
 # layout.
 TOOLBAR_X = (WIDTH - 1197) // 2  # on a whole pixel
-DISPLAY_BUTTON = (int(TOOLBAR_X + 1024), 54)
-SNIP_BUTTON = (int(TOOLBAR_X + 898), 54)
+DISPLAY_BUTTON = (TOOLBAR_X + 1064, 54)  # the middles of the buttons
+SNIP_BUTTON = (TOOLBAR_X + 938, 54)
 DISPLAY_PNG, DISPLAY_PDF, DISPLAY_COPY = (965, 176), (1080, 176), (1195, 176)
 TOOLBAR_BAND = (0, 0, WIDTH, 100)
 # A pen stroke drawn on the canvas, and the rectangle that holds it.
@@ -477,7 +477,7 @@ def test_esc_in_the_dialog_closes_only_the_dialog(desktop, zeplar):
 
 
 # The rectangle's button with the pen selected (the toolbar's first place on this display).
-RECTANGLE_BUTTON = (int(TOOLBAR_X + 227), 54)
+RECTANGLE_BUTTON = (TOOLBAR_X + 227, 54)
 
 
 def test_a_tooltip_names_the_button_and_stays_out_of_the_saved_picture(desktop, zeplar):

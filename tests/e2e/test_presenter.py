@@ -20,7 +20,7 @@ from test_export import (differing_pixels, focus_overlay, out_folder, show_overl
 pytestmark = pytest.mark.desktop(width=WIDTH, height=HEIGHT)
 
 TOOLBAR_X = (WIDTH - 1197) // 2  # on a whole pixel
-UNDO_BOX = (int(TOOLBAR_X + 669), 30 + 6, int(TOOLBAR_X + 705), 30 + 42)
+UNDO_BOX = (TOOLBAR_X + 669, 30 + 6, TOOLBAR_X + 705, 30 + 42)
 TRAIL = [(200, 300), (600, 300), (600, 500)]
 
 
