@@ -57,6 +57,20 @@ void draw_mode(RenderContext& context, const OverlayState& state, const ViewZoom
 
 } // namespace
 
+CanvasPaint canvas_paint(const RenderContext& context, const OverlayState& state) {
+    switch (state.ui.canvas_mode) {
+    case CanvasMode::screen:
+        return context.screen_bitmap ? CanvasPaint{1, {}} : CanvasPaint{0, NO_SCREEN};
+    case CanvasMode::blurred_screen:
+        return context.blurred_bitmap ? CanvasPaint{2, {}} : CanvasPaint{0, NO_BLURRED_SCREEN};
+    case CanvasMode::whiteboard:
+        return CanvasPaint{0, WHITEBOARD};
+    case CanvasMode::blackboard:
+        break;
+    }
+    return CanvasPaint{0, BLACKBOARD};
+}
+
 void draw_background(RenderContext& context, const OverlayState& state) {
     draw_mode(context, state, nullptr);
 }

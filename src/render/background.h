@@ -1,10 +1,23 @@
 #pragma once
 // The first layer of every frame: the frozen screen, its blurred copy or a plain board.
 
+#include "base/colour.h"
+
+#include <cstdint>
+
 namespace zeplar {
 
 struct RenderContext;
 struct OverlayState;
+
+// What the canvas shows beneath the drawing: a capture bitmap (source 1 the frozen screen, 2
+// its blurred copy) or, with source 0, one flat colour (a board, or a missing capture's
+// stand-in).
+struct CanvasPaint {
+    uint8_t source = 0;
+    ColourF flat;
+};
+CanvasPaint canvas_paint(const RenderContext& context, const OverlayState& state);
 
 // A missing capture bitmap falls back to a plain colour of its own.
 void draw_background(RenderContext& context, const OverlayState& state);
