@@ -381,7 +381,7 @@ BitmapHandle create_bitmap(RenderContext& context, const PixelBuffer& pixels, ui
                                                    width * 4, properties, bitmap.put()))) {
         return nullptr;
     }
-    return new (std::nothrow) DeviceBitmap{std::move(bitmap)};
+    return new (std::nothrow) DeviceBitmap{std::move(bitmap), {}};
 }
 
 void release_bitmap(BitmapHandle bitmap) {
