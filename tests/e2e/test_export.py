@@ -25,8 +25,8 @@ from test_tray_and_hotkeys import (DEFAULT_SETTINGS_TEXT, differing_pixels, over
 WIDTH, HEIGHT = 1280, 800
 # The toolbar's first place is centred, 30 px from the top; the display button and the
 # display menu's first row (PNG, PDF, Copy) follow from its layout.
-DISPLAY_BUTTON = (1109, 54)
-SNIP_BUTTON = (983, 54)
+DISPLAY_BUTTON = (1149, 54)
+SNIP_BUTTON = (1023, 54)
 DISPLAY_PNG, DISPLAY_PDF, DISPLAY_COPY = (965, 176), (1080, 176), (1195, 176)
 TOOLBAR_BAND = (0, 0, WIDTH, 100)
 # A pen stroke drawn on the canvas, and the rectangle that holds it.

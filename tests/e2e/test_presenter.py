@@ -3,7 +3,7 @@ becomes a shape, the spotlight dims all but the pointer's circle and stays out o
 picture, and the highlighted cursor puts its disc under the pointer.
 
 The toolbar of the first show starts at x 85 (centred with its first width, 1110 px); the undo
-button is then 669 to 705 px into it.
+button is then 709 to 745 px into it.
 """
 
 import time
@@ -19,7 +19,7 @@ from test_export import (differing_pixels, focus_overlay, out_folder, show_overl
 
 pytestmark = pytest.mark.desktop(width=WIDTH, height=HEIGHT)
 
-UNDO_BOX = (85 + 669, 30 + 6, 85 + 705, 30 + 42)
+UNDO_BOX = (85 + 709, 30 + 6, 85 + 745, 30 + 42)
 TRAIL = [(200, 300), (600, 300), (600, 500)]
 
 

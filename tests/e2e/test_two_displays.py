@@ -31,7 +31,7 @@ TRAY_CORNER = (0, 0, 200, 40)
 # button (where it is on a 1280-wide display, 1440 px further right).
 SECOND_TOOLBAR_BAND = (1280, 30, 2880, 78)
 FIRST_TOOLBAR_BAND = (0, 30, 1280, 78)
-DISPLAY_BUTTON_ON_SECOND = (1109 + 1440, 54)
+DISPLAY_BUTTON_ON_SECOND = (1149 + 1440, 54)
 # The display menu under that button (its left 60 px left of the button's): a card for each
 # display and one for the whole desktop, each with PNG, PDF and Copy.
 MENU_LEFT_ON_SECOND = 2414

@@ -17,12 +17,12 @@ from test_tray_and_hotkeys import DEFAULT_SETTINGS_TEXT, overlay_visible, press_
 
 WIDTH, HEIGHT = 1280, 800
 # The toolbar's first place is centred with its starting width, 30 px from the top: x = 85.
-# With the pen current the colour button is centred at 662; with the arrow current (its
-# button 2 px narrower than the pen's) the display button is centred at 1107.
-COLOUR_BUTTON = (662, 54)
-BLUE_SWATCH = (697, 129)  # #007AFF, the sixth quick colour of the colour menu
+# With the pen current the colour button is centred at 702; with the arrow current (its
+# button 2 px narrower than the pen's) the display button is centred at 1147.
+COLOUR_BUTTON = (702, 54)
+BLUE_SWATCH = (737, 129)  # #007AFF, the sixth quick colour of the colour menu
 BLUE = (0x00, 0x7A, 0xFF)
-DISPLAY_BUTTON = (1107, 54)
+DISPLAY_BUTTON = (1147, 54)
 DISPLAY_PDF = (1078, 176)  # the PDF button of display 1's row
 ARROW = ((300, 420), (760, 540))
 TOOLBAR_ROW = 54
@@ -90,7 +90,7 @@ def test_freeze_annotate_save_as_pdf_and_hide(desktop, zeplar):
     desktop.click(*COLOUR_BUTTON)
     wait_until(lambda: screen_changes(desktop, BLUE_SWATCH, before), 10, 0.2, "the colour menu")
     desktop.click(*BLUE_SWATCH)
-    wait_until(lambda: near(desktop.screenshot().getpixel((85 + 538 + 14, TOOLBAR_ROW)), BLUE,
+    wait_until(lambda: near(desktop.screenshot().getpixel((85 + 578 + 14, TOOLBAR_ROW)), BLUE,
                             12), 10, 0.2, "the blue dot in the colour button")
     desktop.click(*COLOUR_BUTTON)  # closes the menu again
     desktop.move(640, 650)
