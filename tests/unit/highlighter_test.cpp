@@ -223,6 +223,8 @@ TEST_F(Highlighter, AHideKeepsBothStylesAndTheNextStartTakesThemBack) {
 
 TEST_F(Highlighter, ADragMakesAHighlighterShapeInItsOwnColourAndWidth) {
     tap('H');
+    EXPECT_EQ(s.toast_text.value_or(""), "Highlighter");
+    EXPECT_EQ(s.selected_tool, ToolKind::highlighter);
     drag({{100, 300}, {150, 305}, {200, 300}});
     ASSERT_EQ(s.history.shapes.size(), 1u);
     EXPECT_EQ(
