@@ -7,9 +7,11 @@
 #include "overlay/presenter.h"
 #include "overlay/state.h"
 #include "render/frame.h"
+#include "render/highlighter.h"
 
 #include <benchmark/benchmark.h>
 
+#include <array>
 #include <chrono>
 #include <random>
 
@@ -254,6 +256,84 @@ void frame_with_pointers_against_without(benchmark::State& bench) {
     bench.counters["with_per_without"] = without_seconds > 0 ? with_seconds / without_seconds : 0;
 }
 
+// The same drawing with its 200 freehand strokes as highlighter strokes of the same points
+// (18 px, in three colours), a frame of each in turn, after the highlighters' first frame has
+// made their tinted copies. The reported time is the highlighters' frame;
+// highlighter_per_pen is the ratio of the two totals. Argument 1 keeps every call as a record.
+void frame_highlighters_against_pens(benchmark::State& bench) {
+    using Clock = std::chrono::steady_clock;
+    OverlayState pens = busy_drawing();
+    fake::canvas().keep_calls = bench.range(0) != 0;
+    OverlayState highlighters;
+    highlighters.width = pens.width;
+    highlighters.height = pens.height;
+    highlighters.render = pens.render;
+    highlighters.screen_pixels = pens.screen_pixels;
+    highlighters.ui = pens.ui;
+    const std::array<Rgb, 3> colours = {Rgb{255, 235, 59}, Rgb{120, 255, 90}, Rgb{255, 150, 200}};
+    for (const Shape& shape : pens.history.shapes) {
+        if (const auto* f = std::get_if<FreehandShape>(&shape.data)) {
+            const size_t i = highlighters.history.shapes.size();
+            highlighters.history.shapes.push_back(
+                {colours[i % colours.size()], HighlighterShape{18.0f, f->points}});
+        } else {
+            highlighters.history.shapes.push_back(shape);
+        }
+    }
+    render_frame(highlighters); // makes the tinted copies
+    fake::canvas().calls.clear();
+    double highlighter_seconds = 0;
+    double pen_seconds = 0;
+    for (auto _ : bench) {
+        fake::canvas().calls.clear();
+        const auto t0 = Clock::now();
+        render_frame(pens);
+        benchmark::ClobberMemory();
+        const auto t1 = Clock::now();
+        fake::canvas().calls.clear();
+        const auto t2 = Clock::now();
+        render_frame(highlighters);
+        benchmark::ClobberMemory();
+        const auto t3 = Clock::now();
+        pen_seconds += std::chrono::duration<double>(t1 - t0).count();
+        const double frame = std::chrono::duration<double>(t3 - t2).count();
+        highlighter_seconds += frame;
+        bench.SetIterationTime(frame);
+    }
+    const double n = static_cast<double>(bench.iterations());
+    bench.counters["highlighter_us"] = 1e6 * highlighter_seconds / n;
+    bench.counters["pen_us"] = 1e6 * pen_seconds / n;
+    bench.counters["highlighter_per_pen"] = pen_seconds > 0 ? highlighter_seconds / pen_seconds : 0;
+}
+
+// The highlighters' first frame after a show: the 4K capture multiplied by each of the three
+// colours and handed over as bitmaps, then the frame.
+void first_highlighter_frame(benchmark::State& bench) {
+    OverlayState state = busy_drawing();
+    fake::canvas().keep_calls = false;
+    for (Shape& shape : state.history.shapes) {
+        if (auto* f = std::get_if<FreehandShape>(&shape.data)) {
+            const size_t i = static_cast<size_t>(&shape - state.history.shapes.data());
+            shape = Shape{i % 3 == 0   ? Rgb{255, 235, 59}
+                          : i % 3 == 1 ? Rgb{120, 255, 90}
+                                       : Rgb{255, 150, 200},
+                          HighlighterShape{18.0f, std::move(f->points)}};
+        }
+    }
+    const size_t captures = fake::canvas().bitmaps.size();
+    for (auto _ : bench) {
+        render_frame(state);
+        benchmark::ClobberMemory();
+        bench.PauseTiming();
+        drop_tinted_bitmaps(state.render);
+        // The fake keeps every bitmap's pixels; the tinted ones were made last.
+        while (fake::canvas().bitmaps.size() > captures) {
+            fake::canvas().bitmaps.pop_back();
+        }
+        bench.ResumeTiming();
+    }
+}
+
 BENCHMARK(frame_recorded)->Unit(benchmark::kMicrosecond);
 BENCHMARK(frame_counted)->Unit(benchmark::kMicrosecond);
 BENCHMARK(point_copy_floor)->Unit(benchmark::kMicrosecond);
@@ -264,6 +344,12 @@ BENCHMARK(frame_with_pointers_against_without)
     ->Arg(1)
     ->Unit(benchmark::kMicrosecond)
     ->UseManualTime();
+BENCHMARK(frame_highlighters_against_pens)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMicrosecond)
+    ->UseManualTime();
+BENCHMARK(first_highlighter_frame)->Unit(benchmark::kMillisecond);
 
 } // namespace
 } // namespace zeplar

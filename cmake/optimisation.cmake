@@ -25,6 +25,7 @@ set(ZEPLAR_HOT_SOURCES
     src/canvas/strokes.cpp
     src/render/background.cpp
     src/render/frame.cpp
+    src/render/highlighter.cpp
     src/render/loupe.cpp
     src/render/selection_box.cpp
     src/render/shapes.cpp

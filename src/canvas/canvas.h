@@ -14,8 +14,9 @@
 
 namespace zeplar {
 
-// Lines and outlines take either the context's round_stroke or no stroke style at all.
-enum class Stroke : uint8_t { plain = 0, round = 1 };
+// Lines and outlines take the context's round_stroke, its chisel_stroke (flat ends, round
+// joins: a marker's) or no stroke style at all.
+enum class Stroke : uint8_t { plain = 0, round = 1, chisel = 2 };
 
 enum class SegmentKind : uint8_t { line = 0, quadratic = 1, cubic = 2 };
 
@@ -70,6 +71,13 @@ void fill_geometry(RenderContext& context, const Path& path, ColourF colour);
 // stroke costs no copy per frame. Fewer than two points draw nothing.
 void draw_lines(RenderContext& context, std::span<const Point> points, ColourF colour, float width,
                 Stroke stroke);
+// draw_lines painted with a bitmap instead of a colour: the bitmap lies on the drawing's
+// coordinates, its pixel (x, y) at (x, y), and every pixel the stroke covers takes the
+// bitmap's pixel there. An opaque bitmap paints each pixel once, so a stroke that crosses
+// itself looks at the crossing as it does anywhere else. A bitmap whose brush cannot be made
+// draws nothing.
+void draw_lines_from_bitmap(RenderContext& context, std::span<const Point> points,
+                            BitmapHandle bitmap, float width, Stroke stroke);
 // One closed, filled figure of straight lines through the corners, filled like fill_geometry
 // and built from the corners where they are stored. Fewer than three corners fill nothing.
 void fill_polygon(RenderContext& context, std::span<const Point> corners, ColourF colour);

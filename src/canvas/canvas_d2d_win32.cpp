@@ -18,6 +18,7 @@ namespace zeplar {
 // What the portable core holds as a BitmapHandle.
 struct DeviceBitmap {
     ComOwner<ID2D1Bitmap> bitmap;
+    ComOwner<ID2D1BitmapBrush> brush; // made the first time the bitmap paints a stroke
 };
 
 namespace {
@@ -41,7 +42,15 @@ ID2D1SolidColorBrush* brush(RenderContext& context, ColourF c) {
 }
 
 ID2D1StrokeStyle* style(RenderContext& context, Stroke stroke) {
-    return stroke == Stroke::round ? context.round_stroke : nullptr;
+    switch (stroke) {
+    case Stroke::round:
+        return context.round_stroke;
+    case Stroke::chisel:
+        return context.chisel_stroke;
+    case Stroke::plain:
+        break;
+    }
+    return nullptr;
 }
 
 using Geometry = ComOwner<ID2D1PathGeometry>;
@@ -201,6 +210,30 @@ void draw_lines(RenderContext& context, std::span<const Point> points, ColourF c
                                         style(context, stroke));
 }
 
+void draw_lines_from_bitmap(RenderContext& context, std::span<const Point> points,
+                            BitmapHandle bitmap, float width, Stroke stroke) {
+    if (points.size() < 2 || !bitmap) {
+        return;
+    }
+    // Nearest pixels: at 1x the bitmap meets the target pixel for pixel, and zoomed it shows
+    // squares as the zoomed capture beneath does.
+    if (!bitmap->brush &&
+        FAILED(context.render_target->CreateBitmapBrush(
+            bitmap->bitmap.handle,
+            D2D1::BitmapBrushProperties(D2D1_EXTEND_MODE_CLAMP, D2D1_EXTEND_MODE_CLAMP,
+                                        D2D1_BITMAP_INTERPOLATION_MODE_NEAREST_NEIGHBOR),
+            bitmap->brush.put()))) {
+        return;
+    }
+    const Geometry geometry =
+        lines_geometry(context, points, D2D1_FIGURE_BEGIN_HOLLOW, D2D1_FIGURE_END_OPEN);
+    if (!geometry) {
+        return;
+    }
+    context.render_target->DrawGeometry(geometry.handle, bitmap->brush.handle, width,
+                                        style(context, stroke));
+}
+
 void fill_polygon(RenderContext& context, std::span<const Point> corners, ColourF colour) {
     if (corners.size() < 3) {
         return;
@@ -348,7 +381,7 @@ BitmapHandle create_bitmap(RenderContext& context, const PixelBuffer& pixels, ui
                                                    width * 4, properties, bitmap.put()))) {
         return nullptr;
     }
-    return new (std::nothrow) DeviceBitmap{std::move(bitmap)};
+    return new (std::nothrow) DeviceBitmap{std::move(bitmap), {}};
 }
 
 bool copy_into_bitmap(BitmapHandle bitmap, const PixelBuffer& pixels, uint32_t width,

@@ -1,8 +1,11 @@
 #pragma once
 // The Direct2D and DirectWrite objects of the overlay and the bitmaps made on its device. The
 // portable core only holds and tests them; every call on them is made by the Direct2D backend.
+#include "base/colour.h"
 #include "base/handles.h"
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -19,6 +22,16 @@ namespace zeplar {
 struct DeviceBitmap;
 using BitmapHandle = DeviceBitmap*;
 
+// A capture bitmap tinted by a colour: which capture (0 none, 1 the frozen screen, 2 its
+// blurred copy), the colour, and the frame it last served, for making room.
+struct TintedBitmap {
+    uint8_t source = 0;
+    Rgb colour;
+    uint64_t used = 0;
+    BitmapHandle bitmap = nullptr;
+};
+inline constexpr size_t TINTED_BITMAP_LIMIT = 4;
+
 // The factories, the target, the brush and the stroke style are empty until
 // create_render_context succeeds, and all are filled together. The target, its brush and the
 // two capture bitmaps belong to the device: a lost device takes all four along, and they are
@@ -30,6 +43,7 @@ struct RenderContext {
     ID2D1HwndRenderTarget* render_target = nullptr;
     ID2D1SolidColorBrush* brush = nullptr;
     ID2D1StrokeStyle* round_stroke = nullptr;
+    ID2D1StrokeStyle* chisel_stroke = nullptr;
     BitmapHandle screen_bitmap = nullptr;  // the frozen screen
     BitmapHandle blurred_bitmap = nullptr; // its blurred copy
     // The pixels the blurred bitmap is still to be made from, when it is: the first frame
@@ -38,6 +52,9 @@ struct RenderContext {
     const std::vector<uint8_t>* blurred_pending = nullptr;
     uint32_t blurred_width = 0;
     uint32_t blurred_height = 0;
+    // Copies of a capture multiplied by a highlighter's colour, made as frames need them and
+    // dropped with the capture bitmaps.
+    std::array<TintedBitmap, TINTED_BITMAP_LIMIT> tinted;
     uint32_t target_width = 0;
     uint32_t target_height = 0;
 };

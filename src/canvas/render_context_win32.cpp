@@ -22,8 +22,9 @@ RenderContext create_render_context(WindowHandle window, uint32_t width, uint32_
     ComOwner<ID2D1Factory> d2d;
     ComOwner<IDWriteFactory> dwrite;
     ComOwner<ID2D1StrokeStyle> round_stroke;
-    if (FAILED(D2D1CreateFactory(D2D1_FACTORY_TYPE_SINGLE_THREADED, __uuidof(ID2D1Factory),
-                                 nullptr, reinterpret_cast<void**>(d2d.put()))) ||
+    ComOwner<ID2D1StrokeStyle> chisel_stroke;
+    if (FAILED(D2D1CreateFactory(D2D1_FACTORY_TYPE_SINGLE_THREADED, __uuidof(ID2D1Factory), nullptr,
+                                 reinterpret_cast<void**>(d2d.put()))) ||
         FAILED(DWriteCreateFactory(DWRITE_FACTORY_TYPE_SHARED, __uuidof(IDWriteFactory),
                                    reinterpret_cast<IUnknown**>(dwrite.put())))) {
         return RenderContext{};
@@ -36,13 +37,18 @@ RenderContext create_render_context(WindowHandle window, uint32_t width, uint32_
     const D2D1_STROKE_STYLE_PROPERTIES round = D2D1::StrokeStyleProperties(
         D2D1_CAP_STYLE_ROUND, D2D1_CAP_STYLE_ROUND, D2D1_CAP_STYLE_ROUND, D2D1_LINE_JOIN_ROUND,
         0.0f, D2D1_DASH_STYLE_SOLID, 0.0f);
-    if (!target || FAILED(d2d.handle->CreateStrokeStyle(round, nullptr, 0, round_stroke.put()))) {
+    const D2D1_STROKE_STYLE_PROPERTIES chisel =
+        D2D1::StrokeStyleProperties(D2D1_CAP_STYLE_FLAT, D2D1_CAP_STYLE_FLAT, D2D1_CAP_STYLE_FLAT,
+                                    D2D1_LINE_JOIN_ROUND, 0.0f, D2D1_DASH_STYLE_SOLID, 0.0f);
+    if (!target || FAILED(d2d.handle->CreateStrokeStyle(round, nullptr, 0, round_stroke.put())) ||
+        FAILED(d2d.handle->CreateStrokeStyle(chisel, nullptr, 0, chisel_stroke.put()))) {
         release_render_target(context);
         return RenderContext{};
     }
     context.d2d_factory = d2d.release();
     context.dwrite_factory = dwrite.release();
     context.round_stroke = round_stroke.release();
+    context.chisel_stroke = chisel_stroke.release();
     return context;
 }
 

@@ -32,7 +32,7 @@ void toggle_menu(UiState& ui, MenuKind menu) {
 // A tool chosen on the toolbar is chosen for good and ends every gesture still waiting.
 void choose_tool(OverlayState& state, ToolKind tool) {
     commit_text(state);
-    state.ui.tool = tool;
+    set_tool(state.ui, tool);
     set_selected_tool(state, tool);
     state.temporary_tool = std::nullopt;
     state.snip_rect_valid = false;
@@ -194,6 +194,9 @@ bool run_button_action(OverlayState& state, ToolbarButton button, Point click) {
     case ToolbarButton::laser:
         choose_tool(state, ToolKind::laser);
         break;
+    case ToolbarButton::highlighter:
+        choose_tool(state, ToolKind::highlighter);
+        break;
     case ToolbarButton::display:
         toggle_menu(ui, MenuKind::display);
         break;
@@ -305,7 +308,7 @@ void start_pipette(OverlayState& state, ToolKind return_to) {
     // under the toolbar.
     state.pipette_pixels.reset(); // the old picture goes before the new one is taken
     state.pipette_pixels = capture_overlay(state);
-    state.ui.tool = ToolKind::pipette;
+    set_tool(state.ui, ToolKind::pipette);
     show_toast(state, message_text(Message::picker_prompt, state.ui.language));
 }
 

@@ -25,7 +25,8 @@ void commit_text(OverlayState& state) {
     if (!text.empty()) {
         Shape shape;
         shape.colour = state.ui.colour;
-        shape.data = TextShape{text_font_size(state.ui.stroke_width), state.text_anchor, text};
+        shape.data = TextShape{text_font_size(state.ui.stroke_width), state.text_anchor, text,
+                               state.typed_backdrop};
         push_shape(state.history, std::move(shape));
     }
     state.text_buffer.clear();
@@ -110,7 +111,7 @@ void switch_tool(OverlayState& state, ToolKind tool) {
     if (ui.tool == ToolKind::snip && tool != ToolKind::snip) {
         end_snip_selection(state);
     }
-    ui.tool = tool;
+    set_tool(ui, tool);
 }
 
 void end_spring(OverlayState& state) {

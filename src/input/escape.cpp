@@ -27,7 +27,7 @@ bool handle_escape(OverlayState& state, EscapeFrom from) {
     } else if (state.dialog != DialogKind::none) {
         close_dialog(state);
     } else if (state.ui.tool == ToolKind::pipette) {
-        state.ui.tool = state.tool_before_pipette;
+        set_tool(state.ui, state.tool_before_pipette);
         state.pipette_pixels.reset();
         show_toast(state, message_text(Message::picker_cancelled, state.ui.language));
     } else if (state.ui.open_menu != MenuKind::none) {

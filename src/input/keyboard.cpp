@@ -68,8 +68,31 @@ bool zoom_key(OverlayState& state, uint32_t key) {
     return change_zoom(state, key == KEY_PLUS || key == KEY_PAD_PLUS ? 1 : -1);
 }
 
+// Ctrl+B: the text being typed takes the next plate, and so does the next text; a picked
+// text takes its next as one undo step.
+bool cycle_backdrop(OverlayState& state) {
+    std::optional<TextBackdrop> backdrop;
+    if (state.text_active) {
+        state.typed_backdrop = next_backdrop(state.typed_backdrop);
+        backdrop = state.typed_backdrop;
+    } else {
+        backdrop = cycle_selection_backdrop(state);
+    }
+    if (!backdrop) {
+        return false;
+    }
+    state.ui.text_backdrop = *backdrop;
+    show_toast(state, backdrop_message(*backdrop, state.ui.language));
+    return true;
+}
+
 bool ctrl_shortcut(OverlayState& state, uint32_t key, bool repeat, Modifiers modifiers) {
     switch (key) {
+    case 'B':
+        if (repeat || !cycle_backdrop(state)) {
+            return false;
+        }
+        break;
     case KEY_SHIFT:
         return !repeat && take_spring_tool(state, ToolKind::badge);
     case KEY_CONTROL:
@@ -276,6 +299,9 @@ bool on_key_down(OverlayState& state, uint32_t key, bool repeat, Modifiers modif
         return dialog_key_down(state, key);
     }
     if (state.text_active) {
+        if (modifiers.ctrl && key == 'B' && !repeat) {
+            return cycle_backdrop(state);
+        }
         return false; // the characters arrive as WM_CHAR
     }
     if (key == KEY_DELETE) {
@@ -299,6 +325,11 @@ bool on_key_down(OverlayState& state, uint32_t key, bool repeat, Modifiers modif
         return ctrl_shortcut(state, key, repeat, modifiers);
     }
     if (key == KEY_SHIFT) {
+        // A highlighter stroke under way goes straight instead of becoming a line.
+        if (state.drawing && state.ui.tool == ToolKind::highlighter) {
+            state.straight_highlight = true;
+            return !repeat;
+        }
         return !repeat && take_spring_tool(state, ToolKind::line);
     }
     if (modifiers.alt || !is_letter_or_digit(key)) {
@@ -332,6 +363,10 @@ bool on_key_up(OverlayState& state, uint32_t key, Modifiers modifiers, TimePoint
     }
     if (state.text_active) {
         return false;
+    }
+    if (key == KEY_SHIFT && state.drawing && state.ui.tool == ToolKind::highlighter) {
+        state.straight_highlight = false;
+        return true;
     }
     return (key == KEY_SHIFT || key == KEY_CONTROL) && modifier_up(state, modifiers);
 }

@@ -55,7 +55,7 @@ void pick_colour(OverlayState& state, Point point) {
     set_colour(ui, sample_colour(state, point));
     // A picked shape takes the colour too, as from a swatch.
     (void)recolour_selection(state, ui.colour);
-    ui.tool = state.tool_before_pipette;
+    set_tool(ui, state.tool_before_pipette);
     state.pipette_pixels.reset();
     show_toast(state, sampled_colour_message(ui.colour, ui.tool, ui.language));
 }
@@ -84,6 +84,7 @@ bool start_canvas_gesture(OverlayState& state, Point screen) {
         state.text_active = true;
         state.text_anchor = point;
         state.text_buffer.clear();
+        state.typed_backdrop = state.ui.text_backdrop;
         return true;
     case ToolKind::snip:
         state.snip_dragging = true;
@@ -103,6 +104,7 @@ bool start_canvas_gesture(OverlayState& state, Point screen) {
         state.mouse = screen;
         state.stroke_points.clear();
         state.stroke_points.push_back(point);
+        state.straight_highlight = false;
         capture_pointer(state.hwnd);
         return false;
     }
@@ -161,6 +163,19 @@ void finish_shape_drag(OverlayState& state, Point end) {
         return;
     case ToolKind::blur:
         shape.data = BlurShape{start, end};
+        break;
+    case ToolKind::highlighter:
+        if (state.straight_highlight) {
+            if (start == end) {
+                return;
+            }
+            shape.data = HighlighterShape{w, {start, end}};
+        } else {
+            if (state.stroke_points.size() < 2) {
+                return;
+            }
+            shape.data = HighlighterShape{w, state.stroke_points};
+        }
         break;
     case ToolKind::text:
     case ToolKind::snip:
@@ -285,7 +300,9 @@ bool left_button_down(OverlayState& state, Point point, Modifiers modifiers, boo
 } // namespace
 
 bool keeps_merged_moves(const OverlayState& state) {
-    return (state.drawing && state.ui.tool == ToolKind::freehand) || laser_held(state.presenter);
+    return (state.drawing &&
+            (state.ui.tool == ToolKind::freehand || state.ui.tool == ToolKind::highlighter)) ||
+           laser_held(state.presenter);
 }
 
 bool on_pointer_move(OverlayState& state, Point point, std::span<const Point> merged,
@@ -342,6 +359,9 @@ bool pointer_move(OverlayState& state, Point point, std::span<const Point> merge
         return true;
     }
     if (state.drawing) {
+        // Shift held after the press draws the highlighter straight from the press point;
+        // the path goes on being recorded, so letting go of Shift gives it back.
+        state.straight_highlight = modifiers.shift && ui.tool == ToolKind::highlighter;
         if (keeps_merged_moves(state)) {
             for (const Point m : merged) {
                 state.stroke_points.push_back(desktop_point(state, m));
@@ -401,7 +421,9 @@ bool on_left_button_up(OverlayState& state, Point point, Modifiers modifiers) {
     }
     state.drawing = false;
     release_pointer_capture();
+    state.straight_highlight = modifiers.shift && state.ui.tool == ToolKind::highlighter;
     finish_shape_drag(state, desktop_point(state, point));
+    state.straight_highlight = false;
     end_temporary_tool_after_drag(state, modifiers);
     return true;
 }

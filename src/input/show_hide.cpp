@@ -108,7 +108,7 @@ void show_overlay(OverlayState* state) {
         s.selected_tool = s.drawing_tool;
     }
     if (!makes_shapes(s.ui.tool)) {
-        s.ui.tool = s.selected_tool;
+        set_tool(s.ui, s.selected_tool);
     }
     s.ui.language = current_settings().language;
 
@@ -133,8 +133,13 @@ void show_overlay(OverlayState* state) {
 
 void store_colour_and_width(const OverlayState& state) {
     SettingsRecord settings = load_settings();
-    settings.last_thickness = state.ui.stroke_width;
-    settings.last_color = state.ui.colour;
+    const ToolStyle pen = pen_style(state.ui);
+    const ToolStyle highlighter = highlighter_style(state.ui);
+    settings.last_thickness = pen.width;
+    settings.last_color = pen.colour;
+    settings.highlighter_thickness = highlighter.width;
+    settings.highlighter_color = highlighter.colour;
+    settings.text_backdrop = state.ui.text_backdrop;
     settings.spotlight_radius = state.presenter.spotlight_radius;
     save_settings(settings);
 }
@@ -154,7 +159,7 @@ void hide_overlay(OverlayState& state) {
     state.pipette_pixels.reset();
     state.view = ViewZoom{};
     if (state.ui.tool == ToolKind::pipette) {
-        state.ui.tool = state.tool_before_pipette;
+        set_tool(state.ui, state.tool_before_pipette);
     }
 
     OVERLAY_VISIBLE.exchange(false);

@@ -17,8 +17,10 @@
 //     arrow     colour, width, opacity, tail, tip
 //     badge     colour, width, opacity, centre, target, u64 number
 //     curve     colour, width, opacity, start, control, end
-//     text      colour, font size, anchor, u32 byte count, UTF-8 text
+//     text      colour, font size, anchor, u32 byte count, UTF-8 text, u8 plate (0 none,
+//               1 dark, 2 light; a body that ends before it has none)
 //     blur      start, end
+//     highlighter colour, width, u32 point count (2 or more), points
 // zpUN, the picture under the shapes:
 //   u8 version (1), u8 method (0: the byte-wise difference under - visible of every RGBA
 //   byte, modulo 256), then the difference as PNG image data: filtered rows in a zlib

@@ -190,6 +190,14 @@ std::optional<Shape> read_body(uint8_t kind, Reader& r) {
         if (s.text.empty() || !is_valid_utf8(s.text)) {
             return std::nullopt;
         }
+        // The plate came later: a text without it has none.
+        if (r.left > 0) {
+            const uint8_t backdrop = r.u8();
+            if (backdrop > static_cast<uint8_t>(TextBackdrop::light)) {
+                return std::nullopt;
+            }
+            s.backdrop = static_cast<TextBackdrop>(backdrop);
+        }
         shape.data = std::move(s);
         break;
     }
@@ -200,6 +208,21 @@ std::optional<Shape> read_body(uint8_t kind, Reader& r) {
         shape.data = s;
         break;
     }
+    case ShapeKind::highlighter: {
+        shape.colour = r.colour();
+        HighlighterShape s;
+        s.width = r.size();
+        const uint32_t count = r.u32();
+        if (!r.ok || count < 2 || count > r.left / 8) {
+            return std::nullopt;
+        }
+        s.points.reserve(count);
+        for (uint32_t i = 0; i < count; ++i) {
+            s.points.push_back(r.point());
+        }
+        shape.data = std::move(s);
+        break;
+    }
     }
     if (!r.ok) {
         return std::nullopt;
@@ -207,7 +230,7 @@ std::optional<Shape> read_body(uint8_t kind, Reader& r) {
     return shape;
 }
 
-constexpr uint8_t KNOWN_KINDS = static_cast<uint8_t>(ShapeKind::blur) + 1;
+constexpr uint8_t KNOWN_KINDS = static_cast<uint8_t>(ShapeKind::highlighter) + 1;
 
 const PngChunkView* only_chunk(const PngChunks& chunks, const std::array<char, 4>& type,
                                bool& twice) {

@@ -94,6 +94,14 @@ void write_body(Writer& w, const Shape& shape) {
                 w.point(s.anchor);
                 w.u32(static_cast<uint32_t>(s.text.size()));
                 w.out.insert(w.out.end(), s.text.begin(), s.text.end());
+                w.u8(static_cast<uint8_t>(s.backdrop));
+            } else if constexpr (std::is_same_v<T, HighlighterShape>) {
+                w.colour(shape.colour);
+                w.f32(s.width);
+                w.u32(static_cast<uint32_t>(s.points.size()));
+                for (const Point& p : s.points) {
+                    w.point(p);
+                }
             } else {
                 static_assert(std::is_same_v<T, BlurShape>);
                 w.point(s.start);

@@ -100,6 +100,8 @@ float shape_distance(const Shape& shape, Point p) {
     switch (shape_kind(shape)) {
     case ShapeKind::freehand:
         return polyline_distance(p, std::get<FreehandShape>(shape.data).points);
+    case ShapeKind::highlighter:
+        return polyline_distance(p, std::get<HighlighterShape>(shape.data).points);
     case ShapeKind::line: {
         const auto& s = std::get<LineShape>(shape.data);
         return segment_distance(p, s.start, s.end);
@@ -122,7 +124,7 @@ float shape_distance(const Shape& shape, Point p) {
     case ShapeKind::curve:
         return curve_distance(p, std::get<CurveShape>(shape.data));
     case ShapeKind::text:
-        return area_distance(p, text_ink_box(std::get<TextShape>(shape.data)));
+        return area_distance(p, text_paint_box(std::get<TextShape>(shape.data)));
     case ShapeKind::blur: {
         const auto& s = std::get<BlurShape>(shape.data);
         return area_distance(p, normalized_rect(s.start, s.end));

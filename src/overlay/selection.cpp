@@ -312,6 +312,18 @@ bool set_selection_opacity(OverlayState& state, float opacity) {
     return restyle(state, [opacity](Shape& s) { return set_shape_opacity(s, opacity); });
 }
 
+std::optional<TextBackdrop> cycle_selection_backdrop(OverlayState& state) {
+    const Shape* shape = selected_shape(state);
+    if (!shape || shape_kind(*shape) != ShapeKind::text) {
+        return std::nullopt;
+    }
+    const TextBackdrop next = next_backdrop(std::get<TextShape>(shape->data).backdrop);
+    if (!restyle(state, [next](Shape& s) { return set_text_backdrop(s, next); })) {
+        return std::nullopt;
+    }
+    return next;
+}
+
 bool begin_selection_recolour(OverlayState& state) {
     const Shape* shape = selected_shape(state);
     if (!shape || state.selection.drag) {
@@ -360,6 +372,7 @@ bool reopen_text(OverlayState& state, size_t index) {
     state.text_active = true;
     state.text_anchor = text.anchor;
     state.text_buffer = text.text;
+    state.typed_backdrop = text.backdrop;
     state.selection.text_edit = index;
     return true;
 }
@@ -384,8 +397,9 @@ bool commit_text_edit(OverlayState& state) {
     }
     Shape after = state.history.shapes[index];
     auto& text = std::get<TextShape>(after.data);
-    if (text.text != typed) {
+    if (text.text != typed || text.backdrop != state.typed_backdrop) {
         text.text = typed;
+        text.backdrop = state.typed_backdrop;
         (void)replace_shape(state.history, index, std::move(after));
     }
     return true;

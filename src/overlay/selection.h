@@ -79,6 +79,9 @@ bool delete_selection(OverlayState& state);
 bool recolour_selection(OverlayState& state, Rgb colour);
 bool set_selection_width(OverlayState& state, float width);
 bool set_selection_opacity(OverlayState& state, float opacity);
+// A picked text's plate goes to the next in Ctrl+B's order, one undo step; gives the new
+// plate, none without a picked text.
+std::optional<TextBackdrop> cycle_selection_backdrop(OverlayState& state);
 // set_selection_width for a wheel notch: notches that follow on the same shape with nothing
 // between are one step, and notches that bring the width back to where it was leave none.
 bool wheel_selection_width(OverlayState& state, float width);

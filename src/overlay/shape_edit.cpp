@@ -40,6 +40,11 @@ void for_each_point(Shape& shape, F&& f) {
             f(p, 0.5f);
         }
         return;
+    case ShapeKind::highlighter:
+        for (Point& p : std::get<HighlighterShape>(shape.data).points) {
+            f(p, 0.5f);
+        }
+        return;
     case ShapeKind::line: {
         auto& s = std::get<LineShape>(shape.data);
         f(s.start, 0.5f);
@@ -276,8 +281,10 @@ Rect shape_extent(const Shape& shape) {
     switch (shape_kind(shape)) {
     case ShapeKind::freehand:
         return extent_of(std::get<FreehandShape>(shape.data).points);
+    case ShapeKind::highlighter:
+        return extent_of(std::get<HighlighterShape>(shape.data).points);
     case ShapeKind::text:
-        return text_ink_box(std::get<TextShape>(shape.data));
+        return text_paint_box(std::get<TextShape>(shape.data));
     case ShapeKind::badge: {
         const auto& s = std::get<BadgeShape>(shape.data);
         const float r = badge_radius(s.width);
@@ -362,6 +369,9 @@ ShapeStyle shape_style(const Shape& shape) {
             using T = std::decay_t<decltype(s)>;
             if constexpr (std::is_same_v<T, TextShape>) {
                 style.size = s.font_size;
+                style.backdrop = s.backdrop;
+            } else if constexpr (std::is_same_v<T, HighlighterShape>) {
+                style.size = s.width;
             } else if constexpr (!std::is_same_v<T, BlurShape>) {
                 style.size = s.width;
                 style.opacity = s.opacity;
@@ -378,6 +388,9 @@ void apply_style(Shape& shape, const ShapeStyle& style) {
             using T = std::decay_t<decltype(s)>;
             if constexpr (std::is_same_v<T, TextShape>) {
                 s.font_size = style.size;
+                s.backdrop = style.backdrop;
+            } else if constexpr (std::is_same_v<T, HighlighterShape>) {
+                s.width = style.size;
             } else if constexpr (!std::is_same_v<T, BlurShape>) {
                 s.width = style.size;
                 s.opacity = style.opacity;
@@ -422,8 +435,9 @@ bool set_shape_opacity(Shape& shape, float opacity) {
     return std::visit(
         [opacity](auto& s) {
             using T = std::decay_t<decltype(s)>;
-            if constexpr (std::is_same_v<T, TextShape> || std::is_same_v<T, BlurShape>) {
-                return false;
+            if constexpr (std::is_same_v<T, TextShape> || std::is_same_v<T, BlurShape> ||
+                          std::is_same_v<T, HighlighterShape>) {
+                return false; // text is opaque, and a highlighter tints at full strength
             } else {
                 if (s.opacity == opacity) {
                     return false;
@@ -433,6 +447,15 @@ bool set_shape_opacity(Shape& shape, float opacity) {
             }
         },
         shape.data);
+}
+
+bool set_text_backdrop(Shape& shape, TextBackdrop backdrop) {
+    auto* text = std::get_if<TextShape>(&shape.data);
+    if (!text || text->backdrop == backdrop) {
+        return false;
+    }
+    text->backdrop = backdrop;
+    return true;
 }
 
 } // namespace zeplar

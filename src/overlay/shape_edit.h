@@ -43,5 +43,7 @@ ShapeStyle shape_style(const Shape& shape);
 void apply_style(Shape& shape, const ShapeStyle& style);
 bool set_shape_width(Shape& shape, float width);
 bool set_shape_opacity(Shape& shape, float opacity);
+// A text's plate; false for another kind or the plate it has.
+bool set_text_backdrop(Shape& shape, TextBackdrop backdrop);
 
 } // namespace zeplar

@@ -25,4 +25,19 @@ Rect text_ink_box(const TextShape& text) {
     return box;
 }
 
+Rect text_plate_box(const TextShape& text) {
+    const Rect ink = text_ink_box(text);
+    const float across = 0.3f * text.font_size + 2.0f;
+    const float down = 0.08f * text.font_size + 1.0f;
+    return Rect{ink.left - across, ink.top - down, ink.right + across, ink.bottom + down};
+}
+
+float plate_radius(float font_size) {
+    return 0.25f * font_size + 2.0f;
+}
+
+Rect text_paint_box(const TextShape& text) {
+    return text.backdrop == TextBackdrop::none ? text_ink_box(text) : text_plate_box(text);
+}
+
 } // namespace zeplar

@@ -20,4 +20,11 @@ float badge_radius(float width);
 Rect text_layout_box(const TextShape& text);
 Rect text_ink_box(const TextShape& text);
 
+// A text's plate: its letters' box with room around them, rounded by plate_radius. Drawn,
+// picked and moved with the text.
+Rect text_plate_box(const TextShape& text);
+float plate_radius(float font_size);
+// What a text paints: its plate when it has one, else its letters.
+Rect text_paint_box(const TextShape& text);
+
 } // namespace zeplar

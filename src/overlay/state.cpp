@@ -56,6 +56,30 @@ void set_colour(UiState& ui, Rgb colour) {
     ui.value = hsv.value;
 }
 
+void set_tool(UiState& ui, ToolKind tool) {
+    ui.tool = tool;
+    if (tool == ToolKind::pipette || ui.highlighter_style == (tool == ToolKind::highlighter)) {
+        return;
+    }
+    ui.highlighter_style = !ui.highlighter_style;
+    const Rgb colour = ui.colour;
+    const float width = ui.stroke_width;
+    set_colour(ui, ui.other_colour);
+    ui.stroke_width = ui.other_width;
+    ui.other_colour = colour;
+    ui.other_width = width;
+}
+
+ToolStyle pen_style(const UiState& ui) {
+    return ui.highlighter_style ? ToolStyle{ui.other_colour, ui.other_width}
+                                : ToolStyle{ui.colour, ui.stroke_width};
+}
+
+ToolStyle highlighter_style(const UiState& ui) {
+    return ui.highlighter_style ? ToolStyle{ui.colour, ui.stroke_width}
+                                : ToolStyle{ui.other_colour, ui.other_width};
+}
+
 void set_selected_tool(OverlayState& state, ToolKind tool) {
     state.selected_tool = tool;
     if (makes_shapes(tool)) {
@@ -88,6 +112,10 @@ OverlayState make_overlay_state(DesktopCapture capture, const SettingsRecord& se
     s.ui.stroke_width = std::clamp(settings.last_thickness, MIN_STROKE_WIDTH, MAX_STROKE_WIDTH);
     s.ui.language = settings.language;
     set_colour(s.ui, settings.last_color);
+    s.ui.other_colour = settings.highlighter_color;
+    s.ui.other_width =
+        std::clamp(settings.highlighter_thickness, MIN_STROKE_WIDTH, MAX_STROKE_WIDTH);
+    s.ui.text_backdrop = settings.text_backdrop;
 
     s.presenter.spotlight_radius = kept_spotlight_radius(settings.spotlight_radius);
     s.pending_settings = settings;

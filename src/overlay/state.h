@@ -11,6 +11,7 @@
 #include "overlay/presenter.h"
 #include "overlay/view.h"
 #include "settings/settings.h"
+#include "settings/text_backdrop.h"
 #include "settings/tool_kind.h"
 
 #include <array>
@@ -33,6 +34,7 @@ enum class ShapeKind : uint8_t {
     curve = 6,
     text = 7,
     blur = 8,
+    highlighter = 9,
 };
 
 enum class CanvasMode : uint8_t { screen = 0, blurred_screen = 1, whiteboard = 2, blackboard = 3 };
@@ -60,7 +62,8 @@ enum class ToolbarButton : uint8_t {
     snip = 20,
     display = 21,
     close = 22,
-    laser = 23, // the laser's tool button, beside the colours
+    laser = 23,       // the laser's tool button, beside the colours
+    highlighter = 24, // the highlighter's tool button, after the blur's
 };
 
 constexpr ToolbarButton tool_button(ToolKind tool) {
@@ -173,15 +176,21 @@ struct TextShape {
     float font_size = 0.0f;
     Point anchor; // top-left
     std::string text;
+    TextBackdrop backdrop = TextBackdrop::none;
 };
 struct BlurShape {
     Point start;
     Point end;
 };
+// Tints what lies beneath instead of covering it; no opacity of its own.
+struct HighlighterShape {
+    float width = 0.0f;
+    std::vector<Point> points; // at least two
+};
 
 // The alternatives stand in ShapeKind order, so the variant's index is the kind.
 using ShapeData = std::variant<FreehandShape, LineShape, RectangleShape, EllipseShape, ArrowShape,
-                               BadgeShape, CurveShape, TextShape, BlurShape>;
+                               BadgeShape, CurveShape, TextShape, BlurShape, HighlighterShape>;
 
 struct Shape {
     Rgb colour; // unused by blur
@@ -221,6 +230,13 @@ struct UiState {
     // The presenter's switches, off at each show.
     bool spotlight = false;
     bool cursor_highlight = false;
+    // colour and stroke_width are those of the tool in effect: the highlighter's while it is
+    // the tool, the other tools' otherwise. The set not in use waits here.
+    bool highlighter_style = false;
+    Rgb other_colour = {255, 235, 59};
+    float other_width = 18.0f;
+    // The plate the next text gets.
+    TextBackdrop text_backdrop = TextBackdrop::none;
 };
 
 // One change to a placed shape, undone and redone in place: the shape at index was replaced
@@ -242,6 +258,7 @@ struct ShapeStyle {
     Rgb colour;
     float size = 0.0f;
     float opacity = 1.0f;
+    TextBackdrop backdrop = TextBackdrop::none;
 
     bool operator==(const ShapeStyle&) const = default;
 };
@@ -377,6 +394,9 @@ struct OverlayState {
     Point curve_end;
     bool text_active = false;
     Point text_anchor;
+    TextBackdrop typed_backdrop = TextBackdrop::none; // of the text being typed
+    // Shift is held during a highlighter drag: it is drawn straight from the press point.
+    bool straight_highlight = false;
     // The text Esc cancelled last, until anything else happens: Ctrl+Z brings it back.
     std::optional<CancelledText> cancelled_text;
     bool snip_dragging = false;
@@ -451,6 +471,19 @@ DragKind active_drag(const OverlayState& state);
 
 // Sets the colour from bytes and recomputes hue, saturation and value from them.
 void set_colour(UiState& ui, Rgb colour);
+
+// Sets the tool in effect. Going to the highlighter or away from it swaps in the colour and
+// width of the tool taken up; the picker takes no side, so a colour it samples goes to the
+// tool it was started from.
+void set_tool(UiState& ui, ToolKind tool);
+
+// The colour and width of the highlighter and of the other tools, whichever is in use.
+struct ToolStyle {
+    Rgb colour;
+    float width = 0.0f;
+};
+ToolStyle pen_style(const UiState& ui);
+ToolStyle highlighter_style(const UiState& ui);
 
 // The tool chosen for good (tapped or clicked), remembered as the drawing tool when it makes
 // shapes. The tool in effect is the caller's.

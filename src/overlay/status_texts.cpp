@@ -56,6 +56,7 @@ constexpr std::array<TextPair, TOOL_COUNT> TOOL_NAMES = {{
     {"Kivágás", "Snip"},
     {"Pipetta", "Picker"},
     {"Lézermutató", "Laser pointer"},
+    {"Kiemelő", "Highlighter"},
 }};
 static_assert(every_text_filled(TOOL_NAMES));
 
@@ -72,6 +73,13 @@ constexpr std::array<TextPair, static_cast<size_t>(CanvasMode::blackboard) + 1> 
     {"Fekete tábla", "Blackboard"},
 }};
 static_assert(every_text_filled(CANVAS_NAMES));
+
+constexpr std::array<TextPair, 3> BACKDROP_MESSAGES = {{
+    {"Háttér: nincs", "Backdrop: none"},
+    {"Háttér: sötét", "Backdrop: dark"},
+    {"Háttér: világos", "Backdrop: light"},
+}};
+static_assert(every_text_filled(BACKDROP_MESSAGES));
 
 std::string whole(double v) {
     return std::to_string(nearest_integer(v));
@@ -124,6 +132,11 @@ std::string key_taken_message(char32_t key, KeyAction holder, Language language)
 
 std::string spotlight_radius_message(float radius, Language language) {
     return format_text(message_text(Message::spotlight_radius, language), {whole(radius)});
+}
+
+std::string_view backdrop_message(TextBackdrop backdrop, Language language) {
+    const auto i = static_cast<size_t>(backdrop);
+    return i < BACKDROP_MESSAGES.size() ? pick(BACKDROP_MESSAGES[i], language) : std::string_view{};
 }
 
 std::string_view tool_name(ToolKind tool, Language language) {

@@ -60,6 +60,9 @@ std::string spotlight_radius_message(float radius, Language language);
 // "Zoom: 2×", the factor as written in the zoom steps.
 std::string zoom_message(std::string_view factor, Language language);
 
+// "Backdrop: dark": the plate a text gets from Ctrl+B.
+std::string_view backdrop_message(TextBackdrop backdrop, Language language);
+
 // Empty for a value that names no tool or canvas.
 std::string_view tool_name(ToolKind tool, Language language);
 std::string_view switch_name(PointerSwitch pointer_switch, Language language);

@@ -91,6 +91,20 @@ void draw_opened_picture_frame(RenderContext& context, const OverlayState& state
     }
 }
 
+CanvasPaint canvas_paint(RenderContext& context, const OverlayState& state) {
+    switch (state.ui.canvas_mode) {
+    case CanvasMode::screen:
+        return context.screen_bitmap ? CanvasPaint{1, {}} : CanvasPaint{0, NO_SCREEN};
+    case CanvasMode::blurred_screen:
+        return blurred_bitmap(context) ? CanvasPaint{2, {}} : CanvasPaint{0, NO_BLURRED_SCREEN};
+    case CanvasMode::whiteboard:
+        return CanvasPaint{0, WHITEBOARD};
+    case CanvasMode::blackboard:
+        break;
+    }
+    return CanvasPaint{0, BLACKBOARD};
+}
+
 void draw_background(RenderContext& context, const OverlayState& state) {
     draw_mode(context, state, nullptr);
 }

@@ -5,12 +5,25 @@
 
 #include <optional>
 
+#include "base/colour.h"
+
+#include <cstdint>
+
 namespace zeplar {
 
 enum class CanvasMode : uint8_t;
 
 struct RenderContext;
 struct OverlayState;
+
+// What the canvas shows beneath the drawing: a capture bitmap (source 1 the frozen screen, 2
+// its blurred copy) or, with source 0, one flat colour (a board, or a missing capture's
+// stand-in).
+struct CanvasPaint {
+    uint8_t source = 0;
+    ColourF flat;
+};
+CanvasPaint canvas_paint(RenderContext& context, const OverlayState& state);
 
 // A missing capture bitmap falls back to a plain colour of its own.
 void draw_background(RenderContext& context, const OverlayState& state);

@@ -53,6 +53,9 @@ inline constexpr std::array<TextPair, GUIDE_DRAWING_TOOLS> GUIDE_TOOLS = {{
      "select a region to copy, save or pin"},
     {"kattintson, és felveszi a képernyő színét", "click to take a colour from the screen"},
 }};
+// The highlighter's row, after the twelve.
+inline constexpr TextPair GUIDE_HIGHLIGHTER{"színez, a szöveg olvasható marad; Shift: egyenes",
+                                            "tints, the text stays readable; Shift: straight"};
 // The pointers of the key table, after the drawing tools: the laser and the two switches.
 inline constexpr TextPair GUIDE_POINTERS_HEADING{"Mutatás:", "Pointing:"};
 inline constexpr std::array<TextPair, 3> GUIDE_POINTERS = {{
@@ -100,7 +103,7 @@ inline constexpr std::array<TextPair, 5> GUIDE_EDIT = {{
 }};
 inline constexpr TextPair GUIDE_COLOURS_HEADING{"Színek és Gyorsbillentyűk:",
                                                 "Colors & Shortcuts:"};
-inline constexpr std::array<TextPair, 9> GUIDE_COLOURS = {{
+inline constexpr std::array<TextPair, 10> GUIDE_COLOURS = {{
     {"• Színmenü: 18 gyorsszín, keverő, pipetta, átlátszóság és vastagság",
      "• Color menu: 18 presets, a mixer, the picker, opacity and width"},
     {"• Ctrl + Z / Ctrl + Y: visszavonás / újra, lépésenként",
@@ -118,6 +121,8 @@ inline constexpr std::array<TextPair, 9> GUIDE_COLOURS = {{
     {"• Esc: egy lépés vissza; ha nincs mit, elrejti a rajzfelületet",
      "• Esc: one step back; with nothing left, hides the overlay"},
     {"• F1: Ezen súgóablak megjelenítése vagy bezárása", "• F1: Show or dismiss this help guide"},
+    {"• Ctrl + B szöveg gépelésekor: háttérlap (nincs, sötét, világos)",
+     "• Ctrl + B while typing a text: its plate (none, dark, light)"},
 }};
 
 // Settings, both pages.

@@ -9,6 +9,7 @@
 #include "overlay/status_message.h"
 #include "render/background.h"
 #include "render/dialogs.h"
+#include "render/highlighter.h"
 #include "render/loupe.h"
 #include "render/pointers.h"
 #include "render/selection_box.h"
@@ -89,6 +90,8 @@ void draw_chrome(RenderContext& context, OverlayState& state, TimePoint now) {
 
 // The shapes and what is being made, in desktop coordinates.
 void draw_drawing(RenderContext& context, const OverlayState& state) {
+    // The highlighters tint the canvas itself, under every other shape.
+    draw_highlighters(context, state);
     // A text shape typed again shows as it is typed instead.
     const std::optional<size_t> hidden = hidden_shape(state);
     for (size_t i = 0; i < state.history.shapes.size(); ++i) {
@@ -96,7 +99,7 @@ void draw_drawing(RenderContext& context, const OverlayState& state) {
             draw_shape(context, state.history.shapes[i]);
         }
     }
-    if (state.drawing) {
+    if (state.drawing && state.ui.tool != ToolKind::highlighter) {
         draw_preview(context, state);
     }
     if (state.curve_pending) {
@@ -155,6 +158,7 @@ bool make_device_resources(OverlayState& state) {
     }
     // Each old bitmap is released before its successor is made.
     context.blurred_pending = nullptr;
+    drop_tinted_bitmaps(context);
     drop_bitmap(context.screen_bitmap);
     context.screen_bitmap = bitmap_from(context, state.screen_pixels, state.width, state.height);
     drop_bitmap(context.blurred_bitmap);
@@ -164,6 +168,7 @@ bool make_device_resources(OverlayState& state) {
 
 void discard_device_resources(RenderContext& context) {
     context.blurred_pending = nullptr;
+    drop_tinted_bitmaps(context);
     drop_bitmap(context.screen_bitmap);
     drop_bitmap(context.blurred_bitmap);
     release_render_target(context);
@@ -229,6 +234,8 @@ void update_capture_bitmaps(OverlayState& state) {
             bitmap_from(context, state.screen_pixels, state.width, state.height);
     }
     drop_bitmap(context.blurred_bitmap);
+    // Tinted copies are of the capture before: the highlighters make them again.
+    drop_tinted_bitmaps(context);
     context.blurred_pending = &state.blurred_pixels;
     context.blurred_width = state.width;
     context.blurred_height = state.height;

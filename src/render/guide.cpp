@@ -23,6 +23,10 @@ constexpr float TOOL_HEIGHT = 20.0f;
 constexpr float SECTION_GAP = 8.0f;
 constexpr float PILL_WIDTH = 22.0f;
 
+// The highlighter's key, in the key table after the pointers.
+constexpr size_t HIGHLIGHTER_BINDING = 15;
+static_assert(KEYBINDING_ACTIONS[HIGHLIGHTER_BINDING] == KeyAction(ToolKind::highlighter));
+
 // Fills one column from the top down.
 struct Column {
     std::vector<GuideLine>& lines;
@@ -84,6 +88,10 @@ std::vector<GuideLine> guide_lines(const Rect& panel, const SettingsRecord& pend
                               {action_name(KEYBINDING_ACTIONS[i], language),
                                pick(GUIDE_TOOLS[i], language)}));
     }
+    left.tool(pending.keybindings.keys[HIGHLIGHTER_BINDING],
+              format_text(
+                  GUIDE_TOOL_ROW, language,
+                  {tool_name(ToolKind::highlighter, language), pick(GUIDE_HIGHLIGHTER, language)}));
     left.y += SECTION_GAP;
     left.heading(pick(GUIDE_KEYS_HEADING, language));
     left.lines_of(GUIDE_KEYS, language);

@@ -20,6 +20,9 @@ constexpr ColourF POINTER_BLUE{0.04f, 0.52f, 1.0f, 0.9f};
 constexpr ColourF BLUR_FRAME_BLUE{0.04f, 0.52f, 1.0f, 0.7f};
 constexpr ColourF BLUR_CURSOR{0.2f, 0.7f, 1.0f, 1.0f};
 constexpr ColourF WHITE{1.0f, 1.0f, 1.0f, 1.0f};
+// A text's plates: 85 % opaque, so the picture beneath still shows as a hint.
+constexpr ColourF DARK_PLATE{0.07f, 0.08f, 0.10f, 0.85f};
+constexpr ColourF LIGHT_PLATE{0.98f, 0.98f, 0.97f, 0.85f};
 
 ColourF with_alpha(ColourF c, float alpha) {
     return ColourF{c.r, c.g, c.b, alpha};
@@ -49,6 +52,16 @@ void draw_badge_with_pointer(RenderContext& context, Point centre, Point target,
         draw_arrow(context, centre, target, colour, width);
     }
     draw_badge(context, centre, number, colour, width);
+}
+
+// The plate behind a text, when it has one.
+void draw_plate(RenderContext& context, const TextShape& text) {
+    if (text.backdrop == TextBackdrop::none) {
+        return;
+    }
+    const float r = plate_radius(text.font_size);
+    fill_rounded_rectangle(context, text_plate_box(text), r, r,
+                           text.backdrop == TextBackdrop::dark ? DARK_PLATE : LIGHT_PLATE);
 }
 
 ColourF current_colour(const OverlayState& state) {
@@ -117,6 +130,7 @@ void draw_shape(RenderContext& context, const Shape& shape) {
     case ShapeKind::text: {
         // Text is always opaque and bold, whatever the opacity setting was.
         const auto& s = std::get<TextShape>(shape.data);
+        draw_plate(context, s);
         const Rect box = text_layout_box(s);
         draw_text(context, s.text, box.left, box.top, box.right, box.bottom, s.font_size,
                   to_colour_f(rgb, 1.0f), true, false);
@@ -127,6 +141,8 @@ void draw_shape(RenderContext& context, const Shape& shape) {
         draw_blur_region(context, s.start, s.end);
         break;
     }
+    case ShapeKind::highlighter:
+        break; // it tints the canvas beneath: draw_highlighters
     }
 }
 
@@ -175,6 +191,7 @@ void draw_preview(RenderContext& context, const OverlayState& state) {
     case ToolKind::snip:
     case ToolKind::pipette:
     case ToolKind::laser:
+    case ToolKind::highlighter: // drawn with the finished highlighters, beneath the shapes
         break;
     }
 }
@@ -201,6 +218,7 @@ void draw_typed_text(RenderContext& context, const OverlayState& state) {
         colour = shape.colour;
     }
     const Point at = state.text_anchor;
+    draw_plate(context, TextShape{size, at, state.text_buffer + "|", state.typed_backdrop});
     // The caret is a plain bar after the text; it does not blink.
     draw_text(context, state.text_buffer + "|", at.x, at.y, at.x + 800.0f, at.y + size + 10.0f,
               size, to_colour_f(colour, 1.0f), true, false);

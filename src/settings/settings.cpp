@@ -92,8 +92,8 @@ std::optional<uint8_t> parse_byte(std::string_view piece) {
     return static_cast<uint8_t>(value);
 }
 
-Rgb read_colour(std::string_view text, Rgb fallback) {
-    const auto value = json_value_text(text, "last_color");
+Rgb read_colour(std::string_view text, std::string_view key, Rgb fallback) {
+    const auto value = json_value_text(text, key);
     if (!value) {
         return fallback;
     }
@@ -170,8 +170,8 @@ std::optional<float> parse_decimal(std::string_view run) {
     return value;
 }
 
-float read_thickness(std::string_view text, float fallback) {
-    const auto value = json_value_text(text, "last_thickness");
+float read_thickness(std::string_view text, std::string_view key, float fallback) {
+    const auto value = json_value_text(text, key);
     if (!value) {
         return fallback;
     }
@@ -293,6 +293,24 @@ float read_spotlight_radius(std::string_view text) {
         parse_decimal(rest.substr(0, length)).value_or(SPOTLIGHT_RADIUS_DEFAULT));
 }
 
+constexpr std::array<std::string_view, 3> BACKDROP_NAMES = {"none", "dark", "light"};
+
+TextBackdrop read_backdrop(std::string_view text) {
+    const std::string_view value =
+        trim_unicode_space(json_string_value(text, "text_backdrop").value_or(""));
+    for (size_t i = 0; i < BACKDROP_NAMES.size(); ++i) {
+        if (value == BACKDROP_NAMES[i]) {
+            return static_cast<TextBackdrop>(i);
+        }
+    }
+    return TextBackdrop::none;
+}
+
+std::string colour_text(Rgb colour) {
+    return "[" + std::to_string(colour.r) + ", " + std::to_string(colour.g) + ", " +
+           std::to_string(colour.b) + "]";
+}
+
 } // namespace
 
 bool operator==(const SettingsRecord& a, const SettingsRecord& b) {
@@ -300,7 +318,9 @@ bool operator==(const SettingsRecord& a, const SettingsRecord& b) {
            a.autostart == b.autostart && a.check_updates == b.check_updates &&
            a.editable_png == b.editable_png &&
            a.last_color == b.last_color && a.last_thickness == b.last_thickness &&
-           a.spotlight_radius == b.spotlight_radius && a.keybindings == b.keybindings;
+           a.spotlight_radius == b.spotlight_radius && a.keybindings == b.keybindings &&
+           a.highlighter_color == b.highlighter_color &&
+           a.highlighter_thickness == b.highlighter_thickness && a.text_backdrop == b.text_backdrop;
 }
 
 SettingsPaths settings_paths() {
@@ -341,14 +361,16 @@ std::string format_settings(const SettingsRecord& record) {
     append_line(out, "  ", "autostart", record.autostart ? "true" : "false", true);
     append_line(out, "  ", "check_updates", record.check_updates ? "true" : "false", true);
     append_line(out, "  ", "editable_png", record.editable_png ? "true" : "false", true);
-    const std::string colour = "[" + std::to_string(record.last_color.r) + ", " +
-                               std::to_string(record.last_color.g) + ", " +
-                               std::to_string(record.last_color.b) + "]";
-    append_line(out, "  ", "last_color", colour, true);
+    append_line(out, "  ", "last_color", colour_text(record.last_color), true);
     append_line(out, "  ", "last_thickness", thickness_text(record.last_thickness), true);
     append_line(out, "  ", "spotlight_radius",
                 std::to_string(static_cast<int>(kept_spotlight_radius(record.spotlight_radius))),
                 true);
+    append_line(out, "  ", "highlighter_color", colour_text(record.highlighter_color), true);
+    append_line(out, "  ", "highlighter_thickness", thickness_text(record.highlighter_thickness),
+                true);
+    append_line(out, "  ", "text_backdrop",
+                quoted(BACKDROP_NAMES[static_cast<size_t>(record.text_backdrop)]), true);
     out += "  \"keybindings\": {\n";
     for (size_t i = 0; i < KEYBINDING_FILE_KEYS.size(); ++i) {
         // A key that is no Unicode scalar (only code could set one) would spoil the file.
@@ -375,8 +397,12 @@ SettingsRecord parse_settings(std::string_view text, bool autostart_default) {
     record.autostart = read_bool(text, "autostart", autostart_default);
     record.check_updates = read_bool(text, "check_updates", defaults.check_updates);
     record.editable_png = read_bool(text, "editable_png", defaults.editable_png);
-    record.last_color = read_colour(text, defaults.last_color);
-    record.last_thickness = read_thickness(text, defaults.last_thickness);
+    record.last_color = read_colour(text, "last_color", defaults.last_color);
+    record.last_thickness = read_thickness(text, "last_thickness", defaults.last_thickness);
+    record.highlighter_color = read_colour(text, "highlighter_color", defaults.highlighter_color);
+    record.highlighter_thickness =
+        read_thickness(text, "highlighter_thickness", defaults.highlighter_thickness);
+    record.text_backdrop = read_backdrop(text);
     record.spotlight_radius = read_spotlight_radius(text);
     std::array<bool, KEYBINDING_COUNT> from_file{};
     for (size_t i = 0; i < KEYBINDING_FILE_KEYS.size(); ++i) {

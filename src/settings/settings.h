@@ -3,6 +3,7 @@
 #include "base/colour.h"
 #include "base/texts.h" // Language
 #include "settings/key_action.h"
+#include "settings/text_backdrop.h"
 #include "settings/tool_kind.h"
 
 #include <array>
@@ -17,14 +18,14 @@ namespace zeplar {
 
 // One key character per action, in file order: the tools freehand, line, arrow, rectangle,
 // filled_rectangle, circle, badge, curve, text, blur, snip, pipette, laser, then the switches
-// spotlight and cursor_highlight. NO_KEY: the action has no key (a file from before it
-// existed gave its key to another).
+// spotlight and cursor_highlight, then the highlighter. NO_KEY: the action has no key (a file from
+// before it existed gave its key to another).
 inline constexpr char32_t NO_KEY = 0;
-inline constexpr size_t KEYBINDING_COUNT = 15;
+inline constexpr size_t KEYBINDING_COUNT = 16;
 
 struct KeyBindings {
     std::array<char32_t, KEYBINDING_COUNT> keys = {U'P', U'L', U'A', U'R', U'M', U'C', U'N', U'V',
-                                                   U'T', U'X', U'S', U'I', U'K', U'F', U'O'};
+                                                   U'T', U'X', U'S', U'I', U'K', U'F', U'O', U'H'};
 };
 
 inline bool operator==(const KeyBindings& a, const KeyBindings& b) {
@@ -47,13 +48,15 @@ inline constexpr std::array<KeyAction, KEYBINDING_COUNT> KEYBINDING_ACTIONS = {
     ToolKind::pipette,
     ToolKind::laser,
     PointerSwitch::spotlight,
-    PointerSwitch::cursor_highlight};
+    PointerSwitch::cursor_highlight,
+    ToolKind::highlighter};
 
 // The file key of each binding, in the same order.
 inline constexpr std::array<std::string_view, KEYBINDING_COUNT> KEYBINDING_FILE_KEYS = {
-    "freehand", "line",    "arrow", "rectangle", "filled_rectangle",
-    "circle",   "badge",   "curve", "text",      "blur",
-    "snip",     "pipette", "laser", "spotlight", "cursor_highlight"};
+    "freehand",   "line",    "arrow", "rectangle", "filled_rectangle",
+    "circle",     "badge",   "curve", "text",      "blur",
+    "snip",       "pipette", "laser", "spotlight", "cursor_highlight",
+    "highlighter"};
 
 // The spotlight's radius in pixels: its range, the wheel's step and where it starts.
 inline constexpr float SPOTLIGHT_RADIUS_MIN = 40.0f;
@@ -78,6 +81,11 @@ struct SettingsRecord {
     float last_thickness = 4.0f;
     float spotlight_radius = SPOTLIGHT_RADIUS_DEFAULT;
     KeyBindings keybindings;
+    // The highlighter keeps a colour and a width of its own, apart from the other tools'.
+    Rgb highlighter_color = {255, 235, 59};
+    float highlighter_thickness = 18.0f;
+    // The plate the next text is typed on.
+    TextBackdrop text_backdrop = TextBackdrop::none;
 };
 
 bool operator==(const SettingsRecord& a, const SettingsRecord& b);

@@ -19,8 +19,9 @@ enum class ToolKind : uint8_t {
     snip = 10,
     pipette = 11,
     laser = 12,
+    highlighter = 13,
 };
-inline constexpr int TOOL_COUNT = 13;
+inline constexpr int TOOL_COUNT = 14;
 
 // Tools that make shapes; the snip and the picker are for a moment's task, and the laser
 // only points.
@@ -40,6 +41,7 @@ constexpr bool uses_brush_cursor(ToolKind tool) {
     case ToolKind::badge:
     case ToolKind::curve:
     case ToolKind::blur:
+    case ToolKind::highlighter:
         return true;
     case ToolKind::text:
     case ToolKind::snip:

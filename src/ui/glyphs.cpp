@@ -229,6 +229,13 @@ void glyph_tool(RenderContext& context, ToolKind tool, float cx, float cy, Colou
         pen.line(4.0f, -7.5f, 4.0f, -6.8f, w);
         pen.line(7.5f, -4.0f, 6.8f, -4.0f, w);
         break;
+    case ToolKind::highlighter:
+        // A marker's slanted body, its chisel tip, and the broad band it leaves.
+        pen.line(-1.5f, 1.5f, 4.5f, -4.5f, 2.6f * w);
+        pen.line(-3.5f, 3.5f, -1.5f, 1.5f, 1.2f * w);
+        draw_line(context, pen.at(-7.0f, 6.5f), pen.at(1.0f, 6.5f), colour, 1.4f * w,
+                  Stroke::plain);
+        break;
     }
 }
 

@@ -60,6 +60,8 @@ float tool_button_width(ToolKind tool, bool current) {
         return 90.0f;
     case ToolKind::blur:
         return 104.0f;
+    case ToolKind::highlighter:
+        return 112.0f;
     case ToolKind::snip:
     case ToolKind::pipette:
     case ToolKind::laser: // a square of its own beside the colours
@@ -109,8 +111,7 @@ void draw_drag_handle(RenderContext& context, const ToolbarItem& item, bool hove
 }
 
 void draw_tool_button(RenderContext& context, const UiState& ui, const ToolbarItem& item,
-                      bool hovered) {
-    const ToolKind tool = button_tool(item.id);
+                      ToolKind tool, bool hovered) {
     const Point c = centre(item);
     if (tool == ui.tool) {
         selected_background(context, item);
@@ -268,7 +269,7 @@ void draw_close_button(RenderContext& context, const ToolbarItem& item, bool hov
 void draw_item(RenderContext& context, const UiState& ui, const ToolbarItem& item) {
     const bool hovered = ui.hovered_button == item.id;
     if (is_tool(item.id)) {
-        draw_tool_button(context, ui, item, hovered);
+        draw_tool_button(context, ui, item, button_tool(item.id), hovered);
         return;
     }
     switch (item.id) {
@@ -287,6 +288,9 @@ void draw_item(RenderContext& context, const UiState& ui, const ToolbarItem& ite
         return;
     case ToolbarButton::laser:
         draw_laser_button(context, ui, item, hovered);
+        return;
+    case ToolbarButton::highlighter:
+        draw_tool_button(context, ui, item, ToolKind::highlighter, hovered);
         return;
     case ToolbarButton::undo:
         draw_history_button(context, item, ui.can_undo, hovered, 1.0f);
@@ -360,6 +364,8 @@ ToolbarLayout build_toolbar_layout(const UiState& ui) {
         right = place(tool_button(kind), left, tool_button_width(kind, kind == ui.tool));
         left = right + TOOL_GAP;
     }
+    right = place(ToolbarButton::highlighter, left,
+                  tool_button_width(ToolKind::highlighter, ui.tool == ToolKind::highlighter));
     left = separate(right);
     right = place(ToolbarButton::colour, left, 78.0f);
     left = separate(place(ToolbarButton::laser, right + TOOL_GAP, BUTTON));

@@ -23,7 +23,7 @@ inline Rect item_rect(const ToolbarItem& item) {
     return Rect{item.left, item.top, item.right, item.bottom};
 }
 
-inline constexpr size_t TOOLBAR_ITEM_COUNT = 21;
+inline constexpr size_t TOOLBAR_ITEM_COUNT = 22;
 inline constexpr size_t TOOLBAR_SEPARATOR_COUNT = 5;
 
 // Fixed in size, so building it on every paint, move and click allocates nothing.

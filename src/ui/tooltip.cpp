@@ -103,6 +103,8 @@ std::string tooltip_text(ToolbarButton button, Language language, const KeyBindi
         return with_key(ToolKind::snip, language, keys);
     case ToolbarButton::laser:
         return with_key(ToolKind::laser, language, keys);
+    case ToolbarButton::highlighter:
+        return with_key(ToolKind::highlighter, language, keys);
     case ToolbarButton::display:
         return std::string(tip(TipText::display, language));
     case ToolbarButton::close:

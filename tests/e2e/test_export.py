@@ -23,12 +23,12 @@ from test_tray_and_hotkeys import (DEFAULT_SETTINGS_TEXT, differing_pixels, over
                                    press_hotkey, started)
 
 WIDTH, HEIGHT = 1280, 800
-# The toolbar is centred with its width (1197 px with the pen current), 30 px from the top;
+# The toolbar is centred with its width (1237 px with the pen current), 30 px from the top;
 # the display button and the display menu's first row (PNG, PDF, Copy) follow from its
 # layout.
-TOOLBAR_X = (WIDTH - 1197) // 2  # on a whole pixel
-DISPLAY_BUTTON = (TOOLBAR_X + 1064, 54)  # the middles of the buttons
-SNIP_BUTTON = (TOOLBAR_X + 938, 54)
+TOOLBAR_X = (WIDTH - 1237) // 2  # on a whole pixel
+DISPLAY_BUTTON = (TOOLBAR_X + 1104, 54)  # the middles of the buttons
+SNIP_BUTTON = (TOOLBAR_X + 978, 54)
 DISPLAY_PNG, DISPLAY_PDF, DISPLAY_COPY = (965, 176), (1080, 176), (1195, 176)
 TOOLBAR_BAND = (0, 0, WIDTH, 100)
 # A pen stroke drawn on the canvas, and the rectangle that holds it.

@@ -2,8 +2,8 @@
 becomes a shape, the spotlight dims all but the pointer's circle and stays out of a saved
 picture, and the highlighted cursor puts its disc under the pointer.
 
-The toolbar starts at x 41 (centred on a whole pixel with its width, 1197 px with the pen current); the undo
-button is 669 to 705 px into it.
+The toolbar starts at x 21 (centred on a whole pixel with its width, 1237 px with the pen
+current); the undo button is 709 to 745 px into it.
 """
 
 import time
@@ -19,8 +19,8 @@ from test_export import (differing_pixels, focus_overlay, out_folder, show_overl
 
 pytestmark = pytest.mark.desktop(width=WIDTH, height=HEIGHT)
 
-TOOLBAR_X = (WIDTH - 1197) // 2  # on a whole pixel
-UNDO_BOX = (TOOLBAR_X + 669, 30 + 6, TOOLBAR_X + 705, 30 + 42)
+TOOLBAR_X = (WIDTH - 1237) // 2  # on a whole pixel
+UNDO_BOX = (TOOLBAR_X + 709, 30 + 6, TOOLBAR_X + 745, 30 + 42)
 TRAIL = [(200, 300), (600, 300), (600, 500)]
 
 

@@ -3,7 +3,7 @@
 The overlay is shown with Ctrl+2 (Wine sees keys only while one of its windows has the X
 focus, so its tray window gets it first). Where things are follows from the toolbar's
 layout: every show centres the toolbar, 30 px below the top of the display, with the width
-it takes (1197 px with the pen current), the first show as the next ones.
+it takes (1237 px with the pen current), the first show as the next ones.
 """
 
 import time
@@ -15,8 +15,8 @@ from test_tray_and_hotkeys import focus_wine, overlay_visible
 
 WIDTH, HEIGHT = 1280, 800
 TOP = 30
-TOOLBAR_WIDTH = 1197  # with the pen current
-FIRST_X = (WIDTH - TOOLBAR_WIDTH) // 2  # 41, on a whole pixel
+TOOLBAR_WIDTH = 1237  # with the pen current
+FIRST_X = (WIDTH - TOOLBAR_WIDTH) // 2  # 21, on a whole pixel
 SECOND_X = FIRST_X
 BODY = (23, 28, 38)  # the toolbar's body over the test screen's background
 PANEL = (28, 33, 43)  # a menu's body over it
@@ -71,15 +71,15 @@ class Toolbar:
 
     @property
     def colour(self):
-        return self.at(538, 78)
+        return self.at(578, 78)
 
     @property
     def canvas(self):
-        return self.at(789, 88)
+        return self.at(829, 88)
 
     @property
     def close(self):
-        return self.at(1151, 36)
+        return self.at(1191, 36)
 
     def panel_left(self, anchor_left, offset, width):
         return max(min(self.x + anchor_left + offset, WIDTH - width - 10), 10)
@@ -145,11 +145,11 @@ def test_toolbar_is_drawn_where_the_show_places_it(desktop, zeplar):
     bar = start(desktop, zeplar)
     shot = desktop.screenshot("toolbar-first-show")
     x = FIRST_X
-    # The body spans from x to x + 1197 (its measured width) between y 30 and 78, whole
+    # The body spans from x to x + 1237 (its measured width) between y 30 and 78, whole
     # inside the display already on the first show.
-    for point in [(x + 30, 42), (x + 75, 70), (x + 1145, 54), (x + 1190, 54)]:
+    for point in [(x + 30, 42), (x + 75, 70), (x + 1185, 54), (x + 1229, 54)]:
         assert near(shot.getpixel(point), BODY), point
-    assert shot.getpixel((1246, 54)) == SCREEN
+    assert shot.getpixel((x + 1245, 54)) == SCREEN
     # Outside it, the frozen screen as it was (rows 9 to 15 lie between two stripes).
     for point in [(x - 8, 54), (x + 500, 90)]:
         assert shot.getpixel(point) == SCREEN, point
@@ -158,16 +158,16 @@ def test_toolbar_is_drawn_where_the_show_places_it(desktop, zeplar):
     assert near(shot.getpixel((x + 165 - 8, 54)), SELECTED)
     assert not near(shot.getpixel((x + 187, 40)), SELECTED)
     # The colour button's dot: the last colour, red.
-    assert near(shot.getpixel((x + 538 + 14, TOP + 24)), (255, 59, 48), 20)
+    assert near(shot.getpixel((x + 578 + 14, TOP + 24)), (255, 59, 48), 20)
 
     # The next show places it alike.
     hide_with_escape(desktop, zeplar)
     show(desktop, zeplar, SECOND_X)
     again = desktop.screenshot("toolbar-second-show")
-    assert near(again.getpixel((46, 54)), BODY)
-    assert again.getpixel((36, 54)) == SCREEN
-    assert near(again.getpixel((1230, 54)), BODY)  # and it ends inside the display now
-    assert again.getpixel((1246, 54)) == SCREEN
+    assert near(again.getpixel((26, 54)), BODY)
+    assert again.getpixel((16, 54)) == SCREEN
+    assert near(again.getpixel((1250, 54)), BODY)  # and it ends inside the display
+    assert again.getpixel((1266, 54)) == SCREEN
 
 
 @pytest.mark.desktop(width=WIDTH, height=HEIGHT)
@@ -192,7 +192,7 @@ def test_a_tool_button_selects_its_tool_and_shows_its_label(desktop, zeplar):
 @pytest.mark.desktop(width=WIDTH, height=HEIGHT)
 def test_canvas_menu_switches_the_board_below_the_toolbar(desktop, zeplar):
     bar = start(desktop, zeplar)
-    left = bar.panel_left(789, -40, 210)
+    left = bar.panel_left(829, -40, 210)
     in_panel = (left + 4, 82 + 100)  # inside the panel, left of its items
     probes = [(150, 300), (150, 600), (400, 500)]
 
@@ -228,8 +228,8 @@ def test_canvas_menu_switches_the_board_below_the_toolbar(desktop, zeplar):
 @pytest.mark.desktop(width=WIDTH, height=HEIGHT)
 def test_a_swatch_changes_the_colour_button(desktop, zeplar):
     bar = start(desktop, zeplar)
-    left = bar.panel_left(538, -120, 350)
-    dot = (int(FIRST_X + 538 + 14), TOP + 24)
+    left = bar.panel_left(578, -120, 350)
+    dot = (int(FIRST_X + 578 + 14), TOP + 24)
     click(desktop, bar.colour)
     wait_shows(desktop, [((left + 4, 82 + 298), PANEL)], "the colour menu")
     desktop.screenshot("colour-menu-open")
@@ -283,8 +283,8 @@ def test_display_menu_in_hungarian_has_one_row_for_one_display(desktop, zeplar):
     wait_until(lambda: desktop.find_windows(title="Wine System Tray"), 20, 0.3, "the tray")
     bar = show(desktop, zeplar, FIRST_X)
     # The Hungarian labels are longer, but the buttons keep their widths.
-    click(desktop, bar.at(990, 148))
-    left = bar.panel_left(990, -60, 380)
+    click(desktop, bar.at(1030, 148))
+    left = bar.panel_left(1030, -60, 380)
     # One display: a panel 132 high (82 to 214) with one card of three buttons.
     shot = wait_shows(desktop, [((left + 4, 82 + 100), PANEL), ((left + 20, 208), PANEL)],
                       "the display menu")
@@ -322,7 +322,7 @@ def test_hungarian_labels_fit_their_buttons(desktop, zeplar):
                if any(min(label.getpixel((i, j))) > 200 for j in range(label.height))]
     # White text inside the label's box, with blue left on both sides of it.
     assert columns and columns[0] > 0 and columns[-1] < label.width - 1, columns
-    click(desktop, (int(x + 566 + 39), TOP + 24))  # the colour button, 28 px further right
-    left = max(min(x + 566 - 120, WIDTH - 360), 10)
+    click(desktop, (int(x + 606 + 39), TOP + 24))  # the colour button, 28 px further right
+    left = max(min(x + 606 - 120, WIDTH - 360), 10)
     wait_shows(desktop, [((left + 4, 82 + 298), PANEL)], "the colour menu")
     desktop.screenshot("colour-menu-hungarian")

@@ -27,15 +27,15 @@ pytestmark = pytest.mark.desktop(displays=[(1280, 720), (1600, 900)])
 
 # Wine's own tray window sits over the top left corner of the first display.
 TRAY_CORNER = (0, 0, 200, 40)
-# The toolbar centred on the second display with its width (1197 px with the pen current),
-# 30 px from its top: its band, and the middle of its display button, 1064 px into it.
+# The toolbar centred on the second display with its width (1237 px with the pen current),
+# 30 px from its top: its band, and the middle of its display button, 1104 px into it.
 SECOND_TOOLBAR_BAND = (1280, 30, 2880, 78)
 FIRST_TOOLBAR_BAND = (0, 30, 1280, 78)
-TOOLBAR_X_ON_SECOND = 1280 + (1600 - 1197) // 2
-DISPLAY_BUTTON_ON_SECOND = (TOOLBAR_X_ON_SECOND + 1064, 54)
+TOOLBAR_X_ON_SECOND = 1280 + (1600 - 1237) // 2
+DISPLAY_BUTTON_ON_SECOND = (TOOLBAR_X_ON_SECOND + 1104, 54)
 # The display menu under that button (its left 60 px left of the button's): a card for each
 # display and one for the whole desktop, each with PNG, PDF and Copy.
-MENU_LEFT_ON_SECOND = TOOLBAR_X_ON_SECOND + 1064 - 74 - 60
+MENU_LEFT_ON_SECOND = TOOLBAR_X_ON_SECOND + 1104 - 74 - 60
 ROW_Y = {"first": 176, "second": 256, "desktop": 336}
 PNG_X = MENU_LEFT_ON_SECOND + 75
 

@@ -16,15 +16,15 @@ from test_export import (focus_overlay, out_folder, save_finished, type_path_and
 from test_tray_and_hotkeys import DEFAULT_SETTINGS_TEXT, overlay_visible, press_hotkey, started
 
 WIDTH, HEIGHT = 1280, 800
-# The toolbar is centred with the width it takes (1197 px with the pen current), 30 px from
-# the top, on a whole pixel: x = 41. With the pen current the colour button is centred at
-# x + 577; with the arrow current (its button 2 px narrower than the pen's) the display
-# button at x + 1062.
-TOOLBAR_X = (WIDTH - 1197) // 2  # on a whole pixel
-COLOUR_BUTTON = (TOOLBAR_X + 577, 54)
-BLUE_SWATCH = (TOOLBAR_X + 612, 129)  # #007AFF, the sixth quick colour of the colour menu
+# The toolbar is centred with the width it takes (1237 px with the pen current), 30 px from
+# the top, on a whole pixel: x = 21. With the pen current the colour button is centred at
+# x + 617; with the arrow current (its button 2 px narrower than the pen's) the display
+# button at x + 1102.
+TOOLBAR_X = (WIDTH - 1237) // 2  # on a whole pixel
+COLOUR_BUTTON = (TOOLBAR_X + 617, 54)
+BLUE_SWATCH = (TOOLBAR_X + 652, 129)  # #007AFF, the sixth quick colour of the colour menu
 BLUE = (0x00, 0x7A, 0xFF)
-DISPLAY_BUTTON = (TOOLBAR_X + 1062, 54)
+DISPLAY_BUTTON = (TOOLBAR_X + 1102, 54)
 DISPLAY_PDF = (1078, 176)  # the PDF button of display 1's row
 ARROW = ((300, 420), (760, 540))
 TOOLBAR_ROW = 54
@@ -92,7 +92,7 @@ def test_freeze_annotate_save_as_pdf_and_hide(desktop, zeplar):
     desktop.click(*COLOUR_BUTTON)
     wait_until(lambda: screen_changes(desktop, BLUE_SWATCH, before), 10, 0.2, "the colour menu")
     desktop.click(*BLUE_SWATCH)
-    wait_until(lambda: near(desktop.screenshot().getpixel((TOOLBAR_X + 538 + 14, TOOLBAR_ROW)), BLUE,
+    wait_until(lambda: near(desktop.screenshot().getpixel((TOOLBAR_X + 578 + 14, TOOLBAR_ROW)), BLUE,
                             12), 10, 0.2, "the blue dot in the colour button")
     desktop.click(*COLOUR_BUTTON)  # closes the menu again
     desktop.move(640, 650)

@@ -97,6 +97,8 @@ const char* fake::call_name(CallKind kind) {
         return "pop_clip";
     case CallKind::dim_around:
         return "dim_around";
+    case CallKind::draw_bitmap_geometry:
+        return "draw_bitmap_geometry";
     }
     return "?";
 }
@@ -108,6 +110,7 @@ RenderContext create_render_context(WindowHandle, uint32_t width, uint32_t heigh
     context.render_target = reinterpret_cast<ID2D1HwndRenderTarget*>(&TARGET_STAND_IN);
     context.brush = reinterpret_cast<ID2D1SolidColorBrush*>(&BRUSH_STAND_IN);
     context.round_stroke = reinterpret_cast<ID2D1StrokeStyle*>(&STROKE_STAND_IN);
+    context.chisel_stroke = reinterpret_cast<ID2D1StrokeStyle*>(&STROKE_STAND_IN);
     context.target_width = width;
     context.target_height = height;
     return context;
@@ -299,14 +302,37 @@ void draw_quadratic_curve(RenderContext&, Point start, Point control, Point end,
     record(std::move(call));
 }
 
-void draw_bitmap(RenderContext&, BitmapHandle bitmap, const Rect& destination, float opacity,
-                 const Rect& source, Sampling sampling) {
+static void count_stale(BitmapHandle bitmap) {
     for (const fake::FakeBitmap& b : RECORDER.bitmaps) {
         if (reinterpret_cast<const void*>(&b) == reinterpret_cast<const void*>(bitmap) &&
             (b.device != RECORDER.device || b.released)) {
             ++RECORDER.stale_bitmaps;
         }
     }
+}
+
+void draw_lines_from_bitmap(RenderContext&, std::span<const Point> points, BitmapHandle bitmap,
+                            float width, Stroke stroke) {
+    if (points.size() < 2 || !bitmap) {
+        return;
+    }
+    count_stale(bitmap);
+    fake::DrawCall call;
+    call.kind = fake::CallKind::draw_bitmap_geometry;
+    if (RECORDER.keep_calls) {
+        call.path = lines_path(points, false);
+    }
+    call.lines_data = points.data();
+    call.lines_size = points.size();
+    call.bitmap = bitmap;
+    call.width = width;
+    call.stroke = stroke;
+    record(std::move(call));
+}
+
+void draw_bitmap(RenderContext&, BitmapHandle bitmap, const Rect& destination, float opacity,
+                 const Rect& source, Sampling sampling) {
+    count_stale(bitmap);
     fake::DrawCall call;
     call.kind = fake::CallKind::draw_bitmap;
     call.bitmap = bitmap;

@@ -29,6 +29,7 @@ enum class CallKind : uint8_t {
     push_clip,
     pop_clip,
     dim_around,
+    draw_bitmap_geometry, // draw_lines_from_bitmap: the lines' path, painted with the bitmap
 };
 
 const char* call_name(CallKind kind);

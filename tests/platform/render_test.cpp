@@ -458,6 +458,52 @@ TEST_F(Canvas, APickedShapeShowsItsDashedBoxAndHandlesButNoCaptureHoldsThem) {
     }
 }
 
+// The highlighter on Direct2D: a stroke that runs back over itself multiplies the screen by
+// its colour once, at the crossing as along the rest of it; its ends are flat. A text's dark
+// plate lies 85 % opaque behind it.
+TEST_F(Canvas, AHighlighterTintsOnceWhereItCrossesItselfAndEndsFlat) {
+    const std::vector<Shape> kept = state->history.shapes;
+    constexpr Rgb YELLOW{255, 235, 59};
+    state->history.shapes = {
+        {YELLOW, HighlighterShape{18, {{100, 400}, {300, 400}, {200, 330}, {200, 470}}}},
+        {Rgb{255, 255, 255}, TextShape{28, {400, 380}, "Plate", TextBackdrop::dark}},
+    };
+    const auto tint = [&](int x, int y) {
+        const Rgb8 under = at(state->screen_pixels, x, y);
+        return Rgb8{(under.r * YELLOW.r + 127) / 255, (under.g * YELLOW.g + 127) / 255,
+                    (under.b * YELLOW.b + 127) / 255};
+    };
+    for (const CanvasMode mode : {CanvasMode::screen, CanvasMode::whiteboard}) {
+        const PixelBuffer shot =
+            frame(mode, mode == CanvasMode::screen ? "highlighter_screen" : "highlighter_board");
+        const auto expected = [&](int x, int y) {
+            return mode == CanvasMode::screen ? tint(x, y) : rgb8(YELLOW);
+        };
+        // Along one pass, on the crossing (two passes), and on the loop's way back.
+        for (const auto& p : {POINT{130, 400}, POINT{200, 400}, POINT{202, 402}, POINT{200, 450},
+                              POINT{250, 365}}) {
+            EXPECT_TRUE(close_to(at(shot, p.x, p.y), expected(p.x, p.y), 3))
+                << mode_name(mode) << " at " << p.x << ", " << p.y << ": "
+                << show(at(shot, p.x, p.y)) << " for " << show(expected(p.x, p.y));
+        }
+        // Flat ends: 4 pixels before the start the screen shows as it is (a round end would
+        // reach 9 pixels out).
+        for (const auto& p : {POINT{96, 400}, POINT{200, 474}}) {
+            EXPECT_TRUE(close_to(at(shot, p.x, p.y), background(mode, p.x, p.y), 3))
+                << mode_name(mode) << " past the end at " << p.x << ", " << p.y << ": "
+                << show(at(shot, p.x, p.y));
+        }
+        // The plate: 85 % of its dark colour over the background, left of the first letter.
+        const Rgb8 under = background(mode, 396, 400);
+        const Rgb8 plate{static_cast<int>(under.r * 0.15 + 18 * 0.85),
+                         static_cast<int>(under.g * 0.15 + 20 * 0.85),
+                         static_cast<int>(under.b * 0.15 + 26 * 0.85)};
+        EXPECT_TRUE(close_to(at(shot, 396, 400), plate, 4))
+            << mode_name(mode) << " plate: " << show(at(shot, 396, 400)) << " for " << show(plate);
+    }
+    state->history.shapes = kept;
+}
+
 INSTANTIATE_TEST_SUITE_P(Backgrounds, Canvas,
                          ::testing::Values(CanvasMode::screen, CanvasMode::blurred_screen,
                                            CanvasMode::whiteboard, CanvasMode::blackboard),

@@ -237,7 +237,7 @@ TEST(ColourMenuLayout, EveryItemInItsPlace) {
     const float l = menu.panel.left;
     const float t = menu.panel.top;
     const float x0 = l + 16;
-    EXPECT_EQ(menu.panel, (Rect{818, 82, 1168, 412}));
+    EXPECT_EQ(menu.panel, (Rect{858, 82, 1208, 412}));
     ASSERT_EQ(menu.items.size(), 31u);
     for (size_t i = 0; i < 18; ++i) {
         const MenuItem& swatch = menu.items[i];

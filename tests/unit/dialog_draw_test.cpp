@@ -225,22 +225,25 @@ TEST(DialogDraw, GuideListsTheShortcutsWithThePendingHotkeyAndKeys) {
 TEST(DialogDraw, GuideInHungarian) {
     OverlayState state = dialog_state(DialogKind::guide, Language::Hungarian);
     const std::vector<std::string> got = texts(draw(state));
-    ASSERT_EQ(got.size(), 63u);
+    ASSERT_EQ(got.size(), 66u);
     EXPECT_EQ(got[1], "Aktiválás:");
     EXPECT_EQ(got[2], "• Ctrl+2 (bárhonnan a rendszerből)");
     EXPECT_EQ(got[4], "Rajzeszközök:");
     EXPECT_EQ(got[5], "P");
     EXPECT_EQ(got[6], "Rajz: szabadkézi rajz");
     EXPECT_EQ(got[18], "Számozás: húzzon a jelvénytől oda, ahová a nyila mutat");
-    EXPECT_EQ(got[29], "Eszközbillentyűk:");
-    EXPECT_EQ(got[51], "• Ctrl + O: mentett PNG megnyitása, alakzatai szerkeszthetők; Ctrl + S menti");
-    EXPECT_EQ(got[54], "• F1: Ezen súgóablak megjelenítése vagy bezárása");
-    EXPECT_EQ(got[55], "Mutatás:");
-    EXPECT_EQ(got[56], "K");
-    EXPECT_EQ(got[57], "Lézermutató: húzza, a nyoma magától elhalványul");
-    EXPECT_EQ(got[59], "Reflektor: csak a mutató körül világos; görgő: mérete");
-    EXPECT_EQ(got[60], "O");
-    EXPECT_EQ(got[62], "Rendben");
+    EXPECT_EQ(got[29], "H");
+    EXPECT_EQ(got[30], "Kiemelő: színez, a szöveg olvasható marad; Shift: egyenes");
+    EXPECT_EQ(got[31], "Eszközbillentyűk:");
+    EXPECT_EQ(got[53], "• Ctrl + O: mentett PNG megnyitása, alakzatai szerkeszthetők; Ctrl + S menti");
+    EXPECT_EQ(got[56], "• F1: Ezen súgóablak megjelenítése vagy bezárása");
+    EXPECT_EQ(got[57], "• Ctrl + B szöveg gépelésekor: háttérlap (nincs, sötét, világos)");
+    EXPECT_EQ(got[58], "Mutatás:");
+    EXPECT_EQ(got[59], "K");
+    EXPECT_EQ(got[60], "Lézermutató: húzza, a nyoma magától elhalványul");
+    EXPECT_EQ(got[62], "Reflektor: csak a mutató körül világos; görgő: mérete");
+    EXPECT_EQ(got[63], "O");
+    EXPECT_EQ(got[65], "Rendben");
 }
 
 TEST(DialogDraw, AboutShowsTheProgramItsVersionAndTheLanguageItIsWrittenIn) {
@@ -320,15 +323,15 @@ TEST_P(EveryText, SwitchesLanguageWholly) {
 
 INSTANTIATE_TEST_SUITE_P(
     Pages, EveryText,
-    ::testing::Values(PageCase{"guide", DialogKind::guide, 0, 63},
+    ::testing::Values(PageCase{"guide", DialogKind::guide, 0, 66},
                       PageCase{"about", DialogKind::about, 0, 8},
                       // title, 2 tabs, 3 headings, 6 options, 3 switches, note, button
                       // title, 2 tabs, 3 headings, 6 options, 3 switches, note and its
                       // file, button
                       PageCase{"settings_general", DialogKind::settings, 0, 18},
-                      // title, 2 tabs, heading, hint, 15 names and 15 pills, 3 tips, reset,
+                      // title, 2 tabs, heading, hint, 16 names and 16 pills, 3 tips, reset,
                       // button
-                      PageCase{"settings_keys", DialogKind::settings, 1, 40}));
+                      PageCase{"settings_keys", DialogKind::settings, 1, 42}));
 
 TEST(DialogDraw, SettingsGeneralPageInHungarian) {
     OverlayState state = dialog_state(DialogKind::settings, Language::Hungarian);
@@ -502,6 +505,8 @@ TEST(DialogDraw, SettingsKeysPageInEnglish) {
         "F",
         "Cursor highlight",
         "O",
+        "Highlighter",
+        "H",
         "• Spring modifier keys (hold down): Shift = Line  |  Ctrl = Arrow  |  Ctrl+Shift = "
         "Numbered Arrow",
         "• Tip: Hold a key to draw temporarily (releases back to previous tool),",

@@ -246,6 +246,7 @@ TEST(SettingsLayout, KeyRowsInTableOrderDownTheLeftColumnThenTheRight) {
         {ToolKind::laser, {326, 276, 606, 302}},
         {PointerSwitch::spotlight, {326, 304, 606, 330}},
         {PointerSwitch::cursor_highlight, {326, 332, 606, 358}},
+        {ToolKind::highlighter, {326, 360, 606, 386}},
     };
     ASSERT_EQ(l.keys.size(), std::size(expected));
     for (size_t i = 0; i < l.keys.size(); ++i) {

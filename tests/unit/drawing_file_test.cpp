@@ -50,7 +50,25 @@ std::vector<Shape> every_kind() {
               TextShape{
                   28.0f, {3.0f, 4.0f}, "Árvíztűrő tükörfúrógép \xF0\x9F\x98\x80 \xF0\x9D\x84\x9E"}},
         Shape{{0, 0, 0}, BlurShape{{60.0f, 5.0f}, {90.0f, 30.0f}}},
+        Shape{{255, 235, 59},
+              HighlighterShape{18.0f, {{4.0f, 30.0f}, {60.0f, 31.5f}, {20.0f, 12.25f}}}},
+        Shape{{255, 255, 255}, TextShape{20.0f, {8.0f, 40.0f}, "On a plate", TextBackdrop::dark}},
+        Shape{{0, 0, 0}, TextShape{20.0f, {8.0f, 12.0f}, "Light", TextBackdrop::light}},
     };
+}
+
+// A text's body as a file without the plate's byte has it.
+Bytes text_body_without_plate() {
+    Bytes body{1, 2, 3};
+    for (float v : {20.0f, 1.0f, 1.0f}) {
+        uint32_t bits = 0;
+        std::memcpy(&bits, &v, 4);
+        for (int shift = 24; shift >= 0; shift -= 8) {
+            body.push_back(static_cast<uint8_t>(bits >> shift));
+        }
+    }
+    body.insert(body.end(), {0, 0, 0, 2, 'o', 'k'});
+    return body;
 }
 
 // A visible picture and the one under it, differing where the "shapes" lie.
@@ -103,15 +121,15 @@ TEST_P(EveryShapeKind, ComesBackFromTheFileAsItWas) {
     EXPECT_TRUE(opened.under == p.under);
 }
 
-INSTANTIATE_TEST_SUITE_P(DrawingFile, EveryShapeKind,
-                         ::testing::Values(KindCase{"pen", 0}, KindCase{"line", 1},
-                                           KindCase{"rectangle", 2}, KindCase{"mask", 3},
-                                           KindCase{"circle", 4}, KindCase{"arrow", 5},
-                                           KindCase{"badge_with_arrow", 6},
-                                           KindCase{"badge_large_number", 7}, KindCase{"curve", 8},
-                                           KindCase{"text_accents_and_surrogate_pairs", 9},
-                                           KindCase{"blur", 10}),
-                         test::CaseName{});
+INSTANTIATE_TEST_SUITE_P(
+    DrawingFile, EveryShapeKind,
+    ::testing::Values(KindCase{"pen", 0}, KindCase{"line", 1}, KindCase{"rectangle", 2},
+                      KindCase{"mask", 3}, KindCase{"circle", 4}, KindCase{"arrow", 5},
+                      KindCase{"badge_with_arrow", 6}, KindCase{"badge_large_number", 7},
+                      KindCase{"curve", 8}, KindCase{"text_accents_and_surrogate_pairs", 9},
+                      KindCase{"blur", 10}, KindCase{"highlighter", 11},
+                      KindCase{"text_on_a_dark_plate", 12}, KindCase{"text_on_a_light_plate", 13}),
+    test::CaseName{});
 
 TEST(DrawingFile, TheVisiblePictureIsTheSameAsWithoutTheDrawingAndCheckersAcceptTheFile) {
     const Pictures p = pictures();
@@ -409,6 +427,21 @@ INSTANTIATE_TEST_SUITE_P(
                        body.insert(body.end(), {0, 0, 0, 9, 'a', 'b'});
                        set_chunk_data(b, SHAPES_CHUNK, one_shape_payload(7, body));
                    }},
+        DamageCase{"text_plate_unknown",
+                   [](Bytes& b) {
+                       Bytes body = text_body_without_plate();
+                       body.push_back(3);
+                       set_chunk_data(b, SHAPES_CHUNK, one_shape_payload(7, body));
+                   }},
+        DamageCase{"highlighter_of_one_point",
+                   [](Bytes& b) {
+                       Bytes body{1, 2, 3};
+                       const Bytes width = f32_bytes(18.0f);
+                       body.insert(body.end(), width.begin(), width.end());
+                       body.insert(body.end(), {0, 0, 0, 1});
+                       body.resize(body.size() + 8);
+                       set_chunk_data(b, SHAPES_CHUNK, one_shape_payload(9, body));
+                   }},
         DamageCase{"rectangle_filled_flag_not_a_flag",
                    [](Bytes& b) {
                        Bytes body{1, 2, 3, 7};
@@ -429,6 +462,19 @@ INSTANTIATE_TEST_SUITE_P(
                                b.begin() + static_cast<long>(c.at + 12 + c.length));
                    }}),
     test::CaseName{});
+
+// Files written before texts had plates: their texts have none.
+TEST(DrawingFile, ATextWithoutThePlatesByteHasNone) {
+    Bytes payload = one_shape_payload(7, text_body_without_plate());
+    const std::optional<DrawingRecord> drawing =
+        decode_shapes(payload.data(), payload.size(), W, H);
+    ASSERT_TRUE(drawing);
+    ASSERT_EQ(drawing->shapes.size(), 1u);
+    const auto* text = std::get_if<TextShape>(&drawing->shapes[0].data);
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->text, "ok");
+    EXPECT_EQ(text->backdrop, TextBackdrop::none);
+}
 
 TEST(DrawingFile, KindsAndFieldsOfALaterVersionAreSkipped) {
     Bytes payload{VERSION};

@@ -76,20 +76,20 @@ TEST_P(Placement, UnderItsButtonKeptInsideTheOverlay) {
     EXPECT_LE(layout->panel.right, 1910.0f);
 }
 
-// With the pen current the logo is 32 px in, colour 538, canvas 789 and display 990.
+// With the pen current the logo is 32 px in, colour 578, canvas 829 and display 1030.
 INSTANTIATE_TEST_SUITE_P(
     Menus, Placement,
     ::testing::Values(PlaceCase{"main_under_logo", MenuKind::main, 400, 432, 220, 256},
                       PlaceCase{"main_at_left_edge", MenuKind::main, 0, 32, 220, 256},
                       PlaceCase{"main_clamped_left", MenuKind::main, -30, 10, 220, 256},
                       PlaceCase{"main_clamped_right", MenuKind::main, 1700, 1690, 220, 256},
-                      PlaceCase{"colour", MenuKind::colour, 400, 818, 350, 330},
+                      PlaceCase{"colour", MenuKind::colour, 400, 858, 350, 330},
                       PlaceCase{"colour_clamped_left", MenuKind::colour, -500, 10, 350, 330},
                       PlaceCase{"colour_clamped_right", MenuKind::colour, 1200, 1560, 350, 330},
-                      PlaceCase{"canvas", MenuKind::canvas, 400, 1149, 210, 265},
+                      PlaceCase{"canvas", MenuKind::canvas, 400, 1189, 210, 265},
                       PlaceCase{"canvas_clamped_left", MenuKind::canvas, -800, 10, 210, 265},
                       PlaceCase{"canvas_clamped_right", MenuKind::canvas, 1000, 1700, 210, 265},
-                      PlaceCase{"display", MenuKind::display, 400, 1330, 380, 132},
+                      PlaceCase{"display", MenuKind::display, 400, 1370, 380, 132},
                       PlaceCase{"display_clamped_right", MenuKind::display, 1500, 1530, 380, 132},
                       PlaceCase{"display_clamped_left", MenuKind::display, -1000, 10, 380, 132}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -100,7 +100,7 @@ TEST(Placement, FollowsTheToolbarsWidthAndPosition) {
     ui.toolbar_y = 200;
     ui.toolbar_height = 48;
     const Rect panel = *open_menu_panel(ui);
-    EXPECT_FLOAT_EQ(panel.left, 100 + 1018 - 60);
+    EXPECT_FLOAT_EQ(panel.left, 100 + 1058 - 60);
     EXPECT_FLOAT_EQ(panel.top, 252);
 }
 
@@ -141,13 +141,13 @@ TEST(CanvasMenu, FourModesInOrder) {
         EXPECT_EQ(item.id.kind, MenuItemKind::canvas_mode);
         EXPECT_EQ(item.id.canvas, static_cast<CanvasMode>(i));
         const float top = 82 + 8 + 40 * static_cast<float>(i);
-        EXPECT_EQ(item.rect, (Rect{1157, top, 1351, top + 36}));
+        EXPECT_EQ(item.rect, (Rect{1197, top, 1391, top + 36}));
     }
     // Below a divider, the spotlight and the highlighted cursor.
     EXPECT_EQ(menu.items[4].id.kind, MenuItemKind::spotlight);
     EXPECT_EQ(menu.items[5].id.kind, MenuItemKind::cursor_highlight);
-    EXPECT_EQ(menu.items[4].rect, (Rect{1157, 82 + 9 + 8 + 160, 1351, 82 + 9 + 8 + 196}));
-    EXPECT_EQ(menu.items[5].rect, (Rect{1157, 82 + 9 + 8 + 200, 1351, 82 + 9 + 8 + 236}));
+    EXPECT_EQ(menu.items[4].rect, (Rect{1197, 82 + 9 + 8 + 160, 1391, 82 + 9 + 8 + 196}));
+    EXPECT_EQ(menu.items[5].rect, (Rect{1197, 82 + 9 + 8 + 200, 1391, 82 + 9 + 8 + 236}));
     EXPECT_LE(menu.items[5].rect.bottom + 8, menu.panel.bottom);
 }
 

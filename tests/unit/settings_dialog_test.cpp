@@ -422,7 +422,7 @@ TEST_F(DialogInput, EveryKeyRowCapturesItsOwnToolAndAnotherRowMovesTheCapture) {
     // The gap between two rows is no row.
     const Rect first = controls().keys[0].rect;
     click(Point{first.left + 10, first.bottom + 1});
-    EXPECT_EQ(state.capture_slot, PointerSwitch::cursor_highlight); // the last row's
+    EXPECT_EQ(state.capture_slot, ToolKind::highlighter); // the last row's
     EXPECT_EQ(state.dialog, DialogKind::settings);
 }
 
@@ -603,6 +603,9 @@ const std::string SAVED_TEXT = "{\n"
                                "  \"last_color\": [255, 59, 48],\n"
                                "  \"last_thickness\": 4.0,\n"
                                "  \"spotlight_radius\": 160,\n"
+                               "  \"highlighter_color\": [255, 235, 59],\n"
+                               "  \"highlighter_thickness\": 18.0,\n"
+                               "  \"text_backdrop\": \"none\",\n"
                                "  \"keybindings\": {\n"
                                "    \"freehand\": \"P\",\n"
                                "    \"line\": \"L\",\n"
@@ -618,7 +621,8 @@ const std::string SAVED_TEXT = "{\n"
                                "    \"pipette\": \"9\",\n"
                                "    \"laser\": \"K\",\n"
                                "    \"spotlight\": \"F\",\n"
-                               "    \"cursor_highlight\": \"O\"\n"
+                               "    \"cursor_highlight\": \"O\",\n"
+                               "    \"highlighter\": \"H\"\n"
                                "  }\n"
                                "}\n";
 

@@ -213,6 +213,9 @@ const char DEFAULT_TEXT[] = "{\n"
                             "  \"last_color\": [255, 59, 48],\n"
                             "  \"last_thickness\": 4.0,\n"
                             "  \"spotlight_radius\": 160,\n"
+                            "  \"highlighter_color\": [255, 235, 59],\n"
+                            "  \"highlighter_thickness\": 18.0,\n"
+                            "  \"text_backdrop\": \"none\",\n"
                             "  \"keybindings\": {\n"
                             "    \"freehand\": \"P\",\n"
                             "    \"line\": \"L\",\n"
@@ -228,7 +231,8 @@ const char DEFAULT_TEXT[] = "{\n"
                             "    \"pipette\": \"I\",\n"
                             "    \"laser\": \"K\",\n"
                             "    \"spotlight\": \"F\",\n"
-                            "    \"cursor_highlight\": \"O\"\n"
+                            "    \"cursor_highlight\": \"O\",\n"
+                            "    \"highlighter\": \"H\"\n"
                             "  }\n"
                             "}\n";
 
@@ -270,9 +274,72 @@ TEST(SettingsText, NewKeysAndTheRadiusRoundTrip) {
     SettingsRecord keyless = parse_settings(R"({"keybindings": {"arrow": "O"}})", false);
     ASSERT_EQ(key_for(keyless.keybindings, PointerSwitch::cursor_highlight), NO_KEY);
     const std::string keyless_text = format_settings(keyless);
-    EXPECT_NE(keyless_text.find("    \"cursor_highlight\": \"\"\n"), std::string::npos)
+    EXPECT_NE(keyless_text.find("    \"cursor_highlight\": \"\",\n"), std::string::npos)
         << keyless_text;
     EXPECT_EQ(parse_settings(keyless_text, false), keyless);
+}
+
+// The highlighter's colour and width and the text plate are kept apart from the others' and
+// come back as they were written.
+TEST(SettingsText, TheHighlightersStyleAndTheTextPlateRoundTrip) {
+    for (const TextBackdrop backdrop :
+         {TextBackdrop::none, TextBackdrop::dark, TextBackdrop::light}) {
+        SettingsRecord r;
+        r.last_color = {10, 20, 30};
+        r.last_thickness = 3.0f;
+        r.highlighter_color = {120, 255, 90};
+        r.highlighter_thickness = 24.5f;
+        r.text_backdrop = backdrop;
+        const std::string text = format_settings(r);
+        EXPECT_NE(text.find("  \"highlighter_color\": [120, 255, 90],\n"), std::string::npos)
+            << text;
+        EXPECT_NE(text.find("  \"highlighter_thickness\": 24.5,\n"), std::string::npos) << text;
+        const SettingsRecord read = parse_settings(text, false);
+        EXPECT_EQ(read, r);
+        EXPECT_EQ(read.last_color, (Rgb{10, 20, 30}));
+        EXPECT_FLOAT_EQ(read.last_thickness, 3.0f);
+        EXPECT_EQ(read.text_backdrop, backdrop);
+    }
+}
+
+struct BackdropText {
+    const char* name;
+    const char* text;
+    TextBackdrop read;
+};
+
+class BackdropValue : public ::testing::TestWithParam<BackdropText> {};
+
+TEST_P(BackdropValue, ReadsTheThreeNamesAndTakesNoneForAnythingElse) {
+    EXPECT_EQ(parse_settings(GetParam().text, false).text_backdrop, GetParam().read);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, BackdropValue,
+    ::testing::Values(BackdropText{"dark", R"({"text_backdrop": "dark"})", TextBackdrop::dark},
+                      BackdropText{"light", R"({"text_backdrop": " light "})", TextBackdrop::light},
+                      BackdropText{"none", R"({"text_backdrop": "none"})", TextBackdrop::none},
+                      BackdropText{"unknown", R"({"text_backdrop": "purple"})", TextBackdrop::none},
+                      BackdropText{"capitals", R"({"text_backdrop": "DARK"})", TextBackdrop::none},
+                      BackdropText{"a_number", R"({"text_backdrop": 1})", TextBackdrop::none},
+                      BackdropText{"missing", R"({"language": "en"})", TextBackdrop::none}),
+    test::CaseName{});
+
+// A file from before the highlighter: its colour, width, key and the plate take their
+// defaults, unless the file gave H to another tool, which keeps it.
+TEST(SettingsText, AFileFromBeforeTheHighlighterLoadsItsDefaults) {
+    const SettingsRecord read = parse_settings(
+        R"({"last_color": [1, 2, 3], "last_thickness": 9.0, "keybindings": {"freehand": "P"}})",
+        false);
+    EXPECT_EQ(read.highlighter_color, (Rgb{255, 235, 59}));
+    EXPECT_FLOAT_EQ(read.highlighter_thickness, 18.0f);
+    EXPECT_EQ(read.text_backdrop, TextBackdrop::none);
+    EXPECT_EQ(key_for_tool(read.keybindings, ToolKind::highlighter), U'H');
+    EXPECT_EQ(tool_for_key(read.keybindings, U'h'), ToolKind::highlighter);
+
+    const SettingsRecord taken = parse_settings(R"({"keybindings": {"text": "H"}})", false);
+    EXPECT_EQ(tool_for_key(taken.keybindings, U'H'), ToolKind::text);
+    EXPECT_EQ(key_for_tool(taken.keybindings, ToolKind::highlighter), NO_KEY);
 }
 
 TEST(SettingsText, DefaultsByteForByte) {

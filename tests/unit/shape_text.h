@@ -46,8 +46,14 @@ inline std::string shape_text(const Shape& shape) {
                 point(s.control);
                 point(s.end);
             } else if constexpr (std::is_same_v<T, TextShape>) {
-                out << " size " << s.font_size << " text '" << s.text << "'";
+                out << " size " << s.font_size << " text '" << s.text << "' backdrop "
+                    << int{static_cast<uint8_t>(s.backdrop)};
                 point(s.anchor);
+            } else if constexpr (std::is_same_v<T, HighlighterShape>) {
+                out << " w " << s.width;
+                for (Point p : s.points) {
+                    point(p);
+                }
             } else {
                 point(s.start);
                 point(s.end);

@@ -76,55 +76,68 @@ TEST_P(Layout, PlacesEveryItemAndDivider) {
 
 INSTANTIATE_TEST_SUITE_P(
     Tools, Layout,
-    ::testing::Values(LayoutCase{"pen",
-                                 ToolKind::freehand,
-                                 {{12, 10, 28},    {13, 32, 68},   {0, 81, 165},   {1, 169, 205},
-                                  {2, 209, 245},   {3, 249, 285},  {4, 289, 325},  {5, 329, 365},
-                                  {6, 369, 405},   {7, 409, 445},  {8, 449, 485},  {9, 489, 525},
-                                  {15, 538, 616},  {23, 620, 656}, {16, 669, 705}, {17, 709, 745},
-                                  {18, 749, 785},  {19, 789, 877}, {20, 890, 986}, {21, 990, 1138},
-                                  {22, 1151, 1187}},
-                                 {74, 531, 662, 883, 1144}},
-                      LayoutCase{"numbered",
-                                 ToolKind::badge,
-                                 {{12, 10, 28},    {13, 32, 68},     {0, 81, 117},
-                                  {1, 121, 157},   {2, 161, 197},    {3, 201, 237},
-                                  {4, 241, 277},   {5, 281, 317},    {6, 321, 433},
-                                  {7, 437, 473},   {8, 477, 513},    {9, 517, 553},
-                                  {15, 566, 644},  {23, 648, 684},   {16, 697, 733},
-                                  {17, 737, 773},  {18, 777, 813},   {19, 817, 905},
-                                  {20, 918, 1014}, {21, 1018, 1166}, {22, 1179, 1215}},
-                                 {74, 559, 690, 911, 1172}},
-                      // Snip and the picker have no tool button: every tool button stays narrow.
-                      LayoutCase{"snip",
-                                 ToolKind::snip,
-                                 {{12, 10, 28},    {13, 32, 68},   {0, 81, 117},   {1, 121, 157},
-                                  {2, 161, 197},   {3, 201, 237},  {4, 241, 277},  {5, 281, 317},
-                                  {6, 321, 357},   {7, 361, 397},  {8, 401, 437},  {9, 441, 477},
-                                  {15, 490, 568},  {23, 572, 608}, {16, 621, 657}, {17, 661, 697},
-                                  {18, 701, 737},  {19, 741, 829}, {20, 842, 938}, {21, 942, 1090},
-                                  {22, 1103, 1139}},
-                                 {74, 483, 614, 835, 1096}}),
+    ::testing::Values(
+        LayoutCase{"pen",
+                   ToolKind::freehand,
+                   {{12, 10, 28},     {13, 32, 68},    {0, 81, 165},   {1, 169, 205},
+                    {2, 209, 245},    {3, 249, 285},   {4, 289, 325},  {5, 329, 365},
+                    {6, 369, 405},    {7, 409, 445},   {8, 449, 485},  {9, 489, 525},
+                    {24, 529, 565},   {15, 578, 656},  {23, 660, 696}, {16, 709, 745},
+                    {17, 749, 785},   {18, 789, 825},  {19, 829, 917}, {20, 930, 1026},
+                    {21, 1030, 1178}, {22, 1191, 1227}},
+                   {74, 571, 702, 923, 1184}},
+        LayoutCase{"numbered",
+                   ToolKind::badge,
+                   {{12, 10, 28},     {13, 32, 68},    {0, 81, 117},   {1, 121, 157},
+                    {2, 161, 197},    {3, 201, 237},   {4, 241, 277},  {5, 281, 317},
+                    {6, 321, 433},    {7, 437, 473},   {8, 477, 513},  {9, 517, 553},
+                    {24, 557, 593},   {15, 606, 684},  {23, 688, 724}, {16, 737, 773},
+                    {17, 777, 813},   {18, 817, 853},  {19, 857, 945}, {20, 958, 1054},
+                    {21, 1058, 1206}, {22, 1219, 1255}},
+                   {74, 599, 730, 951, 1212}},
+        // The highlighter's button comes after the blur's and widens as they do.
+        LayoutCase{"highlighter",
+                   ToolKind::highlighter,
+                   {{12, 10, 28},     {13, 32, 68},    {0, 81, 117},   {1, 121, 157},
+                    {2, 161, 197},    {3, 201, 237},   {4, 241, 277},  {5, 281, 317},
+                    {6, 321, 357},    {7, 361, 397},   {8, 401, 437},  {9, 441, 477},
+                    {24, 481, 593},   {15, 606, 684},  {23, 688, 724}, {16, 737, 773},
+                    {17, 777, 813},   {18, 817, 853},  {19, 857, 945}, {20, 958, 1054},
+                    {21, 1058, 1206}, {22, 1219, 1255}},
+                   {74, 599, 730, 951, 1212}},
+        // Snip and the picker have no tool button: every tool button stays narrow.
+        LayoutCase{"snip",
+                   ToolKind::snip,
+                   {{12, 10, 28},    {13, 32, 68},    {0, 81, 117},   {1, 121, 157},
+                    {2, 161, 197},   {3, 201, 237},   {4, 241, 277},  {5, 281, 317},
+                    {6, 321, 357},   {7, 361, 397},   {8, 401, 437},  {9, 441, 477},
+                    {24, 481, 517},  {15, 530, 608},  {23, 612, 648}, {16, 661, 697},
+                    {17, 701, 737},  {18, 741, 777},  {19, 781, 869}, {20, 882, 978},
+                    {21, 982, 1130}, {22, 1143, 1179}},
+                   {74, 523, 654, 875, 1136}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Layout, WidensEachToolToHoldItsLabel) {
     const std::vector<std::pair<ToolKind, float>> widths = {
-        {ToolKind::freehand, 84},   {ToolKind::line, 84},
-        {ToolKind::rectangle, 100}, {ToolKind::filled_rectangle, 96},
-        {ToolKind::circle, 80},     {ToolKind::arrow, 82},
-        {ToolKind::badge, 112},     {ToolKind::curve, 76},
-        {ToolKind::text, 90},       {ToolKind::blur, 104}};
+        {ToolKind::freehand, 84},    {ToolKind::line, 84},
+        {ToolKind::rectangle, 100},  {ToolKind::filled_rectangle, 96},
+        {ToolKind::circle, 80},      {ToolKind::arrow, 82},
+        {ToolKind::badge, 112},      {ToolKind::curve, 76},
+        {ToolKind::text, 90},        {ToolKind::blur, 104},
+        {ToolKind::highlighter, 112}};
     for (const auto& [tool, width] : widths) {
         const ToolbarLayout layout = build_toolbar_layout(toolbar_at(0, 0, tool));
+        const ToolbarButton own =
+            tool == ToolKind::highlighter ? ToolbarButton::highlighter : tool_button(tool);
         for (const ToolbarItem& item : layout.items) {
-            if (is_tool(item.id)) {
-                const float expected = item.id == tool_button(tool) ? width : 36.0f;
+            if (is_tool(item.id) || item.id == ToolbarButton::highlighter) {
+                const float expected = item.id == own ? width : 36.0f;
                 EXPECT_FLOAT_EQ(item.right - item.left, expected)
                     << "tool " << int(tool) << " button " << int(static_cast<uint8_t>(item.id));
             }
         }
         // The toolbar grows by exactly what the current button gains.
-        EXPECT_FLOAT_EQ(layout.items.back().right, 1187.0f - 84.0f + width);
+        EXPECT_FLOAT_EQ(layout.items.back().right, 1227.0f - 84.0f + width);
     }
 }
 
@@ -133,7 +146,7 @@ TEST(Layout, FollowsAnyPositionAndHeight) {
     ui.toolbar_height = 60.0f;
     const ToolbarLayout layout = build_toolbar_layout(ui);
     EXPECT_FLOAT_EQ(layout.items.front().left, -490.5f);
-    EXPECT_FLOAT_EQ(layout.items.back().right, -500.5f + 1187.0f);
+    EXPECT_FLOAT_EQ(layout.items.back().right, -500.5f + 1227.0f);
     for (const ToolbarItem& item : layout.items) {
         EXPECT_FLOAT_EQ(item.top, -14.0f);
         EXPECT_FLOAT_EQ(item.bottom, 34.0f);
@@ -146,17 +159,17 @@ TEST(DrawToolbar, StoresTheMeasuredWidthForTheNextShow) {
     UiState ui = toolbar_at(40, 30);
     EXPECT_FLOAT_EQ(ui.toolbar_width, 1110.0f);
     drawn(ui);
-    EXPECT_FLOAT_EQ(ui.toolbar_width, 1197.0f);
+    EXPECT_FLOAT_EQ(ui.toolbar_width, 1237.0f);
     ui.tool = ToolKind::badge;
     drawn(ui);
-    EXPECT_FLOAT_EQ(ui.toolbar_width, 1225.0f);
+    EXPECT_FLOAT_EQ(ui.toolbar_width, 1265.0f);
 }
 
 TEST(DrawToolbar, BodyWithShadowsThenTheFiveDividers) {
     UiState ui = toolbar_at(40, 30);
     const std::vector<DrawCall> calls = drawn(ui);
     ASSERT_GE(calls.size(), 9u);
-    const float w = 1197.0f;
+    const float w = 1237.0f;
     const struct {
         CallKind kind;
         Rect rect;
@@ -175,7 +188,7 @@ TEST(DrawToolbar, BodyWithShadowsThenTheFiveDividers) {
         EXPECT_FLOAT_EQ(calls[i].radius_x, 24.0f);
     }
     EXPECT_FLOAT_EQ(calls[3].width, 1.0f);
-    const std::vector<float> dividers = {74, 531, 662, 883, 1144};
+    const std::vector<float> dividers = {74, 571, 702, 923, 1184};
     for (size_t i = 0; i < dividers.size(); ++i) {
         const DrawCall& line = calls[4 + i];
         SCOPED_TRACE(i);
@@ -202,7 +215,9 @@ TEST_P(SelectedTool, WidenedButtonIsHighlightedAndLabelled) {
     UiState ui = toolbar_at(0, 30, c.tool);
     ui.language = c.language;
     // Snip is not a tool button: the snip button shows it.
-    const ToolbarButton id = c.tool == ToolKind::snip ? ToolbarButton::snip : tool_button(c.tool);
+    const ToolbarButton id = c.tool == ToolKind::snip          ? ToolbarButton::snip
+                             : c.tool == ToolKind::highlighter ? ToolbarButton::highlighter
+                                                               : tool_button(c.tool);
     const auto found = find_toolbar_item(build_toolbar_layout(ui), id);
     ASSERT_TRUE(found.has_value());
     const ToolbarItem button = *found;
@@ -239,6 +254,8 @@ INSTANTIATE_TEST_SUITE_P(
         LabelCase{"badge_hungarian", ToolKind::badge, Language::Hungarian, "Számozás"},
         LabelCase{"text_hungarian", ToolKind::text, Language::Hungarian, "Szöveg"},
         LabelCase{"blur_hungarian", ToolKind::blur, Language::Hungarian, "Elmosás"},
+        LabelCase{"highlighter_english", ToolKind::highlighter, Language::English, "Highlighter"},
+        LabelCase{"highlighter_hungarian", ToolKind::highlighter, Language::Hungarian, "Kiemelő"},
         LabelCase{"snip_english", ToolKind::snip, Language::English, "Snip"},
         LabelCase{"snip_hungarian", ToolKind::snip, Language::Hungarian, "Kivágás"}),
     test::CaseName{});
@@ -467,12 +484,13 @@ INSTANTIATE_TEST_SUITE_P(
         HitCase{"toolbar_corner", {100, 30}, UiHitKind::ui_background, {}},
         HitCase{"handle", {115, 54}, UiHitKind::button, ToolbarButton::drag_handle},
         HitCase{"logo", {150, 54}, UiHitKind::button, ToolbarButton::main_menu},
-        HitCase{"colour", {677, 54}, UiHitKind::button, ToolbarButton::colour},
-        HitCase{"display", {1100, 40}, UiHitKind::button, ToolbarButton::display},
-        HitCase{"close", {1269, 54}, UiHitKind::button, ToolbarButton::close},
-        HitCase{"past_the_close_button", {1292, 54}, UiHitKind::ui_background, {}},
-        HitCase{"right_end", {1297, 78}, UiHitKind::ui_background, {}},
-        HitCase{"just_past_the_end", {1297.5f, 54}, UiHitKind::canvas, {}},
+        HitCase{"highlighter", {647, 54}, UiHitKind::button, ToolbarButton::highlighter},
+        HitCase{"colour", {717, 54}, UiHitKind::button, ToolbarButton::colour},
+        HitCase{"display", {1140, 40}, UiHitKind::button, ToolbarButton::display},
+        HitCase{"close", {1309, 54}, UiHitKind::button, ToolbarButton::close},
+        HitCase{"past_the_close_button", {1332, 54}, UiHitKind::ui_background, {}},
+        HitCase{"right_end", {1337, 78}, UiHitKind::ui_background, {}},
+        HitCase{"just_past_the_end", {1337.5f, 54}, UiHitKind::canvas, {}},
         HitCase{"below", {223, 79}, UiHitKind::canvas, {}},
         HitCase{"left_of_it", {99, 54}, UiHitKind::canvas, {}}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -480,7 +498,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(HitTest, ANewToolWidensTheToolbarAtTheNextPaint) {
     UiState ui = toolbar_at(100, 30);
     drawn(ui);
-    const Point past_old_end{100 + 1210, 54};
+    const Point past_old_end{100 + 1250, 54};
     EXPECT_EQ(hit_test_ui(ui, past_old_end).kind, UiHitKind::canvas);
     ui.tool = ToolKind::badge;
     drawn(ui);
@@ -498,7 +516,7 @@ TEST(HitTest, AnOpenMenuLetsToolbarButtonsThroughAndClosesOnAnythingElse) {
     };
 
     open_colour_menu();
-    UiHit hit = hit_test_ui(ui, Point{677, 54});
+    UiHit hit = hit_test_ui(ui, Point{717, 54});
     EXPECT_EQ(hit.kind, UiHitKind::button);
     EXPECT_EQ(hit.button, ToolbarButton::colour);
     EXPECT_EQ(ui.open_menu, MenuKind::colour); // the button's own action toggles it
@@ -588,9 +606,9 @@ TEST(PointerOverUi, TheToolbarRectangleAndTheOpenPanel) {
     UiState ui = toolbar_at(100, 30);
     drawn(ui);
     EXPECT_TRUE(pointer_over_ui(ui, Point{100, 30}));
-    EXPECT_TRUE(pointer_over_ui(ui, Point{1297, 78}));
+    EXPECT_TRUE(pointer_over_ui(ui, Point{1337, 78}));
     EXPECT_TRUE(pointer_over_ui(ui, Point{267, 54})); // between buttons
-    EXPECT_FALSE(pointer_over_ui(ui, Point{1298, 78}));
+    EXPECT_FALSE(pointer_over_ui(ui, Point{1338, 78}));
     EXPECT_FALSE(pointer_over_ui(ui, Point{300, 200}));
     ui.open_menu = MenuKind::colour;
     const Rect panel = *open_menu_panel(ui);

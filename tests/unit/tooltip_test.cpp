@@ -39,6 +39,8 @@ const TipCase TIP_CASES[] = {
     {"RedoHungarian", ToolbarButton::redo, Language::Hungarian, "Újra (Ctrl+Y)"},
     {"ClearEnglish", ToolbarButton::clear, Language::English, "Clear the drawing (Delete)"},
     {"CloseHungarian", ToolbarButton::close, Language::Hungarian, "Bezárás (Esc)"},
+    {"HighlighterEnglish", ToolbarButton::highlighter, Language::English, "Highlighter (H)"},
+    {"HighlighterHungarian", ToolbarButton::highlighter, Language::Hungarian, "Kiemelő (H)"},
 };
 
 class TooltipText : public ::testing::TestWithParam<TipCase> {};
