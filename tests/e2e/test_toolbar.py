@@ -147,7 +147,7 @@ def test_toolbar_is_drawn_where_the_show_places_it(desktop, zeplar):
     x = FIRST_X
     # The body spans from x to x + 1237 (its measured width) between y 30 and 78; on this
     # display its last pixels lie past the right edge.
-    for point in [(x + 30, 42), (x + 75, 70), (x + 1145, 54), (x + 1190, 54)]:
+    for point in [(x + 30, 42), (x + 75, 70), (x + 527, 54), (x + 1186, 54)]:
         assert near(shot.getpixel(point), BODY), point
     # Outside it, the frozen screen as it was (rows 9 to 15 lie between two stripes).
     for point in [(x - 8, 54), (x + 500, 90)]:

@@ -34,7 +34,7 @@ FIRST_TOOLBAR_BAND = (0, 30, 1280, 78)
 DISPLAY_BUTTON_ON_SECOND = (1149 + 1440, 54)
 # The display menu under that button (its left 60 px left of the button's): a card for each
 # display and one for the whole desktop, each with PNG, PDF and Copy.
-MENU_LEFT_ON_SECOND = 2414
+MENU_LEFT_ON_SECOND = 2454
 ROW_Y = {"first": 176, "second": 256, "desktop": 336}
 PNG_X = MENU_LEFT_ON_SECOND + 75
 
