@@ -50,7 +50,7 @@ def settings_controls():
     rows = {}
     tools = ["freehand", "line", "arrow", "rectangle", "filled_rectangle", "circle", "badge",
              "curve", "text", "blur", "snip", "pipette", "laser", "spotlight",
-             "cursor_highlight"]
+             "cursor_highlight", "highlighter"]
     for i, tool in enumerate(tools):
         x = d if i < 8 else d + 296
         y = top + 164 + 28 * (i % 8)
@@ -87,7 +87,8 @@ GUIDE_TOOLS = {
            "Szöveg: kattintson, gépeljen, Enter",
            "Elmosás: húzza át azon, amit nem szabad elolvasni",
            "Kivágás: terület kijelölése másoláshoz, mentéshez vagy kitűzéshez",
-           "Pipetta: kattintson, és felveszi a képernyő színét"],
+           "Pipetta: kattintson, és felveszi a képernyő színét",
+           "Kiemelő: színez, a szöveg olvasható marad; Shift: egyenes"],
     "en": ["Pen: freehand drawing", "Line: a straight line", "Arrow: a line with an arrowhead",
            "Rectangle: an outlined rectangle",
            "Mask: a filled rectangle that hides what is beneath",
@@ -95,7 +96,8 @@ GUIDE_TOOLS = {
            "Numbered: drag from the badge to where its arrow points",
            "Curve: drag, release, bend it with the mouse, click", "Text: click, type, Enter",
            "Blur: drag over what must not be read", "Snip: select a region to copy, save or pin",
-           "Picker: click to take a colour from the screen"],
+           "Picker: click to take a colour from the screen",
+           "Highlighter: tints, the text stays readable; Shift: straight"],
 }
 
 GUIDE = {
@@ -127,7 +129,8 @@ GUIDE = {
            "• Ctrl + S: az első kijelző mentése PNG-fájlba",
            "• Ctrl + C: a kivágás másolása, kivágás nélkül az első kijelzőé",
            "• Esc: egy lépés vissza; ha nincs mit, elrejti a rajzfelületet",
-           "• F1: Ezen súgóablak megjelenítése vagy bezárása", "Mutatás:",
+           "• F1: Ezen súgóablak megjelenítése vagy bezárása",
+           "• Ctrl + B szöveg gépelésekor: háttérlap (nincs, sötét, világos)", "Mutatás:",
            "Lézermutató: húzza, a nyoma magától elhalványul",
            "Reflektor: csak a mutató körül világos; görgő: mérete",
            "Kurzorkiemelés: korong a mutató körül, gyűrű minden kattintásnál", "Rendben"],
@@ -158,7 +161,8 @@ GUIDE = {
            "• Ctrl + S: saves the first display as a PNG file",
            "• Ctrl + C: copies the snip or, with none, the first display",
            "• Esc: one step back; with nothing left, hides the overlay",
-           "• F1: Show or dismiss this help guide", "Pointing:",
+           "• F1: Show or dismiss this help guide",
+           "• Ctrl + B while typing a text: its plate (none, dark, light)", "Pointing:",
            "Laser pointer: drag; its trail fades by itself",
            "Spotlight: lit only around the pointer; wheel: its size",
            "Cursor highlight: a disc at the pointer, a ring at each click", "Got it"],
@@ -217,9 +221,11 @@ SETTINGS_KEYS = {
 }
 TOOL_NAMES = {
     "hu": ["Rajz", "Vonal", "Nyíl", "Téglalap", "Takarás", "Kör", "Számozás", "Ív", "Szöveg",
-           "Elmosás", "Kivágás", "Pipetta", "Lézermutató", "Reflektor", "Kurzorkiemelés"],
+           "Elmosás", "Kivágás", "Pipetta", "Lézermutató", "Reflektor", "Kurzorkiemelés",
+           "Kiemelő"],
     "en": ["Pen", "Line", "Arrow", "Rectangle", "Mask", "Circle", "Numbered", "Curve", "Text",
-           "Blur", "Snip", "Picker", "Laser pointer", "Spotlight", "Cursor highlight"],
+           "Blur", "Snip", "Picker", "Laser pointer", "Spotlight", "Cursor highlight",
+           "Highlighter"],
 }
 
 
@@ -282,6 +288,14 @@ def dialog_lines(desktop, image, dialog):
         lines += ocr_lines(desktop, image, (middle, top + 48, right, bottom - 46))
     else:
         lines = ocr_lines(desktop, image, panel(dialog, height))
+    r, g, b = image.getpixel((left + 185, top + 70))
+    if dialog == "settings" and b > 200 and r < 80:
+        # On the keys page (its tab blue) the rows fill both columns down to the last one:
+        # each row's name is read on its own too, between its icon and its key, so that
+        # none runs on into the row beside it.
+        for box in settings_controls()["rows"].values():
+            x, y = box[0], box[1]
+            lines += ocr_lines(desktop, image, (x + 26, y, x + 226, y + 26), one_line=True)
     controls = [button]
     if dialog == "settings":
         # Tabs and options, each a short text on a pill of its own, likewise.
@@ -495,6 +509,9 @@ SAVED = """{
   "last_color": [255, 59, 48],
   "last_thickness": 4.0,
   "spotlight_radius": 160,
+  "highlighter_color": [255, 235, 59],
+  "highlighter_thickness": 18.0,
+  "text_backdrop": "none",
   "keybindings": {
     "freehand": "P",
     "line": "L",
@@ -510,7 +527,8 @@ SAVED = """{
     "pipette": "I",
     "laser": "K",
     "spotlight": "F",
-    "cursor_highlight": "O"
+    "cursor_highlight": "O",
+    "highlighter": "H"
   }
 }
 """

@@ -28,6 +28,9 @@ REWRITTEN = (
     '  "last_color": [10, 20, 30],\n'
     '  "last_thickness": 7.0,\n'
     '  "spotlight_radius": 160,\n'
+    '  "highlighter_color": [255, 235, 59],\n'
+    '  "highlighter_thickness": 18.0,\n'
+    '  "text_backdrop": "none",\n'
     '  "keybindings": {\n'
     '    "freehand": "Q",\n'
     '    "line": "P",\n'
@@ -43,7 +46,8 @@ REWRITTEN = (
     '    "pipette": "I",\n'
     '    "laser": "K",\n'
     '    "spotlight": "F",\n'
-    '    "cursor_highlight": "O"\n'
+    '    "cursor_highlight": "O",\n'
+    '    "highlighter": "H"\n'
     "  }\n"
     "}\n"
 ).encode("utf-8")

@@ -147,7 +147,7 @@ def test_toolbar_is_drawn_where_the_show_places_it(desktop, zeplar):
     x = FIRST_X
     # The body spans from x to x + 1237 (its measured width) between y 30 and 78, whole
     # inside the display already on the first show.
-    for point in [(x + 30, 42), (x + 75, 70), (x + 1185, 54), (x + 1229, 54)]:
+    for point in [(x + 30, 42), (x + 75, 70), (x + 527, 54), (x + 1186, 54)]:
         assert near(shot.getpixel(point), BODY), point
     assert shot.getpixel((x + 1245, 54)) == SCREEN
     # Outside it, the frozen screen as it was (rows 9 to 15 lie between two stripes).

@@ -30,6 +30,9 @@ DEFAULT_SETTINGS_TEXT = """{
   "last_color": [255, 59, 48],
   "last_thickness": 4.0,
   "spotlight_radius": 160,
+  "highlighter_color": [255, 235, 59],
+  "highlighter_thickness": 18.0,
+  "text_backdrop": "none",
   "keybindings": {
     "freehand": "P",
     "line": "L",
@@ -45,7 +48,8 @@ DEFAULT_SETTINGS_TEXT = """{
     "pipette": "I",
     "laser": "K",
     "spotlight": "F",
-    "cursor_highlight": "O"
+    "cursor_highlight": "O",
+    "highlighter": "H"
   }
 }
 """
