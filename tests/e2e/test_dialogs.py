@@ -541,8 +541,9 @@ def test_settings_from_the_tray_edited_and_saved(desktop, zeplar):
     original = settings_file.read_bytes()
     controls = settings_controls()
     box = panel("settings")
-    # The toolbar's band above the dialog, right of Wine's own tray window.
-    toolbar = (170, 0, WIDTH, box[1] - 2)
+    # The toolbar's band above the dialog, from its first tool on: the toolbar covers Wine's
+    # own tray window there, which shows only above it.
+    toolbar = (90, 30, WIDTH, box[1] - 2)
 
     tray_command(desktop, "Beállítások...")
     wait_until(lambda: overlay_visible(zeplar), 30, 0.2, "the overlay")
