@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <new>
 
 namespace zeplar {
 
@@ -58,8 +59,14 @@ BitmapHandle tinted_bitmap(RenderContext& context, const OverlayState& state, ui
     if (pixels.size() != size_t{state.width} * state.height * 4) {
         return nullptr;
     }
-    const BitmapHandle bitmap =
-        create_bitmap(context, tinted_pixels(pixels, colour), state.width, state.height);
+    // A copy of a capture of several large displays is big; without the memory for it the
+    // stroke is drawn without a tinted copy rather than ending the program.
+    BitmapHandle bitmap = nullptr;
+    try {
+        bitmap = create_bitmap(context, tinted_pixels(pixels, colour), state.width, state.height);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
     if (bitmap) {
         *place = TintedBitmap{source, colour, latest + 1, bitmap};
     }
