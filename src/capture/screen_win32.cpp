@@ -2,6 +2,7 @@
 
 #include "base/gdi_win32.h"
 
+#include <dwmapi.h>
 #include <windows.h>
 
 #include <climits>
@@ -11,6 +12,10 @@ namespace zeplar {
 namespace {
 
 static_assert(sizeof(MONITORINFO) == 40);
+
+// Measured under Wine with xcompmgr: the new picture is on the root window at the first copy
+// after UpdateLayeredWindow returns; the margin covers a loaded machine.
+constexpr DWORD COMPOSITION_MARGIN_MS = 80;
 
 BOOL CALLBACK add_display(HMONITOR monitor, HDC, LPRECT, LPARAM data) {
     auto* displays = reinterpret_cast<std::vector<DisplayEntry>*>(data);
@@ -88,6 +93,13 @@ void update_window_now(WindowHandle window) {
     // The paint handler validates, so the window is made invalid first: under Wine one
     // presented frame is not yet certain to be on the screen a copy reads.
     RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+}
+
+void wait_for_composition() {
+    // The desktop window manager's next frame, then a margin for a compositor that runs as a
+    // program of its own (under X), which takes the picture only when it gets to it.
+    DwmFlush();
+    Sleep(COMPOSITION_MARGIN_MS);
 }
 
 } // namespace zeplar

@@ -3,10 +3,12 @@
 #include "base/clock.h"
 #include "canvas/canvas.h"
 #include "overlay/history.h"
+#include "overlay/live_screen.h"
 #include "overlay/pointer.h"
 #include "overlay/selection.h"
 #include "overlay/state.h"
 #include "overlay/status_message.h"
+#include "overlay/window.h"
 #include "render/background.h"
 #include "render/dialogs.h"
 #include "render/loupe.h"
@@ -53,8 +55,20 @@ void draw_presenter(RenderContext& context, OverlayState& state, TimePoint now) 
     draw_laser_trails(context, state, now);
 }
 
+// While the pointer passes through, the overlay is the drawing and its status message: no
+// toolbar, and nothing that follows a pointer it no longer sees.
+void draw_passing_chrome(RenderContext& context, OverlayState& state, TimePoint now) {
+    if (toast_showing(state, now)) {
+        draw_toast(context, state);
+    }
+}
+
 void draw_chrome(RenderContext& context, OverlayState& state, TimePoint now) {
     UiState& ui = state.ui;
+    if (passing_through(ui)) {
+        draw_passing_chrome(context, state, now);
+        return;
+    }
     draw_presenter(context, state, now);
     if (state.selection.index) {
         draw_selection(context, state);
@@ -105,6 +119,9 @@ void draw_drawing(RenderContext& context, const OverlayState& state) {
         draw_typed_text(context, state);
     }
 }
+
+constexpr ColourF LIVE_CLEAR{0.0f, 0.0f, 0.0f, 0.0f};
+constexpr ColourF LIVE_CATCH{0.0f, 0.0f, 0.0f, 1.0f / 255.0f};
 
 bool covers_overlay(const OverlayState& state, const Rect& display) {
     return display.left <= 0.0f && display.top <= 0.0f &&
@@ -178,7 +195,19 @@ bool render_frame(OverlayState& state) {
     begin_draw(context);
     // A capture for an export or the pipette always takes the unzoomed desktop.
     const bool zoom = zoomed(state.view) && !state.capture_in_progress;
-    if (!zoom || !covers_overlay(state, state.view.display)) {
+    if (live(state.ui) && !state.live_backdrop) {
+        // The desktop shows through. While drawing, a trace of alpha everywhere keeps the
+        // clicks on the overlay: a layered window lets them through where it is wholly clear.
+        clear_canvas(context, passing_through(state.ui) || state.capture_in_progress ? LIVE_CLEAR
+                                                                                     : LIVE_CATCH);
+        if (state.capture_in_progress) {
+            // A copy of the desktop beneath is about to be taken: nothing of ours on it.
+            (void)end_draw(context);
+            present_frame(context);
+            return false;
+        }
+        draw_drawing(context, state);
+    } else if (!zoom || !covers_overlay(state, state.view.display)) {
         draw_background(context, state);
         draw_drawing(context, state);
     }
@@ -197,6 +226,10 @@ bool render_frame(OverlayState& state) {
         (void)make_device_resources(state);
         return true;
     }
+    // A picture of the live desktop with the drawing is read back, not shown.
+    if (!state.live_backdrop) {
+        present_frame(context);
+    }
     // A fading trail or a growing ring asks for the next frame itself; once nothing moves by
     // itself, frames come only from input again.
     return presenter_animating(state.presenter, now);
@@ -213,11 +246,30 @@ void resize_render_target(OverlayState& state) {
     if (!context.d2d_factory) {
         return;
     }
+    const bool changed =
+        context.target_width != state.width || context.target_height != state.height;
     context.target_width = state.width;
     context.target_height = state.height;
-    // A target made again later is made at this size.
-    if (context.render_target) {
+    // A target made again later is made at this size; a layered one is made again now.
+    if (context.render_target && context.layered) {
+        if (changed) {
+            discard_device_resources(context);
+        }
+    } else if (context.render_target) {
         resize_target(context, state.width, state.height);
+    }
+}
+
+void set_layered_rendering(OverlayState& state, bool layered) {
+    RenderContext& context = state.render;
+    if (context.layered == layered) {
+        return;
+    }
+    set_window_layered(state.hwnd, layered);
+    context.layered = layered;
+    // The two kinds of target share no device objects: all are made again on the next frame.
+    if (context.d2d_factory) {
+        discard_device_resources(context);
     }
 }
 
