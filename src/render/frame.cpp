@@ -120,8 +120,8 @@ void draw_drawing(RenderContext& context, const OverlayState& state) {
     }
 }
 
-constexpr ColourF LIVE_CLEAR{0.0f, 0.0f, 0.0f, 0.0f};
-constexpr ColourF LIVE_CATCH{0.0f, 0.0f, 0.0f, 1.0f / 255.0f};
+// One level of black over the desktop: a picture copied beneath it is darker by at most one.
+constexpr ColourF LIVE_TRACE{0.0f, 0.0f, 0.0f, 1.0f / 255.0f};
 
 bool covers_overlay(const OverlayState& state, const Rect& display) {
     return display.left <= 0.0f && display.top <= 0.0f &&
@@ -196,10 +196,10 @@ bool render_frame(OverlayState& state) {
     // A capture for an export or the pipette always takes the unzoomed desktop.
     const bool zoom = zoomed(state.view) && !state.capture_in_progress;
     if (live(state.ui) && !state.live_backdrop) {
-        // The desktop shows through. While drawing, a trace of alpha everywhere keeps the
-        // clicks on the overlay: a layered window lets them through where it is wholly clear.
-        clear_canvas(context, passing_through(state.ui) || state.capture_in_progress ? LIVE_CLEAR
-                                                                                     : LIVE_CATCH);
+        // The desktop shows through. A trace of alpha everywhere keeps the clicks on the
+        // overlay while drawing (a layered window lets them through where it is wholly
+        // clear), and Wine shows no picture that is wholly clear: it keeps the last one.
+        clear_canvas(context, LIVE_TRACE);
         if (state.capture_in_progress) {
             // A copy of the desktop beneath is about to be taken: nothing of ours on it.
             (void)end_draw(context);

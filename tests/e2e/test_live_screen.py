@@ -209,3 +209,37 @@ def test_drawing_over_a_changing_program_letting_it_through_and_bringing_it_back
     back = live.wait_for("both rectangles back",
                          lambda shot: outline_shown(shot, FIRST) and outline_shown(shot, SECOND))
     back.save(harness.ARTEFACTS / "live-back.png")
+
+
+def test_ctrl_s_saves_the_desktop_as_it_is_then_with_the_drawing_and_no_toolbar(live):
+    from PIL import Image
+
+    from test_export import out_folder, type_path_and_save, wait_file
+
+    desktop = live.desktop
+    live.hotkey("r")
+    time.sleep(0.4)
+    live.rectangle(FIRST)
+    live.wait_for("the rectangle", lambda shot: outline_shown(shot, FIRST))
+    target = out_folder(desktop) / "live.png"
+    live.hotkey("ctrl+s")
+    type_path_and_save(desktop, r"C:\out\live")
+    saved = Image.open(wait_file(target)).convert("RGB")
+    saved.save(harness.ARTEFACTS / "live-saved.png")
+    assert saved.size == (WIDTH, HEIGHT)
+    # The drawing over the program as it was: its panel in one of its colours, the grey and
+    # the button beside it.
+    assert outline_shown(saved, FIRST)
+    assert panel_colour(saved.getpixel((500, 500))) is not None
+    assert panel_colour(saved.getpixel((150, 750))) is not None
+    assert close_to(saved.getpixel((1000, 150)), GREY, 3)
+    assert close_to(saved.getpixel((1250, 320)), saved.getpixel((1390, 370)), 10)
+    # Nothing of the overlay's own: no toolbar, no status message, no trace of alpha darkening
+    # the picture.
+    l, t, r, b = TOOLBAR
+    assert all(close_to(saved.getpixel((x, (t + b) // 2)), GREY, 3) for x in range(l, r, 25))
+    assert all(close_to(saved.getpixel((x, HEIGHT - 90)), GREY, 3) for x in range(600, 1000, 25))
+    # And the live screen goes on over the program.
+    shot = live.wait_for("the live screen after the save",
+                         lambda s: toolbar_shown(s) and outline_shown(s, FIRST))
+    assert panel_colour(shot.getpixel((500, 500))) is not None

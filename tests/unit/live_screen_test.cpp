@@ -345,7 +345,9 @@ TEST(LiveScreen, TheLiveHotkeyShowsTogglesAndTakesTheFrozenOverlayOver) {
     EXPECT_EQ(s.history.shapes.size(), 1u);
 }
 
-TEST(LiveScreenFrame, ClearsInsteadOfAPictureWithATraceOfAlphaOnlyWhileDrawing) {
+// A trace of alpha everywhere: while drawing it keeps the clicks on the overlay, and a
+// wholly clear picture is one Wine does not show at all (the last one stays on screen).
+TEST(LiveScreenFrame, ClearsInsteadOfAPictureLeavingATraceOfAlphaEverywhere) {
     OverlayState s;
     show_live(s);
     drag_rectangle(s, Point{100, 100}, Point{300, 200});
@@ -365,7 +367,7 @@ TEST(LiveScreenFrame, ClearsInsteadOfAPictureWithATraceOfAlphaOnlyWhileDrawing) 
     render_frame(s);
     const std::vector<fake::DrawCall> passing = fake::calls_of(fake::CallKind::clear);
     ASSERT_FALSE(passing.empty());
-    EXPECT_TRUE(fake::near(passing.front().colour, ColourF{0.0f, 0.0f, 0.0f, 0.0f}));
+    EXPECT_TRUE(fake::near(passing.front().colour, ColourF{0.0f, 0.0f, 0.0f, 1.0f / 255.0f}));
     EXPECT_FALSE(fake::calls_of(fake::CallKind::draw_rectangle).empty()) << "the shape stays";
     // No toolbar: far fewer calls than with it.
     EXPECT_LT(fake::canvas().calls.size() + 30, drawing_calls);
@@ -388,8 +390,11 @@ TEST(LiveScreenSave, TheDesktopIsCopiedWithTheOverlayClearedAndTheDrawingIsDrawn
         const auto last_begin = std::find_if(calls.rbegin(), calls.rend(), [](const auto& c) {
             return c.kind == fake::CallKind::begin_draw;
         });
-        // From the last frame's start: a clear and its end, nothing else.
-        clear_frame_at_copy = std::distance(calls.rbegin(), last_begin) == 2;
+        // From the last frame's start: a clear with its trace of alpha and the frame's end,
+        // nothing else.
+        clear_frame_at_copy = std::distance(calls.rbegin(), last_begin) == 2 &&
+                              calls[calls.size() - 2].kind == fake::CallKind::clear &&
+                              calls[calls.size() - 2].colour.a > 0.0f;
     };
     PixelBuffer drawn(size_t{1280} * 720 * 4, 0x40);
     fake::canvas().layered_frame = drawn;
