@@ -239,7 +239,9 @@ bool toggle_pass_through(OverlayState& state) {
 }
 
 void on_live_hotkey(OverlayState* state) {
-    if (!state) {
+    // A Save As dialog runs its own loop under the save that opened it: the overlay stays as
+    // the save found it until the dialog is done.
+    if (!state || state->save_dialog_open) {
         return;
     }
     if (!OVERLAY_VISIBLE) {

@@ -14,6 +14,7 @@
 #include "input/mouse.h"
 #include "input/overlay_capture.h"
 #include "input/show_hide.h"
+#include "input/snip_save.h"
 #include "overlay/live_screen.h"
 #include "overlay/status_texts.h"
 #include "render/frame.h"
@@ -347,6 +348,23 @@ TEST(LiveScreen, TheLiveHotkeyShowsTogglesAndTakesTheFrozenOverlayOver) {
 
 // A trace of alpha everywhere: while drawing it keeps the clicks on the overlay, and a
 // wholly clear picture is one Wine does not show at all (the last one stays on screen).
+TEST(LiveScreen, TheLiveHotkeyWaitsWhileASaveAsDialogIsOpen) {
+    OverlayState s;
+    show_live(s);
+    fake::export_log().dialog_answer = std::nullopt; // the dialog is cancelled
+    ScreenMode during = ScreenMode::frozen;
+    fake::export_log().during_dialog = [&] {
+        on_live_hotkey(&s);
+        during = s.ui.screen_mode;
+    };
+    save_display(s, 0, ExportKind::png);
+    EXPECT_EQ(during, ScreenMode::live_drawing);
+    EXPECT_EQ(s.ui.screen_mode, ScreenMode::live_drawing);
+    EXPECT_TRUE(OVERLAY_VISIBLE);
+    // Esc is the overlay's again once the dialog is gone.
+    EXPECT_EQ(fake::window_log().calls.back(), "register_escape");
+}
+
 TEST(LiveScreenFrame, ClearsInsteadOfAPictureLeavingATraceOfAlphaEverywhere) {
     OverlayState s;
     show_live(s);
