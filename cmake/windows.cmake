@@ -2,7 +2,7 @@
 enable_language(RC)
 
 set(ZEPLAR_WIN_LIBS d2d1 dwrite ole32 oleaut32 uuid user32 gdi32 shell32 advapi32 comdlg32
-    winhttp shcore bcrypt dwmapi)
+    winhttp shcore bcrypt)
 set(ZEPLAR_STATIC_LINK -static -static-libgcc -static-libstdc++)
 add_compile_definitions(UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0A00
     WINVER=0x0A00)

@@ -96,11 +96,9 @@ void update_window_now(WindowHandle window) {
 }
 
 void wait_for_composition() {
-    // The desktop window manager's next frame, then a margin for a compositor that runs as a
-    // program of its own (under X), which takes the picture only when it gets to it. A wait
-    // for messages rather than a sleep: Wine hands a window's new picture to X only when its
-    // thread waits for messages. None are taken here.
-    DwmFlush();
+    // A few of the desktop window manager's frames, and a margin for a compositor that runs
+    // as a program of its own (under X), which takes the picture when it gets to it. Waited
+    // out as a wait for messages (none are taken), not as a sleep the system cannot see into.
     const ULONGLONG until = GetTickCount64() + COMPOSITION_MARGIN_MS;
     for (ULONGLONG now = GetTickCount64(); now < until; now = GetTickCount64()) {
         MsgWaitForMultipleObjectsEx(0, nullptr, static_cast<DWORD>(until - now), QS_ALLINPUT, 0);
