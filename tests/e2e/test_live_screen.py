@@ -15,7 +15,7 @@ import pytest
 
 import harness
 from harness import wait_until
-from test_drawing import RED, close_to, near_colour
+from test_drawing import RED, close_to, near_colour, ocr
 from test_tray_and_hotkeys import DEFAULT_SETTINGS_TEXT, overlay_visible, tray_window
 
 WIDTH, HEIGHT = 1600, 900
@@ -68,6 +68,17 @@ def resume_button_shown(shot):
     """The resume button's blue face, where the toolbar stood."""
     r, g, b = shot.getpixel((RESUME[0] - 12, RESUME[1] + 12))
     return b > 200 and r < 80
+
+
+def pill_box(image):
+    """The inside of the status message's pill, centred near the bottom of the display, or
+    None while no message shows."""
+    y = HEIGHT - 90
+    dark = [x for x in range(WIDTH // 2 - 300, WIDTH // 2 + 300)
+            if max(image.getpixel((x, y))) < 80]
+    if len(dark) < 100:
+        return None
+    return (dark[0] + 8, HEIGHT - 107, dark[-1] - 8, HEIGHT - 73)
 
 
 class LiveScreen:
@@ -123,6 +134,16 @@ class LiveScreen:
             raise
         return found["image"]
 
+    def wait_message(self, text, timeout=10):
+        """Until the status message's pill shows the text; returns that screenshot."""
+        def inside_pill(shot):
+            box = pill_box(shot)
+            return shot.crop(box) if box else None
+        _, shot = harness.wait_for_screen_text(
+            self.desktop, inside_pill, lambda part: ocr(part, (0, 0, part.width, part.height)),
+            lambda seen: text in seen, timeout, f"the status message {text!r}")
+        return shot
+
     def rectangle(self, rect):
         (x0, y0), (x1, y1) = rect
         d = self.desktop
@@ -149,6 +170,9 @@ def test_drawing_over_a_changing_program_letting_it_through_and_bringing_it_back
     time.sleep(0.4)
     live.rectangle(FIRST)
     live.wait_for("the first rectangle", lambda shot: outline_shown(shot, FIRST))
+    # The blur needs a frozen picture: its key says so, and the rectangle stays in hand.
+    live.hotkey("x")
+    live.wait_message("Not available on the live screen")
 
     # The panel keeps changing where nothing is drawn, inside the rectangle and outside it,
     # while the rectangle stays.
@@ -160,7 +184,7 @@ def test_drawing_over_a_changing_program_letting_it_through_and_bringing_it_back
         seen_inside.add(panel_colour(shot.getpixel(inside)))
         seen_outside.add(panel_colour(shot.getpixel(outside)))
         time.sleep(0.3)
-    assert len(seen_inside - {None}) >= 2, f"the panel under the drawing did not change: {seen_inside}"
+    assert len(seen_inside - {None}) >= 2, f"the panel under the drawing kept still: {seen_inside}"
     assert len(seen_outside - {None}) >= 2, f"the panel beside it did not change: {seen_outside}"
     assert None not in seen_inside | seen_outside, "the panel showed a colour it does not have"
 
@@ -171,6 +195,7 @@ def test_drawing_over_a_changing_program_letting_it_through_and_bringing_it_back
                             lambda shot: resume_button_shown(shot) and not toolbar_shown(shot))
     passing.save(harness.ARTEFACTS / "live-passing.png")
     assert outline_shown(passing, FIRST)
+    live.wait_message("Mouse passes through")
     desktop.click(*BUTTON)
     wait_until(lambda: "pressed 1" in live.backdrop_log(), 10, 0.2, "the click on the button")
     # Esc is the program's too: it reaches it, and the live screen stays with its drawing.
@@ -186,6 +211,7 @@ def test_drawing_over_a_changing_program_letting_it_through_and_bringing_it_back
     # The button brings drawing back; a second rectangle joins the first.
     desktop.click(*RESUME)
     live.wait_for("the toolbar back", toolbar_shown)
+    live.wait_message("Drawing")
     live.focus_overlay()
     live.rectangle(SECOND)
     both = live.wait_for("both rectangles",
