@@ -365,6 +365,37 @@ TEST(LiveScreen, TheLiveHotkeyWaitsWhileASaveAsDialogIsOpen) {
     EXPECT_EQ(fake::window_log().calls.back(), "register_escape");
 }
 
+struct ResumeCase {
+    const char* name;
+    int32_t cursor_x, cursor_y;
+    float x, y;
+};
+
+void PrintTo(const ResumeCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class ResumeButtonPlace : public ::testing::TestWithParam<ResumeCase> {};
+
+// The one button goes where the toolbar would: centred near the top of the display under
+// the pointer, in virtual-desktop coordinates.
+TEST_P(ResumeButtonPlace, FollowsTheDisplayUnderThePointer) {
+    const ResumeCase& c = GetParam();
+    const std::vector<MonitorInfo> displays = {MonitorInfo{"", 0, 0, 0, 1920, 1080, true},
+                                               MonitorInfo{"", 1, -1280, -200, 1280, 1024, false}};
+    const Point p = resume_button_position(displays, c.cursor_x, c.cursor_y);
+    EXPECT_FLOAT_EQ(p.x, c.x) << c.name;
+    EXPECT_FLOAT_EQ(p.y, c.y) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ResumeButtonPlace,
+                         ::testing::Values(ResumeCase{"primary", 500, 500, (1920 - 44) / 2, 30},
+                                           ResumeCase{"left and above", -600, 0,
+                                                      -1280 + (1280 - 44) / 2, -170},
+                                           // Outside every display: the first of the list.
+                                           ResumeCase{"outside", 5000, 5000, (1920 - 44) / 2, 30}),
+                         test::CaseName());
+
 TEST(LiveScreenFrame, ClearsInsteadOfAPictureLeavingATraceOfAlphaEverywhere) {
     OverlayState s;
     show_live(s);
