@@ -7,8 +7,11 @@ executable without the laser draws a pen stroke there instead: its idle cost aft
 one to match.
 
     /usr/bin/python3 bench/overlay_cpu.py REFERENCE.exe [CANDIDATE.exe] [--rounds N] [--seconds S]
+                                          [--live]
 
-CANDIDATE defaults to build/win/Zeplar.exe. The rounds alternate the order of the two.
+CANDIDATE defaults to build/win/Zeplar.exe. The rounds alternate the order of the two. With
+--live both show the live screen (Ctrl+Shift+2) instead, on a display with a compositing
+manager; the compositor is the display's, not the program's, and is not counted.
 Figures are in cores: CPU seconds per second of wall time.
 """
 
@@ -80,16 +83,18 @@ def laser_stroke(desktop, seconds):
     time.sleep(2.0)
 
 
-def measure(exe, name, seconds):
+def measure(exe, name, seconds, live=False):
     desktop = harness.Desktop(name, WIDTH, HEIGHT)
     try:
         zeplar = harness.Zeplar(desktop)
         shutil.copy2(exe, zeplar.exe)
-        started(desktop, zeplar, harness.known_picture(WIDTH, HEIGHT))
+        if live:
+            desktop.start_compositor()
+        started(desktop, zeplar, None if live else harness.known_picture(WIDTH, HEIGHT))
         time.sleep(2)
         tray = prefix_cores(desktop, seconds / 2)
         desktop.move(640, 400)
-        press_hotkey(desktop, "ctrl+2")
+        press_hotkey(desktop, "ctrl+shift+2" if live else "ctrl+2")
         harness.wait_until(lambda: overlay_visible(zeplar), 20, 0.2, "the overlay")
         # The first seconds after a show hold its own work and, under Wine, the frames that
         # go on until the window is surely mapped; then the overlay sits idle.
@@ -114,6 +119,7 @@ def main():
     parser.add_argument("candidate", nargs="?", default=str(harness.BUILD / "Zeplar.exe"))
     parser.add_argument("--rounds", type=int, default=2)
     parser.add_argument("--seconds", type=float, default=10.0)
+    parser.add_argument("--live", action="store_true", help="show the live screen instead")
     options = parser.parse_args()
     exes = {"reference": Path(options.reference), "candidate": Path(options.candidate)}
     print(f"{os.cpu_count()} cores; load {load()} at the start")
@@ -122,7 +128,8 @@ def main():
     for round_ in range(options.rounds):
         order = list(exes) if round_ % 2 == 0 else list(reversed(exes))
         for label in order:
-            figures = measure(exes[label], f"cpu-{label}-{round_}", options.seconds)
+            figures = measure(exes[label], f"cpu-{label}-{round_}", options.seconds,
+                              options.live)
             results[label].append(figures)
             print(f"{round_:>5} {label:>9} {load():>6} " +
                   " ".join(f"{f:6.2f}" for f in figures), flush=True)

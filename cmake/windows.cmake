@@ -81,3 +81,8 @@ target_link_options(zeplar_show_timing PRIVATE ${ZEPLAR_STATIC_LINK} -municode)
 add_executable(zeplar_clipboard_hold ${CMAKE_SOURCE_DIR}/tests/e2e/tools/clipboard_hold.cpp)
 target_compile_options(zeplar_clipboard_hold PRIVATE ${ZEPLAR_WARNINGS})
 target_link_options(zeplar_clipboard_hold PRIVATE ${ZEPLAR_STATIC_LINK} -municode)
+
+# A program that keeps changing under the live screen, with a button to click through it.
+add_executable(zeplar_live_backdrop ${CMAKE_SOURCE_DIR}/tests/e2e/tools/live_backdrop.cpp)
+target_compile_options(zeplar_live_backdrop PRIVATE ${ZEPLAR_WARNINGS})
+target_link_options(zeplar_live_backdrop PRIVATE ${ZEPLAR_STATIC_LINK} -municode)

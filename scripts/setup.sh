@@ -6,7 +6,7 @@ packages=(
     cmake ninja-build g++ clang libclang-rt-14-dev libssl-dev openssl
     googletest libgtest-dev libbenchmark-dev
     g++-mingw-w64-x86-64-posix mingw-w64-tools libz-mingw-w64-dev binutils-mingw-w64-x86-64
-    wine wine64 xvfb xdotool x11-utils imagemagick
+    wine wine64 xvfb xdotool x11-utils imagemagick xcompmgr
     xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils
     python3 python3-pytest python3-pytest-xdist python3-pytest-rerunfailures python3-fonttools python3-pil python3-pefile python3-xlib git
     fonts-dejavu-core tesseract-ocr tesseract-ocr-eng tesseract-ocr-hun

@@ -38,6 +38,23 @@ constexpr HotkeyDef GLOBAL_HOTKEYS[GLOBAL_HOTKEY_COUNT] = {
     {3, MOD_ALT | MOD_WIN | MOD_NOREPEAT, 0x44},
     {4, MOD_NOREPEAT, VK_F8},
 };
+// Shift with each of them opens the live screen and, while it is shown, lets the pointer
+// through or takes it back.
+constexpr HotkeyDef LIVE_HOTKEYS[GLOBAL_HOTKEY_COUNT] = {
+    {5, MOD_CONTROL | MOD_SHIFT | MOD_NOREPEAT, 0x32},
+    {6, MOD_CONTROL | MOD_ALT | MOD_SHIFT | MOD_NOREPEAT, 0x44},
+    {7, MOD_ALT | MOD_WIN | MOD_SHIFT | MOD_NOREPEAT, 0x44},
+    {8, MOD_SHIFT | MOD_NOREPEAT, VK_F8},
+};
+
+bool is_live_hotkey(WPARAM id) {
+    for (const HotkeyDef& h : LIVE_HOTKEYS) {
+        if (static_cast<WPARAM>(h.id) == id) {
+            return true;
+        }
+    }
+    return false;
+}
 
 constexpr UINT_PTR HOTKEY_RETRY_TIMER = 1;
 constexpr UINT WM_HAND_OVER_SHELL = WM_APP + 1;
@@ -51,6 +68,7 @@ struct TrayData {
     HWND tray_window;
     HWND overlay_window;
     HotkeyRetry hotkeys;
+    HotkeyRetry live_hotkeys;
 };
 
 // For the update thread, which hands the shell over through the tray window.
@@ -68,26 +86,43 @@ HICON load_tray_icon(HINSTANCE instance) {
     return load_program_icon(instance, SM_CXSMICON, SM_CYSMICON);
 }
 
-bool register_global_hotkey(HWND tray, size_t index) {
-    const HotkeyDef& h = GLOBAL_HOTKEYS[index];
+bool register_hotkey(HWND tray, const HotkeyDef& h) {
     return RegisterHotKey(tray, h.id, h.modifiers, h.key) != 0;
+}
+
+void unregister_hotkeys(HWND tray) {
+    for (const HotkeyDef& h : GLOBAL_HOTKEYS) {
+        UnregisterHotKey(tray, h.id);
+    }
+    for (const HotkeyDef& h : LIVE_HOTKEYS) {
+        UnregisterHotKey(tray, h.id);
+    }
 }
 
 // Registers the hotkeys; those held by another program (the one an update replaces, still
 // ending) are tried again on a timer for a few seconds.
 void take_hotkeys(TrayData& data) {
     const HWND tray = data.tray_window;
-    data.hotkeys = register_hotkeys(monotonic_now(),
-                                    [tray](size_t i) { return register_global_hotkey(tray, i); });
-    if (hotkeys_missing(data.hotkeys)) {
+    const TimePoint now = monotonic_now();
+    data.hotkeys = register_hotkeys(
+        now, [tray](size_t i) { return register_hotkey(tray, GLOBAL_HOTKEYS[i]); });
+    data.live_hotkeys =
+        register_hotkeys(now, [tray](size_t i) { return register_hotkey(tray, LIVE_HOTKEYS[i]); });
+    if (hotkeys_missing(data.hotkeys) || hotkeys_missing(data.live_hotkeys)) {
         SetTimer(tray, HOTKEY_RETRY_TIMER, static_cast<UINT>(HOTKEY_RETRY_PERIOD.count()), nullptr);
     }
 }
 
 void retry_hotkeys(TrayData& data) {
     const HWND tray = data.tray_window;
-    if (!retry_missing_hotkeys(data.hotkeys, monotonic_now(),
-                               [tray](size_t i) { return register_global_hotkey(tray, i); })) {
+    const TimePoint now = monotonic_now();
+    // Both sets are tried at every tick, the second also when the first is done.
+    const bool again = retry_missing_hotkeys(
+        data.hotkeys, now, [tray](size_t i) { return register_hotkey(tray, GLOBAL_HOTKEYS[i]); });
+    const bool live_again = retry_missing_hotkeys(data.live_hotkeys, now, [tray](size_t i) {
+        return register_hotkey(tray, LIVE_HOTKEYS[i]);
+    });
+    if (!again && !live_again) {
         KillTimer(tray, HOTKEY_RETRY_TIMER);
     }
 }
@@ -97,9 +132,7 @@ void hand_over(TrayData& data) {
     if (const OverlayState* state = overlay_state(data.overlay_window)) {
         store_colour_and_width(*state);
     }
-    for (const HotkeyDef& h : GLOBAL_HOTKEYS) {
-        UnregisterHotKey(data.tray_window, h.id);
-    }
+    unregister_hotkeys(data.tray_window);
     Shell_NotifyIconW(NIM_DELETE, &data.icon_data);
 }
 
@@ -219,7 +252,9 @@ LRESULT CALLBACK tray_window_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lpa
         }
         return 0;
     case WM_HOTKEY:
-        if (data) {
+        if (data && is_live_hotkey(wparam)) {
+            on_live_hotkey(overlay_state(data->overlay_window));
+        } else if (data) {
             toggle_overlay(*data);
         }
         return 0;
@@ -251,9 +286,7 @@ LRESULT CALLBACK tray_window_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lpa
     case WM_DESTROY:
         if (data) {
             Shell_NotifyIconW(NIM_DELETE, &data->icon_data);
-            for (const HotkeyDef& h : GLOBAL_HOTKEYS) {
-                UnregisterHotKey(hwnd, h.id);
-            }
+            unregister_hotkeys(hwnd);
         }
         PostQuitMessage(0);
         return 0;
@@ -300,7 +333,7 @@ bool create_tray_icon(WindowHandle overlay) {
     // Without a notification area (a bare X display under Wine) this fails; we go on.
     Shell_NotifyIconW(NIM_ADD, &nid);
 
-    auto* data = new TrayData{nid, tray, overlay, {}};
+    auto* data = new TrayData{nid, tray, overlay, {}, {}};
     SetWindowLongPtrW(tray, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(data));
 
     take_hotkeys(*data);

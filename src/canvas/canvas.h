@@ -49,6 +49,12 @@ enum class FrameEnd : uint8_t { drawn = 0, failed = 1, target_lost = 2 };
 void begin_draw(RenderContext& context);
 FrameEnd end_draw(RenderContext& context);
 
+// Shows the frame just drawn on a layered window; a window target shows its frames itself.
+void present_frame(RenderContext& context);
+// The last frame drawn into a layered target, width x height x 4 bytes of premultiplied blue,
+// green, red and alpha, rows top to bottom; false, out untouched, for a window target.
+bool read_frame(const RenderContext& context, PixelBuffer& out);
+
 void clear_canvas(RenderContext& context, ColourF colour);
 void fill_rectangle(RenderContext& context, const Rect& rect, ColourF colour);
 void draw_rectangle(RenderContext& context, const Rect& rect, ColourF colour, float width);
@@ -130,7 +136,8 @@ void release_bitmap(BitmapHandle bitmap);
 // capture_bitmaps.cpp). None when it could not be made.
 BitmapHandle blurred_bitmap(RenderContext& context);
 
-// Follows a new overlay size; a failure is ignored.
+// Follows a new overlay size; a failure is ignored. A layered target cannot follow: it is made
+// again at the new size.
 void resize_target(RenderContext& context, uint32_t width, uint32_t height);
 
 } // namespace zeplar

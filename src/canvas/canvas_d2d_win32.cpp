@@ -2,6 +2,7 @@
 #include "canvas/canvas.h"
 
 #include "base/text_win32.h"
+#include "canvas/layered_surface_win32.h"
 #include "canvas/render_context.h"
 
 #include <d2d1.h>
@@ -114,6 +115,32 @@ FrameEnd end_draw(RenderContext& context) {
         return FrameEnd::target_lost;
     }
     return SUCCEEDED(result) ? FrameEnd::drawn : FrameEnd::failed;
+}
+
+void present_frame(RenderContext& context) {
+    const LayeredSurface* surface = context.surface;
+    if (!surface) {
+        return;
+    }
+    // The picture replaces what the window showed; its alpha says how much of the desktop
+    // shows through each pixel. The window keeps its place.
+    SIZE size{static_cast<LONG>(surface->width), static_cast<LONG>(surface->height)};
+    POINT from{0, 0};
+    BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+    GdiFlush();
+    UpdateLayeredWindow(surface->window, nullptr, nullptr, &size, surface->dc, &from, 0, &blend,
+                        ULW_ALPHA);
+}
+
+bool read_frame(const RenderContext& context, PixelBuffer& out) {
+    const LayeredSurface* surface = context.surface;
+    if (!surface) {
+        return false;
+    }
+    GdiFlush();
+    const size_t size = size_t{surface->width} * surface->height * 4;
+    out.assign(surface->bits, surface->bits + size);
+    return true;
 }
 
 void clear_canvas(RenderContext& context, ColourF c) {
@@ -401,7 +428,11 @@ void release_bitmap(BitmapHandle bitmap) {
 }
 
 void resize_target(RenderContext& context, uint32_t width, uint32_t height) {
-    (void)context.render_target->Resize(D2D1::SizeU(width, height));
+    // Only a window target is resized in place; a layered one is made again at the new size.
+    if (!context.layered) {
+        (void)static_cast<ID2D1HwndRenderTarget*>(context.render_target)
+            ->Resize(D2D1::SizeU(width, height));
+    }
 }
 
 } // namespace zeplar

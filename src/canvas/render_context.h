@@ -11,11 +11,15 @@
 
 struct ID2D1Factory;
 struct IDWriteFactory;
-struct ID2D1HwndRenderTarget;
+struct ID2D1RenderTarget;
 struct ID2D1SolidColorBrush;
 struct ID2D1StrokeStyle;
 
 namespace zeplar {
+
+// The memory picture a layered window is drawn into and shown from; only the backend knows
+// what is inside.
+struct LayeredSurface;
 
 // A bitmap made on the render target. Only the backend knows what is inside; the portable
 // core holds it, passes it to draw_bitmap and gives it back with release_bitmap.
@@ -37,10 +41,16 @@ inline constexpr size_t TINTED_BITMAP_LIMIT = 4;
 // two capture bitmaps belong to the device: a lost device takes all four along, and they are
 // made again together (make_device_resources, discard_device_resources). The factories and
 // the stroke style belong to no device and stay.
+//
+// The target draws into the window itself, or, for a layered window (layered set), into a
+// memory picture with an alpha channel that present_frame shows on the window: what is left
+// clear there shows the desktop beneath.
 struct RenderContext {
     ID2D1Factory* d2d_factory = nullptr;
     IDWriteFactory* dwrite_factory = nullptr;
-    ID2D1HwndRenderTarget* render_target = nullptr;
+    ID2D1RenderTarget* render_target = nullptr;
+    LayeredSurface* surface = nullptr; // with a layered target only
+    bool layered = false;
     ID2D1SolidColorBrush* brush = nullptr;
     ID2D1StrokeStyle* round_stroke = nullptr;
     ID2D1StrokeStyle* chisel_stroke = nullptr;
@@ -64,8 +74,8 @@ struct RenderContext {
 RenderContext create_render_context(WindowHandle window, uint32_t width, uint32_t height);
 
 // Makes the render target and its brush for the window at target_width x target_height (after
-// a lost device); any held before are released first. False leaves both empty, to be tried
-// again later.
+// a lost device, or to change between a window target and a layered one); any held before
+// are released first. False leaves both empty, to be tried again later.
 bool make_render_target(RenderContext& context, WindowHandle window);
 
 // Releases the brush and the render target; both are empty afterwards.

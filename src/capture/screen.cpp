@@ -52,21 +52,12 @@ std::string monitor_label(uint64_t index, int32_t width, int32_t height, bool pr
     return display_title(index, width, height, primary, Language::Hungarian);
 }
 
-void capture_desktop(DesktopCapture& capture) {
+void read_desktop_layout(DesktopCapture& capture) {
     const ScreenRect screen = virtual_screen_rect();
     capture.origin_x = screen.left;
     capture.origin_y = screen.top;
     capture.width = screen.width < 1 ? FALLBACK_WIDTH : static_cast<uint32_t>(screen.width);
     capture.height = screen.height < 1 ? FALLBACK_HEIGHT : static_cast<uint32_t>(screen.height);
-    const size_t size = size_t{capture.width} * capture.height * 4;
-
-    PixelBuffer& pixels = capture.screen_pixels;
-    fit(pixels, size);
-    // The blur's workers wake while the screen is copied.
-    get_ready_for_parallel_work(MEMORY_BOUND_THREADS);
-    if (!copy_screen_into(screen.left, screen.top, capture.width, capture.height, pixels.data())) {
-        std::fill(pixels.begin(), pixels.end(), uint8_t{0}); // a failed copy is black
-    }
 
     // Displays whose rectangle cannot be read are left out; the others are numbered without
     // gaps.
@@ -84,6 +75,20 @@ void capture_desktop(DesktopCapture& capture) {
         m.primary = d.primary;
         m.label = monitor_label(m.index, m.width, m.height, m.primary);
         capture.monitors.push_back(std::move(m));
+    }
+}
+
+void capture_desktop(DesktopCapture& capture) {
+    read_desktop_layout(capture);
+    const size_t size = size_t{capture.width} * capture.height * 4;
+
+    PixelBuffer& pixels = capture.screen_pixels;
+    fit(pixels, size);
+    // The blur's workers wake while the screen is copied.
+    get_ready_for_parallel_work(MEMORY_BOUND_THREADS);
+    if (!copy_screen_into(capture.origin_x, capture.origin_y, capture.width, capture.height,
+                          pixels.data())) {
+        std::fill(pixels.begin(), pixels.end(), uint8_t{0}); // a failed copy is black
     }
 
     // The alpha bytes are set in the blur's own pass over the picture, and the blurred copy is

@@ -41,6 +41,10 @@ void make_opaque(uint8_t* pixels, size_t count);
 // display's title in Hungarian.
 std::string monitor_label(uint64_t index, int32_t width, int32_t height, bool primary);
 
+// The virtual desktop's place and size and its displays, as capture_desktop reads them; the
+// pictures are left as they are.
+void read_desktop_layout(DesktopCapture& capture);
+
 // The whole virtual desktop, its displays and the blurred copy. Never fails: a failed copy
 // leaves black pixels.
 DesktopCapture capture_desktop();

@@ -51,4 +51,8 @@ std::vector<DisplayEntry> enumerate_displays();
 // Paints the window once more now, so what was just drawn is on screen.
 void update_window_now(WindowHandle window);
 
+// Returns once a layered window's picture just given has reached the screen a copy reads:
+// the system composes it at its next frame (under X, a compositing program of its own does).
+void wait_for_composition();
+
 } // namespace zeplar

@@ -2,6 +2,7 @@
 
 #include "base/gdi_win32.h"
 
+#include <dwmapi.h>
 #include <windows.h>
 
 #include <climits>
@@ -11,6 +12,10 @@ namespace zeplar {
 namespace {
 
 static_assert(sizeof(MONITORINFO) == 40);
+
+// Measured under Wine with xcompmgr: the new picture is on the root window at the first copy
+// after UpdateLayeredWindow returns; the margin covers a loaded machine.
+constexpr DWORD COMPOSITION_MARGIN_MS = 80;
 
 BOOL CALLBACK add_display(HMONITOR monitor, HDC, LPRECT, LPARAM data) {
     auto* displays = reinterpret_cast<std::vector<DisplayEntry>*>(data);
@@ -88,6 +93,16 @@ void update_window_now(WindowHandle window) {
     // The paint handler validates, so the window is made invalid first: under Wine one
     // presented frame is not yet certain to be on the screen a copy reads.
     RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+}
+
+void wait_for_composition() {
+    // A few of the desktop window manager's frames, and a margin for a compositor that runs
+    // as a program of its own (under X), which takes the picture when it gets to it. Waited
+    // out as a wait for messages (none are taken), not as a sleep the system cannot see into.
+    const ULONGLONG until = GetTickCount64() + COMPOSITION_MARGIN_MS;
+    for (ULONGLONG now = GetTickCount64(); now < until; now = GetTickCount64()) {
+        MsgWaitForMultipleObjectsEx(0, nullptr, static_cast<DWORD>(until - now), QS_ALLINPUT, 0);
+    }
 }
 
 } // namespace zeplar

@@ -8,6 +8,7 @@
 #include "input/show_hide.h"
 #include "input/snip_save.h"
 #include "overlay/history.h"
+#include "overlay/live_screen.h"
 #include "overlay/selection.h"
 #include "overlay/status_message.h"
 #include "overlay/status_texts.h"
@@ -98,6 +99,10 @@ bool drag(OverlayState& state, MenuItemKind slider, float x) {
 
 } // namespace
 
+void tell_not_available_live(OverlayState& state) {
+    show_toast(state, message_text(Message::not_available_live, state.ui.language));
+}
+
 void clear_all_drawings(OverlayState& state) {
     // A picked shape being dragged or recoloured settles first: the kept drawing holds it
     // as its history has it.
@@ -145,6 +150,10 @@ bool run_button_action(OverlayState& state, ToolbarButton button, Point click) {
     UiState& ui = state.ui;
     if (button != ToolbarButton::undo) {
         forget_cancelled_text(state);
+    }
+    if (!button_offered(ui, button)) {
+        tell_not_available_live(state);
+        return true;
     }
     if (is_tool(button)) {
         ToolKind tool = button_tool(button);
@@ -212,6 +221,10 @@ bool run_button_action(OverlayState& state, ToolbarButton button, Point click) {
 bool run_menu_action(OverlayState& state, const MenuItemId& item, float value) {
     forget_cancelled_text(state);
     UiState& ui = state.ui;
+    if (!menu_item_offered(ui, item)) {
+        tell_not_available_live(state);
+        return true;
+    }
     switch (item.kind) {
     case MenuItemKind::guide:
         close_menu(ui);

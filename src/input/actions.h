@@ -29,6 +29,9 @@ void redo_with_message(OverlayState& state);
 // held slider is in the open menu, so the move is an ordinary one.
 bool drag_slider(OverlayState& state, float x);
 
+// "Not available on the live screen", for a tool or item that needs the frozen picture.
+void tell_not_available_live(OverlayState& state);
+
 // The pipette takes over: a picture of the overlay without its chrome is what it samples,
 // and return_to is the tool a sample or Esc gives back. Closes the open menu; a frame is due.
 void start_pipette(OverlayState& state, ToolKind return_to);

@@ -6,9 +6,10 @@
 namespace zeplar {
 
 // While a Save As dialog is open the overlay takes no input: the dialog is modal only to its
-// own anchor window.
+// own anchor window. While the pointer passes through the live screen, whatever still
+// reaches the overlay is the programs' beneath, not the overlay's.
 inline bool input_paused(const OverlayState& state) {
-    return state.save_dialog_open;
+    return state.save_dialog_open || state.ui.screen_mode == ScreenMode::live_passing;
 }
 
 // Ends text entry; non-blank text becomes a text shape. Does not repaint.

@@ -9,6 +9,7 @@
 #include "input/presenter_input.h"
 #include "input/snip_save.h"
 #include "input/zoom.h"
+#include "overlay/live_screen.h"
 #include "overlay/pointer.h"
 #include "overlay/selection.h"
 #include "overlay/status_message.h"
@@ -144,6 +145,10 @@ bool tool_key_down(OverlayState& state, uint32_t key, bool repeat, TimePoint now
         tool_for_key(current_settings().keybindings, static_cast<char32_t>(key));
     if (!tool || repeat) {
         return false;
+    }
+    if (!tool_offered(state.ui, *tool)) {
+        tell_not_available_live(state);
+        return true;
     }
     if (*tool == ToolKind::pipette) {
         start_pipette(state,

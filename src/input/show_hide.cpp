@@ -6,9 +6,11 @@
 #include "input/overlay_capture.h"
 #include "input/tooltip_input.h"
 #include "overlay/history.h"
+#include "overlay/live_screen.h"
 #include "overlay/selection.h"
 #include "overlay/settings_notice.h"
 #include "overlay/status_message.h"
+#include "overlay/status_texts.h"
 #include "overlay/window.h"
 #include "render/frame.h"
 #include "settings/settings.h"
@@ -77,13 +79,35 @@ Point toolbar_position(const std::vector<MonitorInfo>& monitors, int32_t origin_
         mt + 30.0f};
 }
 
-void show_overlay(OverlayState* state) {
-    if (!state) {
-        return;
-    }
-    OverlayState& s = *state;
+namespace {
 
-    recapture_desktop(s);
+// The live screen has no picture of the desktop: only its place, size and displays are read,
+// and the last show's pictures go.
+void read_live_desktop(OverlayState& s) {
+    DesktopCapture layout;
+    read_desktop_layout(layout);
+    adopt_capture(s, std::move(layout));
+}
+
+// A tool that needs the frozen picture gives way to the pen on the live screen.
+void offer_live_tool(OverlayState& s) {
+    if (!tool_offered(s.ui, s.selected_tool)) {
+        s.selected_tool = ToolKind::freehand;
+    }
+    if (!tool_offered(s.ui, s.ui.tool)) {
+        s.ui.tool = s.selected_tool;
+    }
+}
+
+void show_in_mode(OverlayState& s, ScreenMode mode) {
+    const bool on_live_screen = mode != ScreenMode::frozen;
+    if (on_live_screen) {
+        read_live_desktop(s);
+    } else {
+        recapture_desktop(s);
+    }
+    s.ui.screen_mode = mode;
+    set_layered_rendering(s, on_live_screen);
 
     // Bitmaps first, then the window move; the render target follows the new size after it.
     if (s.render.d2d_factory) {
@@ -110,6 +134,7 @@ void show_overlay(OverlayState* state) {
     if (!makes_shapes(s.ui.tool)) {
         set_tool(s.ui, s.selected_tool);
     }
+    offer_live_tool(s);
     s.ui.language = current_settings().language;
 
     // Placed by the width this tool's toolbar takes, not the first guess: before the first
@@ -125,10 +150,119 @@ void show_overlay(OverlayState* state) {
     }
 
     OVERLAY_VISIBLE.exchange(true);
+    if (on_live_screen) {
+        // The keyboard goes back there when the pointer is let through.
+        remember_focus_owner(s.hwnd);
+    }
     show_and_focus_window(s.hwnd);
     register_escape_hotkey(s.hwnd);
     update_window_now(s.hwnd);
     render_frame(s);
+}
+
+// Every gesture, menu and pointer aid ends; the drawing stays as it is.
+void end_work_in_progress(OverlayState& s) {
+    close_menu_and_dialog(s);
+    commit_text(s);
+    cancel_drag(s, true);
+    (void)drop_selection(s);
+    s.selection = {};
+    s.curve_pending = false;
+    if (laser_held(s.presenter)) {
+        release_pointer_capture();
+    }
+    reset_presenter(s.presenter);
+    drop_tooltip(s);
+}
+
+// The Esc still down belongs to nobody once its hotkey is given up.
+void give_up_escape(OverlayState& s) {
+    unregister_escape_hotkey(s.hwnd);
+    if (s.escape_held) {
+        s.escape_held = false;
+        kill_window_timer(s.hwnd, ESCAPE_WATCH_TIMER_ID);
+    }
+}
+
+void start_passing_through(OverlayState& s) {
+    end_work_in_progress(s);
+    s.ui.screen_mode = ScreenMode::live_passing;
+    give_up_escape(s);
+    set_click_through(s.hwnd, true);
+    give_back_focus(s.hwnd);
+    const ScreenPoint cursor = cursor_position();
+    const Point place = resume_button_position(s.monitors, cursor.x, cursor.y);
+    show_resume_button(s.hwnd, static_cast<int32_t>(place.x), static_cast<int32_t>(place.y));
+    show_toast(s, message_text(Message::live_passing, s.ui.language));
+}
+
+void start_drawing_again(OverlayState& s) {
+    s.ui.screen_mode = ScreenMode::live_drawing;
+    hide_resume_button();
+    set_click_through(s.hwnd, false);
+    remember_focus_owner(s.hwnd);
+    show_and_focus_window(s.hwnd);
+    register_escape_hotkey(s.hwnd);
+    const ScreenPoint cursor = cursor_position();
+    s.mouse = {static_cast<float>(cursor.x - s.origin_x),
+               static_cast<float>(cursor.y - s.origin_y)};
+    show_toast(s, message_text(Message::live_drawing, s.ui.language));
+}
+
+} // namespace
+
+Point resume_button_position(const std::vector<MonitorInfo>& monitors, int32_t cursor_x,
+                             int32_t cursor_y) {
+    const MonitorInfo* display = display_at(monitors, cursor_x, cursor_y);
+    if (!display) {
+        return {static_cast<float>(cursor_x), static_cast<float>(cursor_y)};
+    }
+    return {static_cast<float>(display->left) +
+                std::floor((static_cast<float>(display->width) - RESUME_BUTTON_SIZE) * 0.5f),
+            static_cast<float>(display->top) + 30.0f};
+}
+
+void show_overlay(OverlayState* state) {
+    if (state) {
+        show_in_mode(*state, ScreenMode::frozen);
+    }
+}
+
+void show_live_overlay(OverlayState* state) {
+    if (state) {
+        show_in_mode(*state, ScreenMode::live_drawing);
+    }
+}
+
+bool toggle_pass_through(OverlayState& state) {
+    if (!OVERLAY_VISIBLE || !live(state.ui)) {
+        return false;
+    }
+    if (passing_through(state.ui)) {
+        start_drawing_again(state);
+    } else {
+        start_passing_through(state);
+    }
+    return true;
+}
+
+void on_live_hotkey(OverlayState* state) {
+    // A Save As dialog runs its own loop under the save that opened it: the overlay stays as
+    // the save found it until the dialog is done.
+    if (!state || state->save_dialog_open) {
+        return;
+    }
+    if (!OVERLAY_VISIBLE) {
+        show_live_overlay(state);
+        return;
+    }
+    if (toggle_pass_through(*state)) {
+        render_frame(*state);
+        return;
+    }
+    // From the frozen overlay to the live screen: its drawing is kept for Ctrl+Z there.
+    hide_overlay(*state);
+    show_live_overlay(state);
 }
 
 void store_colour_and_width(const OverlayState& state) {
@@ -146,6 +280,11 @@ void store_colour_and_width(const OverlayState& state) {
 
 void hide_overlay(OverlayState& state) {
     store_colour_and_width(state);
+    if (passing_through(state.ui)) {
+        hide_resume_button();
+        set_click_through(state.hwnd, false);
+        state.ui.screen_mode = ScreenMode::live_drawing;
+    }
 
     unregister_escape_hotkey(state.hwnd);
     close_menu_and_dialog(state);

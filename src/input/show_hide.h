@@ -18,7 +18,26 @@ Point toolbar_position(const std::vector<MonitorInfo>& monitors, int32_t origin_
 void store_colour_and_width(const OverlayState& state);
 
 // Both do nothing without a state. Neither looks at OVERLAY_VISIBLE: the callers decide.
+// hide_overlay hides the live screen as well.
 void show_overlay(OverlayState* state);
 void hide_overlay(OverlayState& state);
+
+// The live screen: the overlay shown over the desktop as it goes on, with no picture of it.
+// Does nothing without a state.
+void show_live_overlay(OverlayState* state);
+
+// On the shown live screen, drawing gives way to letting the pointer and the keys through to
+// the programs beneath (Esc among them), or the other way round; the drawing stays on
+// screen. False, with nothing changed, unless the live screen is shown.
+bool toggle_pass_through(OverlayState& state);
+
+// The live screen's hotkey: shows it when the overlay is hidden, toggles passing through
+// while it is shown, and takes the frozen overlay over to it (its drawing kept for Ctrl+Z).
+void on_live_hotkey(OverlayState* state);
+
+// Where the button that brings drawing back goes: centred near the top of the display under
+// the pointer (virtual-desktop coordinates).
+Point resume_button_position(const std::vector<MonitorInfo>& monitors, int32_t cursor_x,
+                             int32_t cursor_y);
 
 } // namespace zeplar

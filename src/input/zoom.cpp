@@ -1,5 +1,6 @@
 #include "input/zoom.h"
 
+#include "overlay/live_screen.h"
 #include "overlay/pointer.h"
 #include "overlay/state.h"
 #include "overlay/status_message.h"
@@ -31,8 +32,8 @@ void show_factor(OverlayState& state) {
 
 bool change_zoom(OverlayState& state, int steps) {
     // The view keeps still during a drag, while a text is typed or a curve bent, and so does
-    // its factor.
-    if (view_stands_still(state)) {
+    // its factor. The live screen has no picture to magnify.
+    if (view_stands_still(state) || live(state.ui)) {
         return false;
     }
     step_zoom(state.view, display_under(state, state.mouse), state.mouse, steps);

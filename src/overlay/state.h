@@ -39,6 +39,10 @@ enum class ShapeKind : uint8_t {
 
 enum class CanvasMode : uint8_t { screen = 0, blurred_screen = 1, whiteboard = 2, blackboard = 3 };
 
+// What the overlay covers: a picture of the desktop frozen at the show, or the live desktop,
+// drawn on or letting the pointer and the keys through to the programs beneath.
+enum class ScreenMode : uint8_t { frozen = 0, live_drawing = 1, live_passing = 2 };
+
 enum class DialogKind : uint8_t { none = 0, guide = 1, settings = 2, about = 3 };
 
 // The dialog button under the pointer, named as the dialog layout's rectangles.
@@ -237,6 +241,7 @@ struct UiState {
     float other_width = 18.0f;
     // The plate the next text gets.
     TextBackdrop text_backdrop = TextBackdrop::none;
+    ScreenMode screen_mode = ScreenMode::frozen;
 };
 
 // One change to a placed shape, undone and redone in place: the shape at index was replaced
@@ -409,6 +414,9 @@ struct OverlayState {
     bool hue_dragging = false;
     bool shade_dragging = false;
     bool capture_in_progress = false;
+    // A frame of the live screen drawn over a copy of the desktop beneath (screen_pixels),
+    // for a save: read back from the target, never shown.
+    bool live_backdrop = false;
     // The first half of a character outside the Basic Multilingual Plane, waiting for its
     // second; 0 when none waits.
     char16_t pending_high_surrogate = 0;

@@ -39,6 +39,9 @@ constexpr std::array<TextPair, static_cast<size_t>(Message::count)> MESSAGES = {
     {"Kurzorkiemelés ki", "Cursor highlight off"},
     {"Reflektor: {} px", "Spotlight: {} px"},
     {"'{}' billentyű már foglalt: {}", "'{}' is already taken by: {}"},
+    {"Élő képernyőn nem érhető el", "Not available on the live screen"},
+    {"Rajzolás", "Drawing"},
+    {"Az egér átmegy", "Mouse passes through"},
 }};
 static_assert(every_text_filled(MESSAGES));
 

@@ -37,6 +37,9 @@ enum class Message : uint8_t {
     cursor_highlight_off,
     spotlight_radius,
     key_taken,
+    not_available_live,
+    live_drawing,
+    live_passing,
     count
 };
 

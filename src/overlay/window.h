@@ -25,6 +25,20 @@ void place_window_topmost(WindowHandle window, int32_t x, int32_t y, uint32_t wi
 void show_and_focus_window(WindowHandle window);
 void hide_window(WindowHandle window);
 
+// A layered window shows the frames present_frame gives it, the desktop showing through
+// wherever they are clear; a plain one is painted by its render target.
+void set_window_layered(WindowHandle window, bool layered);
+// Clicks, the wheel and the pointer go through the window to whatever lies beneath it.
+void set_click_through(WindowHandle window, bool through);
+// Remembers which window has the keyboard before the overlay takes it, and gives it back.
+void remember_focus_owner(WindowHandle overlay);
+void give_back_focus(WindowHandle overlay);
+
+// The small button that brings drawing back while the pointer passes through the overlay,
+// top-most with its top-left corner at a virtual-desktop point; and hidden again.
+void show_resume_button(WindowHandle overlay, int32_t x, int32_t y);
+void hide_resume_button();
+
 // Plain Esc as a hotkey of the window, id 9998.
 void register_escape_hotkey(WindowHandle window);
 void unregister_escape_hotkey(WindowHandle window);

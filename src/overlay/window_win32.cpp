@@ -30,6 +30,48 @@ void hide_window(WindowHandle window) {
     ShowWindow(window, SW_HIDE);
 }
 
+void set_window_layered(WindowHandle window, bool layered) {
+    const LONG_PTR style = GetWindowLongPtrW(window, GWL_EXSTYLE);
+    const LONG_PTR wanted = layered ? (style | WS_EX_LAYERED) : (style & ~WS_EX_LAYERED);
+    if (wanted != style) {
+        SetWindowLongPtrW(window, GWL_EXSTYLE, wanted);
+    }
+}
+
+void set_click_through(WindowHandle window, bool through) {
+    const LONG_PTR style = GetWindowLongPtrW(window, GWL_EXSTYLE);
+    const LONG_PTR wanted = through ? (style | WS_EX_TRANSPARENT) : (style & ~WS_EX_TRANSPARENT);
+    if (wanted != style) {
+        SetWindowLongPtrW(window, GWL_EXSTYLE, wanted);
+    }
+}
+
+namespace {
+HWND FOCUS_OWNER = nullptr; // the window that had the keyboard before the overlay took it
+} // namespace
+
+void remember_focus_owner(WindowHandle overlay) {
+    const HWND owner = GetForegroundWindow();
+    if (owner != overlay) {
+        FOCUS_OWNER = owner;
+    }
+}
+
+void give_back_focus(WindowHandle overlay) {
+    // The window it was taken from, while it is still there; else the one under the pointer,
+    // which the overlay no longer hides from the system.
+    HWND owner = FOCUS_OWNER && IsWindow(FOCUS_OWNER) ? FOCUS_OWNER : nullptr;
+    if (!owner) {
+        POINT p{};
+        if (GetCursorPos(&p)) {
+            owner = GetAncestor(WindowFromPoint(p), GA_ROOT);
+        }
+    }
+    if (owner && owner != overlay) {
+        SetForegroundWindow(owner);
+    }
+}
+
 void show_warning_box(WindowHandle owner, const std::string& text, const std::string& caption) {
     MessageBoxW(owner, to_wide(text).c_str(), to_wide(caption).c_str(), MB_ICONWARNING | MB_OK);
 }

@@ -1,6 +1,7 @@
 #include "render/background.h"
 
 #include "canvas/canvas.h"
+#include "overlay/live_screen.h"
 #include "overlay/state.h"
 
 #include <algorithm>
@@ -39,7 +40,7 @@ void draw_capture(RenderContext& context, const OverlayState& state, const ViewZ
 }
 
 void draw_mode(RenderContext& context, const OverlayState& state, const ViewZoom* view) {
-    switch (state.ui.canvas_mode) {
+    switch (shown_canvas(state.ui)) {
     case CanvasMode::screen:
         draw_capture(context, state, view, context.screen_bitmap, NO_SCREEN);
         break;

@@ -3,10 +3,12 @@
 #include "base/clock.h"
 #include "canvas/canvas.h"
 #include "overlay/history.h"
+#include "overlay/live_screen.h"
 #include "overlay/pointer.h"
 #include "overlay/selection.h"
 #include "overlay/state.h"
 #include "overlay/status_message.h"
+#include "overlay/window.h"
 #include "render/background.h"
 #include "render/dialogs.h"
 #include "render/highlighter.h"
@@ -54,8 +56,20 @@ void draw_presenter(RenderContext& context, OverlayState& state, TimePoint now) 
     draw_laser_trails(context, state, now);
 }
 
+// While the pointer passes through, the overlay is the drawing and its status message: no
+// toolbar, and nothing that follows a pointer it no longer sees.
+void draw_passing_chrome(RenderContext& context, OverlayState& state, TimePoint now) {
+    if (toast_showing(state, now)) {
+        draw_toast(context, state);
+    }
+}
+
 void draw_chrome(RenderContext& context, OverlayState& state, TimePoint now) {
     UiState& ui = state.ui;
+    if (passing_through(ui)) {
+        draw_passing_chrome(context, state, now);
+        return;
+    }
     draw_opened_picture_frame(context, state);
     draw_presenter(context, state, now);
     if (state.selection.index) {
@@ -109,6 +123,9 @@ void draw_drawing(RenderContext& context, const OverlayState& state) {
         draw_typed_text(context, state);
     }
 }
+
+// One level of black over the desktop: a picture copied beneath it is darker by at most one.
+constexpr ColourF LIVE_TRACE{0.0f, 0.0f, 0.0f, 1.0f / 255.0f};
 
 bool covers_overlay(const OverlayState& state, const Rect& display) {
     return display.left <= 0.0f && display.top <= 0.0f &&
@@ -191,7 +208,19 @@ bool render_frame(OverlayState& state) {
     begin_draw(context);
     // A capture for an export or the pipette always takes the unzoomed desktop.
     const bool zoom = zoomed(state.view) && !state.capture_in_progress;
-    if (!zoom || !covers_overlay(state, state.view.display)) {
+    if (live(state.ui) && !state.live_backdrop) {
+        // The desktop shows through. A trace of alpha everywhere keeps the clicks on the
+        // overlay while drawing (a layered window lets them through where it is wholly
+        // clear), and Wine shows no picture that is wholly clear: it keeps the last one.
+        clear_canvas(context, LIVE_TRACE);
+        if (state.capture_in_progress) {
+            // A copy of the desktop beneath is about to be taken: nothing of ours on it.
+            (void)end_draw(context);
+            present_frame(context);
+            return false;
+        }
+        draw_drawing(context, state);
+    } else if (!zoom || !covers_overlay(state, state.view.display)) {
         draw_background(context, state);
         draw_drawing(context, state);
     }
@@ -209,6 +238,10 @@ bool render_frame(OverlayState& state) {
         discard_device_resources(context);
         (void)make_device_resources(state);
         return true;
+    }
+    // A picture of the live desktop with the drawing is read back, not shown.
+    if (!state.live_backdrop) {
+        present_frame(context);
     }
     // A fading trail or a growing ring asks for the next frame itself; once nothing moves by
     // itself, frames come only from input again.
@@ -247,12 +280,30 @@ void resize_render_target(OverlayState& state) {
         return;
     }
     // A resize to the same size would still have the device make its buffers again.
-    const bool same = context.target_width == state.width && context.target_height == state.height;
+    const bool changed =
+        context.target_width != state.width || context.target_height != state.height;
     context.target_width = state.width;
     context.target_height = state.height;
-    // A target made again later is made at this size.
-    if (context.render_target && !same) {
+    // A target made again later is made at this size; a layered one is made again now.
+    if (context.render_target && context.layered) {
+        if (changed) {
+            discard_device_resources(context);
+        }
+    } else if (context.render_target && changed) {
         resize_target(context, state.width, state.height);
+    }
+}
+
+void set_layered_rendering(OverlayState& state, bool layered) {
+    RenderContext& context = state.render;
+    if (context.layered == layered) {
+        return;
+    }
+    set_window_layered(state.hwnd, layered);
+    context.layered = layered;
+    // The two kinds of target share no device objects: all are made again on the next frame.
+    if (context.d2d_factory) {
+        discard_device_resources(context);
     }
 }
 

@@ -33,4 +33,9 @@ void update_capture_bitmaps(OverlayState& state);
 // Makes the render target follow the overlay's size once the window has been moved.
 void resize_render_target(OverlayState& state);
 
+// The window and its target become layered (for the live screen, which shows through every
+// clear pixel) or plain again; the device objects are made again on the next frame when the
+// kind of target changes.
+void set_layered_rendering(OverlayState& state, bool layered);
+
 } // namespace zeplar

@@ -2,6 +2,7 @@
 
 #include "base/rounding.h"
 #include "canvas/canvas.h"
+#include "overlay/live_screen.h"
 #include "overlay/status_texts.h"
 #include "ui/glyphs.h"
 #include "ui/ui_texts.h"
@@ -81,8 +82,16 @@ void draw_swatch(RenderContext& context, const UiState& ui, const MenuItem& item
 }
 
 void draw_pipette_button(RenderContext& context, const UiState& ui, const MenuItem& item) {
-    const bool hovered = menu_item_matches(item, ui.hovered_menu_item);
     const Rect& r = item.rect;
+    if (!menu_item_offered(ui, item.id)) {
+        const ColourF dim{0.42f, 0.45f, 0.50f, 0.55f}; // not on the live screen
+        draw_rounded_rectangle(context, r, 6.0f, 6.0f, ColourF{1.0f, 1.0f, 1.0f, 0.08f}, 1.0f);
+        glyph_eyedropper(context, r.left + 16.0f, middle_y(r), dim, 1.5f);
+        draw_text(context, tool_name(ToolKind::pipette, ui.language), r.left + 28.0f, r.top,
+                  r.right - 4.0f, r.bottom, 11.5f, dim, false, false);
+        return;
+    }
+    const bool hovered = menu_item_matches(item, ui.hovered_menu_item);
     fill_rounded_rectangle(context, r, 6.0f, 6.0f,
                            hovered ? ColourF{0.04f, 0.52f, 1.0f, 0.45f}
                                    : ColourF{1.0f, 1.0f, 1.0f, 0.08f});

@@ -2,6 +2,7 @@
 
 #include "canvas/canvas.h"
 #include "capture/export_texts.h"
+#include "overlay/live_screen.h"
 #include "overlay/status_texts.h"
 #include "ui/colour_menu.h"
 #include "ui/glyphs.h"
@@ -27,6 +28,7 @@ constexpr ColourF WHITE{1.0f, 1.0f, 1.0f, 1.0f};
 constexpr ColourF MENU_INK{0.9f, 0.92f, 0.95f, 1.0f};
 constexpr ColourF EXIT_INK{1.0f, 0.35f, 0.3f, 1.0f};
 constexpr ColourF CHOSEN_INK{0.2f, 0.7f, 1.0f, 1.0f};
+constexpr ColourF UNOFFERED_INK{0.42f, 0.45f, 0.50f, 0.55f}; // not on the live screen
 
 struct PanelShape {
     ToolbarButton anchor;
@@ -271,15 +273,16 @@ void draw_canvas_item(RenderContext& context, const UiState& ui, const MenuItem&
         draw_switch_item(context, ui, item);
         return;
     }
-    const bool chosen = item.id.canvas == ui.canvas_mode;
-    const bool hovered = menu_item_matches(item, ui.hovered_menu_item);
+    const bool chosen = item.id.canvas == shown_canvas(ui);
+    const bool offered = menu_item_offered(ui, item.id);
+    const bool hovered = offered && menu_item_matches(item, ui.hovered_menu_item);
     const Rect& r = item.rect;
     ColourF fill{1.0f, 1.0f, 1.0f, hovered ? 0.1f : 0.05f};
     if (chosen) {
         fill = ColourF{0.04f, 0.52f, 1.0f, 0.35f};
     }
     fill_rounded_rectangle(context, r, 8.0f, 8.0f, fill);
-    const ColourF ink = chosen ? CHOSEN_INK : MENU_INK;
+    const ColourF ink = chosen ? CHOSEN_INK : offered ? MENU_INK : UNOFFERED_INK;
     draw_canvas_glyph(context, item.id.canvas, r.left + 18.0f, middle_y(r), ink);
     draw_text(context, canvas_mode_name(item.id.canvas, ui.language), r.left + 32.0f, r.top,
               r.right - 8.0f, r.bottom, 12.0f, ink, chosen, false);

@@ -2,6 +2,7 @@
 
 #include "base/rounding.h"
 #include "canvas/canvas.h"
+#include "overlay/live_screen.h"
 #include "overlay/status_texts.h"
 #include "ui/colour_mixer.h"
 #include "ui/glyphs.h"
@@ -28,6 +29,7 @@ constexpr ColourF WHITE{1.0f, 1.0f, 1.0f, 1.0f};
 constexpr ColourF HOVER{1.0f, 1.0f, 1.0f, 0.12f};
 constexpr ColourF SOFT_HOVER{1.0f, 1.0f, 1.0f, 0.1f};
 constexpr ColourF SELECTED{0.04f, 0.52f, 1.0f, 0.95f};
+constexpr ColourF HOVER_SELECTED{0.25f, 0.63f, 1.0f, 1.0f};
 constexpr ColourF SELECTED_EDGE{1.0f, 1.0f, 1.0f, 0.25f};
 constexpr ColourF DIVIDER{1.0f, 1.0f, 1.0f, 0.14f};
 constexpr ColourF LABEL{0.85f, 0.87f, 0.90f, 1.0f};
@@ -113,6 +115,10 @@ void draw_drag_handle(RenderContext& context, const ToolbarItem& item, bool hove
 void draw_tool_button(RenderContext& context, const UiState& ui, const ToolbarItem& item,
                       ToolKind tool, bool hovered) {
     const Point c = centre(item);
+    if (!tool_offered(ui, tool)) {
+        glyph_tool(context, tool, c.x, c.y, DISABLED_INK, 1.6f);
+        return;
+    }
     if (tool == ui.tool) {
         selected_background(context, item);
         glyph_tool(context, tool, item.left + 16.0f, c.y, WHITE, 1.8f);
@@ -226,6 +232,11 @@ void draw_snip_button(RenderContext& context, const UiState& ui, const ToolbarIt
                       bool hovered) {
     const float cy = centre(item).y;
     const std::string_view text = tool_name(ToolKind::snip, ui.language);
+    if (!tool_offered(ui, ToolKind::snip)) {
+        glyph_crop(context, item.left + 16.0f, cy, DISABLED_INK, 1.6f);
+        label(context, text, item, 28.0f, 6.0f, DISABLED_INK, false);
+        return;
+    }
     if (ui.tool == ToolKind::snip) {
         selected_background(context, item);
         glyph_crop(context, item.left + 16.0f, cy, WHITE, 1.8f);
@@ -416,6 +427,17 @@ void draw_toolbar(UiState& ui, RenderContext& context) {
         draw_item(context, ui, item);
     }
     draw_open_menu(ui, context);
+}
+
+void draw_resume_button(RenderContext& context, bool hovered) {
+    const Rect body{0.0f, 0.0f, RESUME_BUTTON_SIZE, RESUME_BUTTON_SIZE};
+    // The toolbar's own body, shrunk to one button: the pen on the selected blue.
+    clear_canvas(context, ColourF{0.09f, 0.11f, 0.15f, 1.0f});
+    const Rect face{4.0f, 4.0f, RESUME_BUTTON_SIZE - 4.0f, RESUME_BUTTON_SIZE - 4.0f};
+    fill_rounded_rectangle(context, face, 10.0f, 10.0f, hovered ? HOVER_SELECTED : SELECTED);
+    draw_rounded_rectangle(context, body, 12.0f, 12.0f, DIVIDER, 1.0f);
+    glyph_tool(context, ToolKind::freehand, RESUME_BUTTON_SIZE * 0.5f, RESUME_BUTTON_SIZE * 0.5f,
+               WHITE, 1.8f);
 }
 
 UiHit hit_test_ui(UiState& ui, Point point) {

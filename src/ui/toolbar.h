@@ -51,6 +51,11 @@ UiHit hit_test_ui(UiState& ui, Point point);
 // Sets hovered_button and hovered_menu_item for the pointer position.
 void update_hover(UiState& ui, Point point);
 
+// The toolbar shrunk to one square button while the pointer passes through the live screen:
+// a click on it brings drawing back. Drawn at the origin of a target of its own size.
+inline constexpr float RESUME_BUTTON_SIZE = 44.0f;
+void draw_resume_button(RenderContext& context, bool hovered);
+
 // Whether the point lies over the toolbar or the open menu's panel.
 bool pointer_over_ui(const UiState& ui, Point point);
 

@@ -482,6 +482,7 @@ class Desktop:
         self.width, self.height = width, height
         self.env = _wine_env(self.prefix, self.display)
         self.logs = []
+        self.compositor = None
         if virtual_desktop:
             self.set_virtual_desktop(width, height)
 
@@ -634,6 +635,21 @@ class Desktop:
         if self.screenshot().getpixel((0, 0)) != expected.getpixel((0, 0)):
             raise AssertionError(f"the root window does not show {path}")
 
+    def start_compositor(self):
+        """A compositing manager on the display (xcompmgr): without one, X shows a window's
+        alpha channel as black, and a layered window's clear pixels hide what lies beneath.
+        Its root is its own grey (128, 128, 128) where no window lies."""
+        log = open(self.root / "xcompmgr.log", "wb")
+        self.logs.append(log)
+        env = dict(os.environ, DISPLAY=self.display)
+        self.compositor = subprocess.Popen(["xcompmgr"], env=env, stdout=log, stderr=log,
+                                           stdin=subprocess.DEVNULL)
+        # It takes over the screen's painting once it has redirected the windows; a window
+        # mapped before that is composed as well.
+        time.sleep(0.5)
+        if self.compositor.poll() is not None:
+            raise RuntimeError("xcompmgr did not start")
+
     # --- ending -----------------------------------------------------------------------
 
     def kill_wine(self):
@@ -652,6 +668,13 @@ class Desktop:
         try:
             self.kill_wine()
         finally:
+            if self.compositor and self.compositor.poll() is None:
+                self.compositor.terminate()
+                try:
+                    self.compositor.wait(5)
+                except subprocess.TimeoutExpired:
+                    self.compositor.kill()
+                    self.compositor.wait()
             self.server.stop()
             for log in self.logs:
                 log.close()

@@ -107,7 +107,7 @@ RenderContext create_render_context(WindowHandle, uint32_t width, uint32_t heigh
     RenderContext context;
     context.d2d_factory = reinterpret_cast<ID2D1Factory*>(&FACTORY_STAND_IN);
     context.dwrite_factory = reinterpret_cast<IDWriteFactory*>(&WRITE_FACTORY_STAND_IN);
-    context.render_target = reinterpret_cast<ID2D1HwndRenderTarget*>(&TARGET_STAND_IN);
+    context.render_target = reinterpret_cast<ID2D1RenderTarget*>(&TARGET_STAND_IN);
     context.brush = reinterpret_cast<ID2D1SolidColorBrush*>(&BRUSH_STAND_IN);
     context.round_stroke = reinterpret_cast<ID2D1StrokeStyle*>(&STROKE_STAND_IN);
     context.chisel_stroke = reinterpret_cast<ID2D1StrokeStyle*>(&STROKE_STAND_IN);
@@ -118,13 +118,16 @@ RenderContext create_render_context(WindowHandle, uint32_t width, uint32_t heigh
 
 bool make_render_target(RenderContext& context, WindowHandle) {
     ++RECORDER.recreations;
+    if (context.layered) {
+        ++RECORDER.layered_recreations;
+    }
     release_render_target(context);
     if (RECORDER.failing_recreations > 0) {
         --RECORDER.failing_recreations;
         return false;
     }
     ++RECORDER.device;
-    context.render_target = reinterpret_cast<ID2D1HwndRenderTarget*>(&TARGET_STAND_IN);
+    context.render_target = reinterpret_cast<ID2D1RenderTarget*>(&TARGET_STAND_IN);
     context.brush = reinterpret_cast<ID2D1SolidColorBrush*>(&BRUSH_STAND_IN);
     return true;
 }
@@ -152,6 +155,18 @@ FrameEnd end_draw(RenderContext&) {
         return FrameEnd::target_lost;
     }
     return RECORDER.fail_end_draw ? FrameEnd::failed : FrameEnd::drawn;
+}
+
+void present_frame(RenderContext& context) {
+    RECORDER.presents.push_back(context.layered);
+}
+
+bool read_frame(const RenderContext& context, PixelBuffer& out) {
+    if (!context.layered) {
+        return false;
+    }
+    out = RECORDER.layered_frame;
+    return true;
 }
 
 void clear_canvas(RenderContext&, ColourF colour) {

@@ -91,6 +91,11 @@ struct CanvasRecorder {
     std::deque<FakeBitmap> bitmaps; // stable addresses: a bitmap pointer points into here
     int double_releases = 0;
     int resize_count = 0;
+    // Frames shown on a layered window, each with whether its target was layered; and what
+    // read_frame gives for a layered target.
+    std::vector<bool> presents;
+    PixelBuffer layered_frame;
+    int layered_recreations = 0; // make_render_target asked for a layered target
     uint32_t resized_width = 0;
     uint32_t resized_height = 0;
 };

@@ -25,6 +25,7 @@ struct Screen {
     std::function<void()> on_update_window;   // runs inside update_window_now
     std::function<void()> on_copy;            // runs as copy_screen_into starts
     std::function<void()> on_copied;          // runs as a successful copy_screen_into ends
+    std::function<void()> on_composed;        // runs inside wait_for_composition
 };
 
 Screen& screen();

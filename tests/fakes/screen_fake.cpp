@@ -64,6 +64,14 @@ std::vector<DisplayEntry> enumerate_displays() {
     return fake::screen().displays;
 }
 
+void wait_for_composition() {
+    fake::Screen& s = fake::screen();
+    s.calls.push_back("wait_for_composition");
+    if (s.on_composed) {
+        s.on_composed();
+    }
+}
+
 void update_window_now(WindowHandle window) {
     fake::Screen& s = fake::screen();
     s.calls.push_back("update_window");

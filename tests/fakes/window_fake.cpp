@@ -39,6 +39,24 @@ void hide_window(WindowHandle) {
 void show_warning_box(WindowHandle, const std::string& text, const std::string& caption) {
     record("warning_box " + caption + ": " + text);
 }
+void set_window_layered(WindowHandle, bool layered) {
+    record(layered ? "layered" : "not_layered");
+}
+void set_click_through(WindowHandle, bool through) {
+    record(through ? "click_through" : "not_click_through");
+}
+void remember_focus_owner(WindowHandle) {
+    record("remember_focus");
+}
+void give_back_focus(WindowHandle) {
+    record("give_back_focus");
+}
+void show_resume_button(WindowHandle, int32_t x, int32_t y) {
+    record("resume_button " + std::to_string(x) + " " + std::to_string(y));
+}
+void hide_resume_button() {
+    record("hide_resume_button");
+}
 void register_escape_hotkey(WindowHandle) {
     record("register_escape");
 }
