@@ -21,6 +21,7 @@ endfunction()
 # The settings reader only needs the settings sources and the fakes behind their seam.
 zeplar_fuzz_target(settings_fuzz
     ${CMAKE_SOURCE_DIR}/src/settings/settings.cpp
+    ${CMAKE_SOURCE_DIR}/src/base/decimal_text.cpp
     ${CMAKE_SOURCE_DIR}/src/base/files.cpp
     ${CMAKE_SOURCE_DIR}/src/base/json_text.cpp
     ${CMAKE_SOURCE_DIR}/src/base/utf8.cpp

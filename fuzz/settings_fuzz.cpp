@@ -18,15 +18,18 @@ void check(bool ok) {
     }
 }
 
-// Assigning keys one after another keeps a table of distinct keys distinct, and every tool
-// is found again by its own key.
+// Assigning keys one after another keeps a table of distinct keys distinct: every action
+// that has a key is found again by it, whether the key was swapped, refused or taken.
 void check_assignments(const uint8_t* data, size_t size) {
     KeyBindings bindings;
     for (size_t i = 0; i + 1 < size && i < 64; i += 2) {
-        const auto tool = static_cast<ToolKind>(data[i] % TOOL_COUNT);
-        assign_key(bindings, tool, static_cast<char32_t>(data[i + 1]));
-        for (ToolKind t : KEYBINDING_TOOLS) {
-            check(tool_for_key(bindings, key_for_tool(bindings, t)) == t);
+        const KeyAction action = KEYBINDING_ACTIONS[data[i] % KEYBINDING_COUNT];
+        assign_key(bindings, action, static_cast<char32_t>(data[i + 1]));
+        for (KeyAction a : KEYBINDING_ACTIONS) {
+            const char32_t key = key_for(bindings, a);
+            if (key != NO_KEY) {
+                check(action_for_key(bindings, key) == a);
+            }
         }
     }
 }

@@ -31,6 +31,10 @@ inline constexpr TextPair GUIDE_HOTKEY_LINE{"• {} (bárhonnan a rendszerből)"
 inline constexpr TextPair GUIDE_ALL_HOTKEYS{
     "• Ctrl+2, Ctrl+Alt+D, Win+Alt+D, F8 vagy a tálca ikon; ugyanez elrejti",
     "• Ctrl+2, Ctrl+Alt+D, Win+Alt+D, F8 or the tray icon; the same hides it"};
+// The live screen's hotkey: Shift with the activation hotkey.
+inline constexpr TextPair GUIDE_LIVE_HOTKEYS{
+    "• Shift-tel (Ctrl+Shift+2…): élő képernyő; újra: az egér átmegy",
+    "• With Shift (Ctrl+Shift+2…): the live screen; again: the mouse passes"};
 inline constexpr TextPair GUIDE_TOOLS_HEADING{"Rajzeszközök:", "Drawing Tools:"};
 // One line per drawing tool, after its key and its name, in the key table's order: the key
 // table's first twelve.

@@ -80,6 +80,7 @@ std::vector<GuideLine> guide_lines(const Rect& panel, const SettingsRecord& pend
     left.heading(pick(GUIDE_ACTIVATION, language));
     left.line(GuideStyle::hotkey, guide_hotkey_line(pending.global_hotkey, language));
     left.line(GuideStyle::body, std::string(pick(GUIDE_ALL_HOTKEYS, language)));
+    left.line(GuideStyle::body, std::string(pick(GUIDE_LIVE_HOTKEYS, language)));
     left.y += SECTION_GAP;
     left.heading(pick(GUIDE_TOOLS_HEADING, language));
     for (size_t i = 0; i < GUIDE_DRAWING_TOOLS; ++i) {

@@ -23,8 +23,9 @@ GREY = (128, 128, 128)
 PANEL = (100, 200, 900, 800)
 PANEL_COLOURS = [(230, 40, 40), (40, 60, 230), (30, 200, 60)]
 BUTTON = (1300, 340)
-# The toolbar's first place: centred with its first width (1110 px), 30 px from the top.
-TOOLBAR = ((WIDTH - 1110) // 2, 30, (WIDTH + 1110) // 2, 78)
+# The toolbar's place: centred on a whole pixel with its width (1237 px with the pen
+# current), 30 px from the top.
+TOOLBAR = ((WIDTH - 1237) // 2, 30, (WIDTH - 1237) // 2 + 1237, 78)
 # The button that brings drawing back: 44 px, centred near the top of the display.
 RESUME = (WIDTH // 2, 30 + 22)
 # The first rectangle lies on the panel, the second on the grey beside it.
@@ -59,9 +60,11 @@ def outline_gone(shot, rect):
 
 
 def toolbar_shown(shot):
-    """The toolbar's dark body covers the grey at its middle."""
+    """The toolbar's dark body covers the grey along most of its middle row (its buttons'
+    glyphs are light)."""
     l, t, r, b = TOOLBAR
-    return max(shot.getpixel(((l + r) // 2 + 200, (t + b) // 2))) < 60
+    row = [shot.getpixel((x, (t + b) // 2)) for x in range(l + 20, r - 20, 5)]
+    return sum(1 for p in row if max(p) < 60) > 0.6 * len(row)
 
 
 def resume_button_shown(shot):

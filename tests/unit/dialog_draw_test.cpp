@@ -198,7 +198,8 @@ TEST(DialogDraw, GuideListsTheShortcutsWithThePendingHotkeyAndKeys) {
         (std::vector<std::string>{
             "Zeplar – Guide & Shortcuts", "Activation:", "• Win+Alt+D (from anywhere in Windows)",
             "• Ctrl+2, Ctrl+Alt+D, Win+Alt+D, F8 or the tray icon; the same hides it",
-            "Drawing Tools:", "P", "Pen: freehand drawing", "L"}));
+            "• With Shift (Ctrl+Shift+2…): the live screen; again: the mouse passes",
+            "Drawing Tools:", "P", "Pen: freehand drawing"}));
     EXPECT_EQ(got.back(), "Got it");
     // The key pill shows the key the pending settings bind, beside the tool's name.
     const auto rectangle = std::find(got.begin(), got.end(), "Rectangle: an outlined rectangle");
@@ -225,25 +226,26 @@ TEST(DialogDraw, GuideListsTheShortcutsWithThePendingHotkeyAndKeys) {
 TEST(DialogDraw, GuideInHungarian) {
     OverlayState state = dialog_state(DialogKind::guide, Language::Hungarian);
     const std::vector<std::string> got = texts(draw(state));
-    ASSERT_EQ(got.size(), 66u);
+    ASSERT_EQ(got.size(), 67u);
     EXPECT_EQ(got[1], "Aktiválás:");
     EXPECT_EQ(got[2], "• Ctrl+2 (bárhonnan a rendszerből)");
-    EXPECT_EQ(got[4], "Rajzeszközök:");
-    EXPECT_EQ(got[5], "P");
-    EXPECT_EQ(got[6], "Rajz: szabadkézi rajz");
-    EXPECT_EQ(got[18], "Számozás: húzzon a jelvénytől oda, ahová a nyila mutat");
-    EXPECT_EQ(got[29], "H");
-    EXPECT_EQ(got[30], "Kiemelő: színez, a szöveg olvasható marad; Shift: egyenes");
-    EXPECT_EQ(got[31], "Eszközbillentyűk:");
-    EXPECT_EQ(got[53], "• Ctrl + O: mentett PNG megnyitása, alakzatai szerkeszthetők; Ctrl + S menti");
-    EXPECT_EQ(got[56], "• F1: Ezen súgóablak megjelenítése vagy bezárása");
-    EXPECT_EQ(got[57], "• Ctrl + B szöveg gépelésekor: háttérlap (nincs, sötét, világos)");
-    EXPECT_EQ(got[58], "Mutatás:");
-    EXPECT_EQ(got[59], "K");
-    EXPECT_EQ(got[60], "Lézermutató: húzza, a nyoma magától elhalványul");
-    EXPECT_EQ(got[62], "Reflektor: csak a mutató körül világos; görgő: mérete");
-    EXPECT_EQ(got[63], "O");
-    EXPECT_EQ(got[65], "Rendben");
+    EXPECT_EQ(got[4], "• Shift-tel (Ctrl+Shift+2…): élő képernyő; újra: az egér átmegy");
+    EXPECT_EQ(got[5], "Rajzeszközök:");
+    EXPECT_EQ(got[6], "P");
+    EXPECT_EQ(got[7], "Rajz: szabadkézi rajz");
+    EXPECT_EQ(got[19], "Számozás: húzzon a jelvénytől oda, ahová a nyila mutat");
+    EXPECT_EQ(got[30], "H");
+    EXPECT_EQ(got[31], "Kiemelő: színez, a szöveg olvasható marad; Shift: egyenes");
+    EXPECT_EQ(got[32], "Eszközbillentyűk:");
+    EXPECT_EQ(got[54], "• Ctrl + O: mentett PNG megnyitása, alakzatai szerkeszthetők; Ctrl + S menti");
+    EXPECT_EQ(got[57], "• F1: Ezen súgóablak megjelenítése vagy bezárása");
+    EXPECT_EQ(got[58], "• Ctrl + B szöveg gépelésekor: háttérlap (nincs, sötét, világos)");
+    EXPECT_EQ(got[59], "Mutatás:");
+    EXPECT_EQ(got[60], "K");
+    EXPECT_EQ(got[61], "Lézermutató: húzza, a nyoma magától elhalványul");
+    EXPECT_EQ(got[63], "Reflektor: csak a mutató körül világos; görgő: mérete");
+    EXPECT_EQ(got[64], "O");
+    EXPECT_EQ(got[66], "Rendben");
 }
 
 TEST(DialogDraw, AboutShowsTheProgramItsVersionAndTheLanguageItIsWrittenIn) {
@@ -323,7 +325,7 @@ TEST_P(EveryText, SwitchesLanguageWholly) {
 
 INSTANTIATE_TEST_SUITE_P(
     Pages, EveryText,
-    ::testing::Values(PageCase{"guide", DialogKind::guide, 0, 66},
+    ::testing::Values(PageCase{"guide", DialogKind::guide, 0, 67},
                       PageCase{"about", DialogKind::about, 0, 8},
                       // title, 2 tabs, 3 headings, 6 options, 3 switches, note, button
                       // title, 2 tabs, 3 headings, 6 options, 3 switches, note and its
