@@ -132,6 +132,14 @@ bool copy_into_bitmap(BitmapHandle bitmap, const PixelBuffer& pixels, uint32_t w
 // Gives a bitmap back; none is nothing to do.
 void release_bitmap(BitmapHandle bitmap);
 
+// Drawing off the frame: between begin_offscreen and end_offscreen, inside a frame, every
+// primitive draws into a picture of the area (whole pixels, in the frame's coordinates, so
+// what is drawn there lands where it would on the frame), which starts clear. end_offscreen
+// gives the picture as a bitmap on the device, or none when it failed; the frame goes on
+// where it was. False from begin_offscreen leaves the frame as it was, to be drawn directly.
+bool begin_offscreen(RenderContext& context, const Rect& area);
+BitmapHandle end_offscreen(RenderContext& context);
+
 // The blurred capture's bitmap, made now from the pixels it is pending on (portable, in
 // capture_bitmaps.cpp). None when it could not be made.
 BitmapHandle blurred_bitmap(RenderContext& context);

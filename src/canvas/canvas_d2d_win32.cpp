@@ -423,6 +423,40 @@ bool copy_into_bitmap(BitmapHandle bitmap, const PixelBuffer& pixels, uint32_t w
     return SUCCEEDED(bitmap->bitmap.handle->CopyFromMemory(nullptr, pixels.data(), width * 4));
 }
 
+bool begin_offscreen(RenderContext& context, const Rect& area) {
+    if (context.outer_target) {
+        return false;
+    }
+    // On the same device, so the brush, the stroke styles and the picture itself serve both.
+    ID2D1BitmapRenderTarget* picture = nullptr;
+    const D2D1_SIZE_F size = D2D1::SizeF(area.right - area.left, area.bottom - area.top);
+    if (FAILED(context.render_target->CreateCompatibleRenderTarget(size, &picture))) {
+        return false;
+    }
+    picture->BeginDraw();
+    picture->Clear(D2D1::ColorF(0.0f, 0.0f, 0.0f, 0.0f));
+    picture->SetTransform(D2D1::Matrix3x2F::Translation(-area.left, -area.top));
+    context.outer_target = context.render_target;
+    context.render_target = picture;
+    return true;
+}
+
+BitmapHandle end_offscreen(RenderContext& context) {
+    if (!context.outer_target) {
+        return nullptr;
+    }
+    ComOwner<ID2D1BitmapRenderTarget> picture(
+        static_cast<ID2D1BitmapRenderTarget*>(context.render_target));
+    context.render_target = context.outer_target;
+    context.outer_target = nullptr;
+    ComOwner<ID2D1Bitmap> bitmap;
+    if (FAILED(picture.handle->EndDraw(nullptr, nullptr)) ||
+        FAILED(picture.handle->GetBitmap(bitmap.put()))) {
+        return nullptr;
+    }
+    return new (std::nothrow) DeviceBitmap{std::move(bitmap), {}};
+}
+
 void release_bitmap(BitmapHandle bitmap) {
     delete bitmap;
 }

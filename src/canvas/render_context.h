@@ -2,11 +2,13 @@
 // The Direct2D and DirectWrite objects of the overlay and the bitmaps made on its device. The
 // portable core only holds and tests them; every call on them is made by the Direct2D backend.
 #include "base/colour.h"
+#include "base/geometry.h"
 #include "base/handles.h"
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 struct ID2D1Factory;
@@ -35,6 +37,29 @@ struct TintedBitmap {
     BitmapHandle bitmap = nullptr;
 };
 inline constexpr size_t TINTED_BITMAP_LIMIT = 4;
+
+// A text of a chrome picture, drawn over the picture at each frame: on the target itself it
+// keeps the smoothing the target gives text (a picture with see-through parts cannot have
+// it). The arguments of draw_text.
+struct ChromeText {
+    std::string text;
+    Rect rect;
+    float size = 0.0f;
+    ColourF colour;
+    bool bold = false;
+    bool centred = false;
+};
+
+// Chrome that looks the same frame after frame (the toolbar), drawn once into a picture of
+// its own and from then on drawn from it: one bitmap costs a frame far less than the many
+// small shapes it holds. drawn_from says exactly what it shows, in its drawer's words; a
+// drawer that would show anything else draws it again. Made on the device, and gone with it.
+struct ChromePicture {
+    BitmapHandle bitmap = nullptr;
+    Rect area; // whole pixels of the frame
+    std::string drawn_from;
+    std::vector<ChromeText> texts;
+};
 
 // The factories, the target, the brush and the stroke style are empty until
 // create_render_context succeeds, and all are filled together. The target, its brush and the
@@ -65,6 +90,11 @@ struct RenderContext {
     // Copies of a capture multiplied by a highlighter's colour, made as frames need them and
     // dropped with the capture bitmaps.
     std::array<TintedBitmap, TINTED_BITMAP_LIMIT> tinted;
+    ChromePicture toolbar_picture;
+    // While a chrome picture is drawn: the target drawn into before it, to go back to, and
+    // the picture whose texts are kept for later.
+    ID2D1RenderTarget* outer_target = nullptr;
+    ChromePicture* open_picture = nullptr;
     uint32_t target_width = 0;
     uint32_t target_height = 0;
 };

@@ -2,6 +2,7 @@
 
 #include "base/clock.h"
 #include "canvas/canvas.h"
+#include "canvas/chrome_picture.h"
 #include "overlay/history.h"
 #include "overlay/live_screen.h"
 #include "overlay/pointer.h"
@@ -175,6 +176,7 @@ bool make_device_resources(OverlayState& state) {
     }
     // Each old bitmap is released before its successor is made.
     context.blurred_pending = nullptr;
+    drop_chrome_picture(context.toolbar_picture);
     drop_tinted_bitmaps(context);
     drop_bitmap(context.screen_bitmap);
     context.screen_bitmap = bitmap_from(context, state.screen_pixels, state.width, state.height);
@@ -185,6 +187,7 @@ bool make_device_resources(OverlayState& state) {
 
 void discard_device_resources(RenderContext& context) {
     context.blurred_pending = nullptr;
+    drop_chrome_picture(context.toolbar_picture);
     drop_tinted_bitmaps(context);
     drop_bitmap(context.screen_bitmap);
     drop_bitmap(context.blurred_bitmap);

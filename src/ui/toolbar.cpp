@@ -2,6 +2,7 @@
 
 #include "base/rounding.h"
 #include "canvas/canvas.h"
+#include "canvas/chrome_picture.h"
 #include "overlay/live_screen.h"
 #include "overlay/status_texts.h"
 #include "ui/colour_mixer.h"
@@ -10,6 +11,7 @@
 #include "ui/ui_texts.h"
 
 #include <string>
+#include <type_traits>
 
 namespace zeplar {
 
@@ -97,8 +99,9 @@ void selected_background(RenderContext& context, const ToolbarItem& item) {
 // A label beside the item's glyph, centred in what is left of the item.
 void label(RenderContext& context, std::string_view text, const ToolbarItem& item, float from_left,
            float from_right, ColourF colour, bool bold) {
-    draw_text(context, text, item.left + from_left, item.top, item.right - from_right, item.bottom,
-              LABEL_SIZE, colour, bold, true);
+    chrome_text(context, text,
+                Rect{item.left + from_left, item.top, item.right - from_right, item.bottom},
+                LABEL_SIZE, colour, bold, true);
 }
 
 void draw_drag_handle(RenderContext& context, const ToolbarItem& item, bool hovered) {
@@ -403,12 +406,40 @@ std::optional<ToolbarItem> find_toolbar_item(const ToolbarLayout& layout, Toolba
     return std::nullopt;
 }
 
-void draw_toolbar(UiState& ui, RenderContext& context) {
-    const ToolbarLayout layout = build_toolbar_layout(ui);
+namespace {
+
+// Everything the toolbar shows but its open menu, which is drawn over it afresh each frame:
+// where it stands, which tool and button are lit, the colour and width, undo and redo, the
+// language and which tools the mode offers. Every field draw_toolbar's pieces read belongs
+// here, or a picture would go on showing the old look.
+std::string toolbar_look(const UiState& ui) {
+    std::string look;
+    const auto add = [&look](const auto& value) {
+        static_assert(std::is_trivially_copyable_v<std::decay_t<decltype(value)>>);
+        look.append(reinterpret_cast<const char*>(&value), sizeof value);
+    };
+    add(ui.toolbar_x);
+    add(ui.toolbar_y);
+    add(ui.toolbar_height);
+    add(ui.tool);
+    add(ui.hovered_button);
+    add(ui.open_menu);
+    add(ui.colour.r);
+    add(ui.colour.g);
+    add(ui.colour.b);
+    add(ui.opacity);
+    add(ui.stroke_width);
+    add(ui.can_undo);
+    add(ui.can_redo);
+    add(ui.language);
+    add(ui.screen_mode);
+    return look;
+}
+
+void draw_toolbar_pieces(const UiState& ui, RenderContext& context, const ToolbarLayout& layout) {
     const float x = ui.toolbar_x;
     const float y = ui.toolbar_y;
     const float h = ui.toolbar_height;
-    ui.toolbar_width = layout.items.back().right - x + END_PADDING;
     const float w = ui.toolbar_width;
 
     fill_rounded_rectangle(context, Rect{x - 2.0f, y + 2.0f, x + w + 2.0f, y + h + 5.0f}, 24.0f,
@@ -426,6 +457,31 @@ void draw_toolbar(UiState& ui, RenderContext& context) {
     for (const ToolbarItem& item : layout.items) {
         draw_item(context, ui, item);
     }
+}
+
+} // namespace
+
+Rect toolbar_picture_area(const UiState& ui) {
+    // The shadows reach 2 px beside and 5 px below the body, and smoothing half a pixel more.
+    return Rect{ui.toolbar_x - 3.0f, ui.toolbar_y - 1.0f, ui.toolbar_x + ui.toolbar_width + 3.0f,
+                ui.toolbar_y + ui.toolbar_height + 6.0f};
+}
+
+void draw_toolbar(UiState& ui, RenderContext& context) {
+    const ToolbarLayout layout = build_toolbar_layout(ui);
+    ui.toolbar_width = layout.items.back().right - ui.toolbar_x + END_PADDING;
+    ChromePicture& picture = context.toolbar_picture;
+    std::string look = toolbar_look(ui);
+    if (!chrome_picture_shows(picture, look)) {
+        if (begin_chrome_picture(context, picture, toolbar_picture_area(ui), std::move(look))) {
+            draw_toolbar_pieces(ui, context, layout);
+            end_chrome_picture(context);
+        }
+        if (!picture.bitmap) { // no picture to be had: straight onto the frame
+            draw_toolbar_pieces(ui, context, layout);
+        }
+    }
+    draw_chrome_picture(context, picture);
     draw_open_menu(ui, context);
 }
 

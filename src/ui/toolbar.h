@@ -41,8 +41,11 @@ float measure_toolbar_width(const UiState& ui);
 // The laid-out item with this id, if the toolbar has one.
 std::optional<ToolbarItem> find_toolbar_item(const ToolbarLayout& layout, ToolbarButton id);
 
-// Draws the toolbar, writes back its measured width, then draws the open drop-down menu.
+// Draws the toolbar, writes back its measured width, then draws the open drop-down menu. The
+// toolbar comes from its picture in the context while it looks as when that was drawn.
 void draw_toolbar(UiState& ui, RenderContext& context);
+// The part of the frame the toolbar's picture covers: the toolbar with its shadows.
+Rect toolbar_picture_area(const UiState& ui);
 
 // The click test over the toolbar and the open menu; a click outside an open menu and off
 // every toolbar button closes it.

@@ -99,6 +99,10 @@ const char* fake::call_name(CallKind kind) {
         return "dim_around";
     case CallKind::draw_bitmap_geometry:
         return "draw_bitmap_geometry";
+    case CallKind::begin_offscreen:
+        return "begin_offscreen";
+    case CallKind::end_offscreen:
+        return "end_offscreen";
     }
     return "?";
 }
@@ -426,6 +430,44 @@ bool copy_into_bitmap(BitmapHandle bitmap, const PixelBuffer& pixels, uint32_t w
         return true;
     }
     return false;
+}
+
+bool begin_offscreen(RenderContext& context, const Rect& area) {
+    if (!context.render_target) {
+        ++RECORDER.misuses;
+        return false;
+    }
+    if (!RECORDER.offscreen || RECORDER.in_offscreen) {
+        return false;
+    }
+    RECORDER.in_offscreen = true;
+    RECORDER.offscreen_area = area;
+    fake::DrawCall call;
+    call.kind = fake::CallKind::begin_offscreen;
+    call.rect = area;
+    record(std::move(call));
+    return true;
+}
+
+BitmapHandle end_offscreen(RenderContext&) {
+    if (!RECORDER.in_offscreen) {
+        ++RECORDER.misuses;
+        return nullptr;
+    }
+    RECORDER.in_offscreen = false;
+    fake::DrawCall call;
+    call.kind = fake::CallKind::end_offscreen;
+    const Rect area = RECORDER.offscreen_area;
+    if (!RECORDER.fail_bitmaps) {
+        fake::FakeBitmap& b = RECORDER.bitmaps.emplace_back();
+        b.device = RECORDER.device;
+        b.width = static_cast<uint32_t>(area.right - area.left);
+        b.height = static_cast<uint32_t>(area.bottom - area.top);
+        call.bitmap = reinterpret_cast<BitmapHandle>(&b);
+    }
+    const BitmapHandle made = call.bitmap;
+    record(std::move(call));
+    return made;
 }
 
 void release_bitmap(BitmapHandle bitmap) {

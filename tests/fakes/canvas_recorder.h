@@ -30,6 +30,8 @@ enum class CallKind : uint8_t {
     pop_clip,
     dim_around,
     draw_bitmap_geometry, // draw_lines_from_bitmap: the lines' path, painted with the bitmap
+    begin_offscreen,      // its area in rect
+    end_offscreen,        // the bitmap it gave, if any
 };
 
 const char* call_name(CallKind kind);
@@ -88,6 +90,11 @@ struct CanvasRecorder {
     int misuses = 0;       // drawing or a bitmap asked for without a target
     int stale_bitmaps = 0; // bitmaps drawn that were made on an earlier target
     bool fail_bitmaps = false;
+    // Off, begin_offscreen refuses, as a device that cannot make pictures would, and chrome is
+    // drawn straight onto the frame as the tests of its drawing expect.
+    bool offscreen = false;
+    bool in_offscreen = false;
+    Rect offscreen_area;
     std::deque<FakeBitmap> bitmaps; // stable addresses: a bitmap pointer points into here
     int double_releases = 0;
     int resize_count = 0;
