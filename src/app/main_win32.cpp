@@ -11,6 +11,7 @@
 #include "capture/screen.h"
 #include "overlay/settings_notice.h"
 #include "overlay/state.h"
+#include "render/frame.h"
 #include "settings/settings.h"
 #include "updater/leftovers.h"
 #include "updater/release_check.h"
@@ -122,6 +123,10 @@ int run() {
     if (!create_tray_icon(overlay)) {
         return error_exit(TRAY_ERROR_TEXT);
     }
+    // One frame drawn while the overlay is hidden: the device makes its shaders and the fonts
+    // are read now, not at the first show, where they would keep the picture from the screen
+    // for a few hundred milliseconds under Wine.
+    (void)render_frame(*state);
     // A settings file that could not be read is told once the program is ready to be used.
     tell_settings_notices(nullptr);
 
