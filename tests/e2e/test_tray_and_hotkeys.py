@@ -387,8 +387,9 @@ def test_time_from_hotkey_to_first_frame(request, width, height, capsys):
     from the hotkey to the first frame on the X server; the breakdown comes from a probe that
     runs the program's own show on the same screen, timing its pieces: the system's copy of
     the screen, what the program adds to it, the bitmaps, the window and the first frame."""
-    from Xlib import X
+    from Xlib import XK, X
     from Xlib import display as xdisplay
+    from Xlib.ext import xtest
 
     if not harness.EXE.exists():
         pytest.skip("not built")
@@ -409,12 +410,23 @@ def test_time_from_hotkey_to_first_frame(request, width, height, capsys):
             pixel = root.get_image(x, y - 6, 1, 1, X.ZPixmap, 0xFFFFFFFF).data
             return pixel[:3] != b"\0\0\0"
 
+        # The key goes in on this connection, as a keyboard's would reach the server: starting
+        # a program to type it would add that program's own start to the time.
+        ctrl = connection.keysym_to_keycode(XK.string_to_keysym("Control_L"))
+        two = connection.keysym_to_keycode(XK.string_to_keysym("2"))
+
+        def press_ctrl_2():
+            for code, kind in ((ctrl, X.KeyPress), (two, X.KeyPress), (two, X.KeyRelease),
+                               (ctrl, X.KeyRelease)):
+                xtest.fake_input(connection, kind, code)
+            connection.sync()
+
         times = []
         for _ in range(3):
             assert not cursor_drawn()
             focus_wine(desktop)  # before the clock starts: finding the window takes a while
             start = time.monotonic()
-            desktop.xdotool("key", "ctrl+2")
+            press_ctrl_2()
             wait_until(cursor_drawn, 30, 0.002, "the first frame")
             times.append(time.monotonic() - start)
             press_hotkey(desktop, "ctrl+2")
@@ -445,6 +457,10 @@ def test_time_from_hotkey_to_first_frame(request, width, height, capsys):
                       f"before it: {parts['next_frame']:.1f}); the other "
                       f"{elapsed * 1000 - parts['show']:.0f} ms are the hotkey's way in and "
                       f"the frame's way to the X server")
+                reference = parts["system_copy"] + parts["next_frame"]
+                print(f"  hotkey to first frame / (the system's copy + a later frame) = "
+                      f"{elapsed * 1000:.0f} / {reference:.0f} = "
+                      f"{elapsed * 1000 / reference:.2f} (the aim: at most 1.5)")
     finally:
         if connection is not None:
             connection.close()
