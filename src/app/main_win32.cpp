@@ -7,11 +7,11 @@
 #include "base/single_instance.h"
 #include "base/text_win32.h"
 #include "canvas/render_context.h"
-#include "input/kept_drawing_file.h"
 #include "capture/screen.h"
+#include "input/kept_drawing_file.h"
+#include "input/show_hide.h"
 #include "overlay/settings_notice.h"
 #include "overlay/state.h"
-#include "render/frame.h"
 #include "settings/settings.h"
 #include "updater/leftovers.h"
 #include "updater/release_check.h"
@@ -123,10 +123,7 @@ int run() {
     if (!create_tray_icon(overlay)) {
         return error_exit(TRAY_ERROR_TEXT);
     }
-    // One frame drawn while the overlay is hidden: the device makes its shaders and the fonts
-    // are read now, not at the first show, where they would keep the picture from the screen
-    // for a few hundred milliseconds under Wine.
-    (void)render_frame(*state);
+    prepare_first_show(*state);
     // A settings file that could not be read is told once the program is ready to be used.
     tell_settings_notices(nullptr);
 

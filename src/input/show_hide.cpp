@@ -99,6 +99,16 @@ void offer_live_tool(OverlayState& s) {
     }
 }
 
+// Placed by the width this tool's toolbar takes, not the first guess: before the first paint
+// that guess is narrower than the toolbar, which would run past a display's edge.
+void place_toolbar(OverlayState& s, ScreenPoint cursor) {
+    s.ui.toolbar_width = measure_toolbar_width(s.ui);
+    const Point toolbar = toolbar_position(s.monitors, s.origin_x, s.origin_y, s.width,
+                                           s.ui.toolbar_width, cursor.x, cursor.y);
+    s.ui.toolbar_x = toolbar.x;
+    s.ui.toolbar_y = toolbar.y;
+}
+
 void show_in_mode(OverlayState& s, ScreenMode mode) {
     const bool on_live_screen = mode != ScreenMode::frozen;
     if (on_live_screen) {
@@ -137,13 +147,7 @@ void show_in_mode(OverlayState& s, ScreenMode mode) {
     offer_live_tool(s);
     s.ui.language = current_settings().language;
 
-    // Placed by the width this tool's toolbar takes, not the first guess: before the first
-    // paint that guess is narrower than the toolbar, which would run past a display's edge.
-    s.ui.toolbar_width = measure_toolbar_width(s.ui);
-    const Point toolbar = toolbar_position(s.monitors, s.origin_x, s.origin_y, s.width,
-                                           s.ui.toolbar_width, cursor.x, cursor.y);
-    s.ui.toolbar_x = toolbar.x;
-    s.ui.toolbar_y = toolbar.y;
+    place_toolbar(s, cursor);
 
     if (const auto release = pending_update()) {
         show_toast(s, update_announcement(s.ui.language, release->tag_name));
@@ -220,6 +224,12 @@ Point resume_button_position(const std::vector<MonitorInfo>& monitors, int32_t c
     return {static_cast<float>(display->left) +
                 std::floor((static_cast<float>(display->width) - RESUME_BUTTON_SIZE) * 0.5f),
             static_cast<float>(display->top) + 30.0f};
+}
+
+void prepare_first_show(OverlayState& state) {
+    state.ui.language = current_settings().language;
+    place_toolbar(state, cursor_position());
+    (void)render_frame(state);
 }
 
 void show_overlay(OverlayState* state) {

@@ -17,6 +17,12 @@ Point toolbar_position(const std::vector<MonitorInfo>& monitors, int32_t origin_
 // Saves the settings file with the overlay's current colour and stroke width.
 void store_colour_and_width(const OverlayState& state);
 
+// At start-up, with the overlay hidden: one frame drawn as the first show would draw it, the
+// toolbar where that show would put it for the pointer now. The device makes its shaders,
+// the fonts are read and the toolbar's picture is drawn here rather than under the eyes of
+// the person who pressed the hotkey (a few hundred milliseconds under Wine).
+void prepare_first_show(OverlayState& state);
+
 // Both do nothing without a state. Neither looks at OVERLAY_VISIBLE: the callers decide.
 // hide_overlay hides the live screen as well.
 void show_overlay(OverlayState* state);

@@ -68,6 +68,7 @@ TEST(ToolbarPlacement, StandsOnAWholePixel) {
 } // namespace
 } // namespace zeplar
 
+#include "fakes/canvas_recorder.h"
 #include "fakes/fake_autostart.h"
 #include "fakes/fake_files.h"
 #include "fakes/fake_screen.h"
@@ -471,6 +472,44 @@ INSTANTIATE_TEST_SUITE_P(
                                  Desktop{ScreenRect{0, 0, 12, 40},
                                          {DisplayEntry{true, 0, 0, 12, 40, true}}}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
+} // namespace zeplar
+
+namespace zeplar {
+namespace {
+
+// The frame drawn at start-up is the first show's: the show finds the toolbar's picture made
+// where it puts the toolbar, and nothing shows before the hotkey.
+TEST_F(ShowHide, TheFrameBeforeTheFirstShowDrawsTheToolbarWhereTheShowPutsIt) {
+    fake::reset_canvas();
+    fake::canvas().offscreen = true;
+    OverlayState s;
+    s.hwnd = reinterpret_cast<WindowHandle>(0x1234);
+    DesktopCapture start_up;
+    capture_desktop(start_up);
+    adopt_capture(s, std::move(start_up));
+    s.render = create_render_context(nullptr, s.width, s.height);
+    fake::window_log().calls.clear();
+
+    prepare_first_show(s);
+    EXPECT_FALSE(OVERLAY_VISIBLE.load());
+    EXPECT_TRUE(fake::window_log().calls.empty());
+    EXPECT_EQ(fake::calls_of(fake::CallKind::begin_draw).size(), 1u);
+    ASSERT_EQ(fake::calls_of(fake::CallKind::begin_offscreen).size(), 1u);
+    const BitmapHandle picture = s.render.toolbar_picture.bitmap;
+    ASSERT_NE(picture, nullptr);
+
+    fake::canvas().calls.clear();
+    show_overlay(&s);
+    EXPECT_TRUE(fake::calls_of(fake::CallKind::begin_offscreen).empty());
+    EXPECT_EQ(s.render.toolbar_picture.bitmap, picture);
+    const std::vector<fake::DrawCall> bitmaps = fake::calls_of(fake::CallKind::draw_bitmap);
+    EXPECT_TRUE(std::any_of(bitmaps.begin(), bitmaps.end(), [&](const fake::DrawCall& c) {
+        return c.bitmap == picture && c.rect == toolbar_picture_area(s.ui);
+    }));
+    hide_overlay(s);
+}
 
 } // namespace
 } // namespace zeplar
