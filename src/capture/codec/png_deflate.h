@@ -32,7 +32,7 @@ inline constexpr uint32_t INDEX_ALL = 259;
 struct Effort {
     uint32_t chain;
     uint32_t nice;
-    uint32_t lazy = LAZY_LIMIT; // matches shorter than this are checked one byte further on
+    uint32_t lazy = LAZY_LIMIT;    // matches shorter than this are checked one byte further on
     uint32_t shortest = MIN_MATCH; // 4, 5 or 6
     uint32_t index_limit = INDEX_LIMIT;
 };
@@ -85,11 +85,13 @@ struct EstimateTable {
 };
 
 // Where an estimate may stop half way: with the estimate of the first half of its bytes
-// when that falls outside [low, high]; `half` gets it either way.
+// when that falls outside [low, high]; `half` gets it either way. `as_matches`: the bounds
+// are for the first half's estimate with every match priced as one.
 struct Halfway {
     double* half = nullptr;
     double low = -1.0;
     double high = HUGE_VAL;
+    bool as_matches = false;
 };
 
 // A quick guess at the size in bits that data[0, end) deflates to: a greedy parse that

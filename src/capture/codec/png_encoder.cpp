@@ -114,6 +114,11 @@ constexpr Effort GRAINY_EFFORT{16, 128, PHOTO_LAZY_LIMIT, MIN_MATCH + 2};
 constexpr double NONE_TRIAL_MARGIN = 1.05;
 // Filtered rows estimated above this are photograph-like.
 constexpr double PHOTO_BITS_PER_BYTE = 0.75;
+// Rows whose first half is estimated above this are photograph-like, judged by that half
+// alone, Up's rows too: over the benchmark's photographs, wallpapers and desktops the files
+// grew by 0.07 % and took a tenth less time. At 1.0 a page whose band began with a picture
+// and went on with text lost a tenth of that band.
+constexpr double SURELY_PHOTO_BITS_PER_BYTE = 1.25;
 // Rows estimated above this are mostly photograph, windows over a wallpaper say: the
 // photograph's matcher effort packs them smaller, and sooner, than the one for text.
 constexpr double MOSTLY_PHOTO_BITS_PER_BYTE = 0.40;
@@ -129,9 +134,6 @@ constexpr double UP_SIX_FROM_BITS_PER_BYTE = 2.0;
 // literals' cost the choice, over the same bands, came within 0.4 % of the best of both ways
 // compressed for real; at 0.3 it was 0.4 % further off, priced as matches 1 %.
 constexpr ShortMatches UP_SHORT_MATCHES{MIN_MATCH + 1, 0.5};
-// Up and adaptive filters whose estimates over the first half of a band differ by more than
-// this share do not change places over the second (at 3 % some bands did).
-constexpr double UP_HALFWAY_MARGIN = 0.05;
 
 // A small picture's effort: the same matcher, looking harder.
 Effort for_picture(const Picture& p, Effort effort) {
@@ -207,22 +209,23 @@ void filter_band(const Picture& p, size_t index, size_t band_count, Worker& work
     ShortMatches short_matches = UP_SHORT_MATCHES;
     short_matches.as_matches = &adaptive;
     short_matches.half_as_matches = &adaptive_half;
+    const double half_bytes = double(bytes / 2);
     const double adaptive_priced =
-        estimate_bits(place, bytes, worker.trial_table, {&adaptive_priced_half}, short_matches);
+        estimate_bits(place, bytes, worker.trial_table,
+                      {&adaptive_priced_half, -1.0, SURELY_PHOTO_BITS_PER_BYTE * half_bytes, true},
+                      short_matches);
+    const bool by_halves = adaptive_half > SURELY_PHOTO_BITS_PER_BYTE * half_bytes;
+    const double judged_bytes = by_halves ? half_bytes : double(bytes);
+    const double judged = by_halves ? adaptive_half : adaptive;
+    const auto above = [&](double bits_per_byte) { return judged > bits_per_byte * judged_bytes; };
     Effort& effort = p.efforts[index];
-    const auto above = [&](double bits_per_byte) {
-        return adaptive > bits_per_byte * double(bytes);
-    };
     effort = above(MOSTLY_PHOTO_BITS_PER_BYTE) ? PHOTO_EFFORT : EFFORT;
     if (above(PHOTO_BITS_PER_BYTE)) {
         filter_rows(p, first, end, RowFilters::up, worker.trial.data(), worker);
-        // Up's estimate stops half way when it is already clearly ahead or behind.
-        const double low = adaptive_priced_half * (1.0 - UP_HALFWAY_MARGIN);
-        const double high = adaptive_priced_half * (1.0 + UP_HALFWAY_MARGIN);
         double up_half = 0.0;
         const double up = estimate_bits(worker.trial.data(), bytes, worker.trial_table,
-                                        {&up_half, low, high}, UP_SHORT_MATCHES);
-        const bool up_wins = up_half < low || (up_half <= high && up < adaptive_priced);
+                                        {&up_half, by_halves ? HUGE_VAL : -1.0}, UP_SHORT_MATCHES);
+        const bool up_wins = by_halves ? up_half < adaptive_priced_half : up < adaptive_priced;
         if (up_wins) {
             std::memcpy(place, worker.trial.data(), bytes); // Up throughout
         }
