@@ -67,8 +67,6 @@ constexpr int HASH_BITS = 15;
 constexpr uint32_t MAX_MATCH = 258;
 // Matches of this many bytes or more are checked against the recent distances.
 constexpr uint32_t RECENT_FROM = 32;
-// Symbols per block: each block gets its own codes, so they follow the picture's regions.
-constexpr size_t BLOCK_SYMBOLS = 16384;
 constexpr int END_OF_BLOCK = 256;
 
 uint32_t load32(const uint8_t* p) {
@@ -521,7 +519,8 @@ size_t deflate_band_from(const uint8_t* data, size_t start, size_t end, size_t r
     }
     const int64_t base =
         tables.offset.begin(end, {&tables.head, &tables.prev}, size_t{1} << HASH_BITS);
-    tables.symbols.resize(BLOCK_SYMBOLS + 2);
+    const size_t block_symbols = effort.block_symbols;
+    tables.symbols.resize(block_symbols + 2);
     uint32_t* head = tables.head.data();
     uint32_t* prev = tables.prev.data();
     auto stored = [&](size_t pos) {
@@ -596,6 +595,26 @@ size_t deflate_band_from(const uint8_t* data, size_t start, size_t end, size_t r
                     }
                 }
             }
+            // A small tile repeated comes back some rows further up, through the rows' ends,
+            // where a copy from the left stops; the chain, stopped at `nice`, seldom reaches it.
+            // Rows too long for the window have no row distance (0).
+            for (uint32_t k = 2; row_distance > 0 && k <= effort.rows_back && best < max; ++k) {
+                const size_t d = size_t{k} * row_distance;
+                if (d > pos || d >= WINDOW) {
+                    break;
+                }
+                const uint8_t* there = here - d;
+                if (there[best] == here[best] && load32(there) == first) {
+                    const uint32_t length = common_length(here, there, max);
+                    if (d < distance ? length >= best
+                                     : length > best && (length - best) * 3 >=
+                                                            uint32_t(__builtin_clz(distance) -
+                                                                     __builtin_clzll(d) + 32)) {
+                        best = length;
+                        distance = static_cast<uint32_t>(d);
+                    }
+                }
+            }
         }
         return best >= effort.shortest ? best : 0;
     };
@@ -648,7 +667,7 @@ size_t deflate_band_from(const uint8_t* data, size_t start, size_t end, size_t r
                     ++pos;
                     length = next;
                     distance = next_distance;
-                    if (block.count >= BLOCK_SYMBOLS) {
+                    if (block.count >= block_symbols) {
                         flush_block(false);
                     }
                 }
@@ -668,7 +687,7 @@ size_t deflate_band_from(const uint8_t* data, size_t start, size_t end, size_t r
                 pos = match_end;
             }
         }
-        if (block.count >= BLOCK_SYMBOLS) {
+        if (block.count >= block_symbols) {
             flush_block(false);
         }
     }

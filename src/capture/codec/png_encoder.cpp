@@ -30,6 +30,10 @@ constexpr size_t BAND_BYTES = 256 * 1024;
 // a tenth of its size.
 constexpr size_t SMALL_PICTURE_BYTES = 1024 * 1024;
 constexpr uint32_t SMALL_PICTURE_CHAIN = 128;
+constexpr uint32_t SMALL_PICTURE_ROWS_BACK = 32;
+// A small picture's blocks are longer: their codes' share of the file is larger, and a snip
+// of one tile repeated keeps the same statistics throughout.
+constexpr uint32_t SMALL_PICTURE_BLOCK_SYMBOLS = 2 * BLOCK_SYMBOLS;
 constexpr uint32_t PNG_MAX_SIDE = 0x7FFFFFFFu;
 constexpr uint32_t MAX_ROW_PIXELS = (1u << 28) - 1;
 
@@ -84,7 +88,8 @@ const uint8_t* row_at(const Picture& p, size_t y) {
 struct Worker {
     MatchTables tables;
     EstimateTable trial_table;
-    Bytes trial; // a band filtered another way
+    Bytes trial;         // a band filtered another way
+    Bytes best_filtered; // of a small picture, the rows that packed smallest so far
     Bytes trial_compressed;
     Bytes compressed;
     Bytes residues; // the four filters' residues of the row being filtered
@@ -140,6 +145,9 @@ Effort for_picture(const Picture& p, Effort effort) {
     if (p.small) {
         effort.chain = std::max(effort.chain, SMALL_PICTURE_CHAIN);
         effort.index_limit = INDEX_ALL;
+        effort.rows_back = SMALL_PICTURE_ROWS_BACK;
+        effort.lazy = std::max(effort.lazy, LAZY_LIMIT);
+        effort.block_symbols = SMALL_PICTURE_BLOCK_SYMBOLS;
     }
     return effort;
 }
@@ -189,6 +197,48 @@ void frame_band(size_t index, size_t band_count, const uint8_t* deflated, size_t
     }
 }
 
+// A small picture, one band, compressed for real with its rows filtered adaptively, with Up
+// and unfiltered, and the smallest kept: the time is small, and on one small tile repeated the
+// estimates miss what the tile's repeats do (the filter they chose packed up to a third larger
+// than the best). Each way after the first gives up once it falls behind the smallest so far.
+struct Way {
+    RowFilters filters;
+    Effort effort;
+};
+
+void compress_every_way(const Picture& p, Worker& worker, Band& band, size_t bytes,
+                        std::initializer_list<Way> ways) {
+    const size_t line = p.row_bytes + 1;
+    size_t best = GAVE_UP;
+    Pace best_pace;
+    const uint8_t* best_rows = nullptr;
+    grow(worker.best_filtered, bytes);
+    for (const Way& way : ways) {
+        // The adaptive rows are in their place already.
+        const bool adaptive = way.filters == RowFilters::adaptive;
+        if (!adaptive) {
+            filter_rows(p, 0, p.height, way.filters, worker.trial.data(), worker);
+        }
+        const uint8_t* rows = adaptive ? p.filtered : worker.trial.data();
+        Pace pace;
+        const size_t size =
+            deflate_band(rows, 0, bytes, line, true, for_picture(p, way.effort), worker.tables,
+                         worker.trial_compressed, best, best_rows ? &best_pace : nullptr, &pace);
+        if (size < best) {
+            best = size;
+            best_pace = pace;
+            std::swap(worker.compressed, worker.trial_compressed);
+            if (adaptive) {
+                best_rows = p.filtered;
+            } else {
+                std::memcpy(worker.best_filtered.data(), rows, bytes);
+                best_rows = worker.best_filtered.data();
+            }
+        }
+    }
+    frame_band(0, 1, worker.compressed.data(), best, best_rows, bytes, band);
+}
+
 // Filters band `index` into its place in p.filtered, whichever way the matcher is likely
 // to pack smallest, and sets the band's effort. A quick estimate tells photograph-like rows,
 // where Up sometimes beats adaptive filters, from the rest, where unfiltered rows may beat
@@ -220,6 +270,26 @@ void filter_band(const Picture& p, size_t index, size_t band_count, Worker& work
     const auto above = [&](double bits_per_byte) { return judged > bits_per_byte * judged_bytes; };
     Effort& effort = p.efforts[index];
     effort = above(MOSTLY_PHOTO_BITS_PER_BYTE) ? PHOTO_EFFORT : EFFORT;
+    if (p.small) {
+        const Effort adaptive_effort =
+            above(ADAPTIVE_SIX_FROM_BITS_PER_BYTE) ? GRAINY_EFFORT : effort;
+        const Effort up_effort = above(UP_SIX_FROM_BITS_PER_BYTE) ? GRAINY_EFFORT : PHOTO_EFFORT;
+        // Photograph-like rows try matches of six bytes too, whatever their estimate says.
+        const Effort adaptive_six = above(PHOTO_BITS_PER_BYTE) ? GRAINY_EFFORT : adaptive_effort;
+        if (adaptive_six.shortest != adaptive_effort.shortest) {
+            compress_every_way(p, worker, band, bytes,
+                               {{RowFilters::adaptive, adaptive_effort},
+                                {RowFilters::adaptive, adaptive_six},
+                                {RowFilters::up, up_effort},
+                                {RowFilters::none, UNFILTERED_EFFORT}});
+        } else {
+            compress_every_way(p, worker, band, bytes,
+                               {{RowFilters::adaptive, adaptive_effort},
+                                {RowFilters::up, up_effort},
+                                {RowFilters::none, UNFILTERED_EFFORT}});
+        }
+        return;
+    }
     if (above(PHOTO_BITS_PER_BYTE)) {
         filter_rows(p, first, end, RowFilters::up, worker.trial.data(), worker);
         double up_half = 0.0;
