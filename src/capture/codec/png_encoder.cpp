@@ -139,6 +139,9 @@ constexpr double UP_SIX_FROM_BITS_PER_BYTE = 2.0;
 // literals' cost the choice, over the same bands, came within 0.4 % of the best of both ways
 // compressed for real; at 0.3 it was 0.4 % further off, priced as matches 1 %.
 constexpr ShortMatches UP_SHORT_MATCHES{MIN_MATCH + 1, 0.5};
+// Up and adaptive filters whose estimates over the first half of a band differ by more than
+// this share do not change places over the second (at 3 % some bands did).
+constexpr double UP_HALFWAY_MARGIN = 0.05;
 
 // A small picture's effort: the same matcher, looking harder.
 Effort for_picture(const Picture& p, Effort effort) {
@@ -292,10 +295,14 @@ void filter_band(const Picture& p, size_t index, size_t band_count, Worker& work
     }
     if (above(PHOTO_BITS_PER_BYTE)) {
         filter_rows(p, first, end, RowFilters::up, worker.trial.data(), worker);
+        // Otherwise Up's estimate stops half way when it is already clearly ahead or behind.
+        const double low = by_halves ? HUGE_VAL : adaptive_priced_half * (1.0 - UP_HALFWAY_MARGIN);
+        const double high = by_halves ? HUGE_VAL : adaptive_priced_half * (1.0 + UP_HALFWAY_MARGIN);
         double up_half = 0.0;
         const double up = estimate_bits(worker.trial.data(), bytes, worker.trial_table,
-                                        {&up_half, by_halves ? HUGE_VAL : -1.0}, UP_SHORT_MATCHES);
-        const bool up_wins = by_halves ? up_half < adaptive_priced_half : up < adaptive_priced;
+                                        {&up_half, low, high}, UP_SHORT_MATCHES);
+        const bool up_wins = by_halves ? up_half < adaptive_priced_half
+                                       : up_half < low || (up_half <= high && up < adaptive_priced);
         if (up_wins) {
             std::memcpy(place, worker.trial.data(), bytes); // Up throughout
         }
