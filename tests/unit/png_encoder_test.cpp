@@ -1,6 +1,7 @@
 #include "capture/codec/png_encoder.h"
 
 #include "capture/codec/png_deflate.h"
+#include "capture/codec/png_reader.h"
 
 #include "../../bench/screen_corpus.h"
 #include "case_name.h"
@@ -209,18 +210,17 @@ TEST_P(PngOnScreenPictures, NoLargerThanLibpngDefaultsAndDecodesExactly) {
     EXPECT_EQ(check.status, 0) << check.output;
 }
 
-INSTANTIATE_TEST_SUITE_P(Corpus, PngOnScreenPictures,
-                         ::testing::Values(ScreenCase{"docs_100_1080"}, ScreenCase{"docs_150_1080"},
-                                           ScreenCase{"code_dark_1080"}, ScreenCase{"chart_1080"},
-                                           ScreenCase{"photo_1080"},
-                                           ScreenCase{"desktop_photo_1080"},
-                                           ScreenCase{"wall_storm_1080"},
-                                           ScreenCase{"desktop_aqua_1080"},
-                                           ScreenCase{"snip_grid_10"},
-                                           ScreenCase{"snip_checker_8"},
-                                           ScreenCase{"snip_tiled_aqua_5"},
-                                           ScreenCase{"snip_dots_3"}),
-                         test::CaseName());
+INSTANTIATE_TEST_SUITE_P(
+    Corpus, PngOnScreenPictures,
+    ::testing::Values(
+        ScreenCase{"docs_100_1080"}, ScreenCase{"docs_150_1080"}, ScreenCase{"code_dark_1080"},
+        ScreenCase{"chart_1080"}, ScreenCase{"photo_1080"}, ScreenCase{"desktop_photo_1080"},
+        ScreenCase{"wall_storm_1080"}, ScreenCase{"desktop_aqua_1080"}, ScreenCase{"snip_grid_10"},
+        ScreenCase{"snip_checker_8"}, ScreenCase{"snip_tiled_aqua_5"}, ScreenCase{"snip_dots_3"},
+        ScreenCase{"wall_dune_1080"}, ScreenCase{"wall_garden_1080"}, ScreenCase{"snip_grid_16"},
+        ScreenCase{"snip_tiled_garden_48"}, ScreenCase{"snip_tiled_dune_37"},
+        ScreenCase{"snip_stripes_12"}, ScreenCase{"snip_stripes_7"}),
+    test::CaseName());
 
 // Bands of text are compressed while their filters are chosen, the others afterwards, each
 // reaching back into the band before: the file is still the same on any number of threads.
@@ -262,6 +262,82 @@ TEST(PngEncoder, SameBytesWhicheverVectorInstructionsTheFiltersUse) {
     }
 }
 
+// A picture of one tile repeated from the top left: grain (a photograph's tile, every byte its
+// own) or a few flat colours.
+struct TiledCase {
+    const char* name;
+    uint32_t width;
+    uint32_t height;
+    uint32_t tile_width;
+    uint32_t tile_height;
+    bool grain;
+};
+
+PixelBuffer tiled(const TiledCase& c) {
+    std::mt19937 random(c.tile_width * 131 + c.tile_height);
+    PixelBuffer tile(size_t{c.tile_width} * c.tile_height * 4);
+    for (size_t i = 0; i < tile.size(); ++i) {
+        tile[i] = i % 4 == 3 ? 255 : static_cast<uint8_t>(c.grain ? random() : (random() % 3) * 90);
+    }
+    PixelBuffer rgba(size_t{c.width} * c.height * 4);
+    for (uint32_t y = 0; y < c.height; ++y) {
+        for (uint32_t x = 0; x < c.width; ++x) {
+            const size_t from = (size_t{y % c.tile_height} * c.tile_width + x % c.tile_width) * 4;
+            std::copy_n(tile.begin() + static_cast<std::ptrdiff_t>(from), 4,
+                        rgba.begin() + static_cast<std::ptrdiff_t>((size_t{y} * c.width + x) * 4));
+        }
+    }
+    return rgba;
+}
+
+class PngTiledPictures : public ::testing::TestWithParam<TiledCase> {};
+
+// The matcher reaches back whole rows for a tile's repeats, and a small picture is compressed
+// several ways for the smallest: on every thread count and with either vector width the file
+// is the same, and both libpng and the program's own reader get back exactly the pixels.
+TEST_P(PngTiledPictures, SameBytesEverywhereAndDecodeExactly) {
+    const TiledCase& c = GetParam();
+    const PixelBuffer rgba = tiled(c);
+    const PictureView view = picture_view(rgba, c.width, c.height);
+    const EncodedFile first = encode_png(view, 1, PngVectors::sse2);
+    ASSERT_TRUE(first);
+    std::vector<PngVectors> widths = {PngVectors::sse2};
+    if (png_has_wider_vectors()) {
+        widths.push_back(PngVectors::widest);
+    }
+    for (const PngVectors vectors : widths) {
+        for (const unsigned threads : {1u, 2u, 3u, 0u}) {
+            const EncodedFile other = encode_png(view, threads, vectors);
+            ASSERT_TRUE(other);
+            EXPECT_TRUE(other.bytes == first.bytes)
+                << threads << " threads, " << (vectors == PngVectors::sse2 ? "SSE2" : "widest");
+        }
+    }
+    const DecodedPicture own = decode_png(first.bytes.data(), first.bytes.size());
+    ASSERT_EQ(own.error, PngReadError::none);
+    EXPECT_EQ(own.width, c.width);
+    EXPECT_EQ(own.height, c.height);
+    EXPECT_TRUE(own.rgba == rgba);
+    uint32_t w = 0, h = 0;
+    const std::optional<PixelBuffer> decoded = decode_png_rgba(first.bytes, w, h);
+    ASSERT_TRUE(decoded);
+    EXPECT_TRUE(*decoded == rgba);
+}
+
+// Periods odd and even, a tile taller than the window holds, rows longer than the window
+// (no row distance) and just shorter than it, one column, and a picture of several bands.
+INSTANTIATE_TEST_SUITE_P(
+    Tiles, PngTiledPictures,
+    ::testing::Values(TiledCase{"grain_37x27", 333, 250, 37, 27, true},
+                      TiledCase{"flat_3x3", 300, 200, 3, 3, false},
+                      TiledCase{"flat_10x10", 641, 397, 10, 10, false},
+                      TiledCase{"grain_16x9", 120, 90, 16, 9, true},
+                      TiledCase{"rows_past_the_window", 9000, 3, 7, 1, false},
+                      TiledCase{"rows_just_in_the_window", 8190, 4, 5, 2, false},
+                      TiledCase{"one_column", 1, 500, 1, 7, true},
+                      TiledCase{"several_bands", 700, 400, 12, 5, false}),
+    [](const ::testing::TestParamInfo<TiledCase>& info) { return std::string(info.param.name); });
+
 // Bytes whose only repeats are four bytes long (`short_repeats`) or 64 bytes long.
 Bytes repeats_of(bool short_repeats) {
     std::mt19937 random(7);
@@ -289,8 +365,8 @@ TEST(PngEstimate, PricesShortMatchesBetweenMatchesAndLiterals) {
         double half_as_matches = 0.0;
         const double as_matches =
             png::estimate_bits(data.data(), data.size(), table, {&half_as_matches});
-        const double as_literals = png::estimate_bits(data.data(), data.size(), table, {},
-                                                      {png::MIN_MATCH + 1, 1.0});
+        const double as_literals =
+            png::estimate_bits(data.data(), data.size(), table, {}, {png::MIN_MATCH + 1, 1.0});
         if (short_repeats) {
             // Four literals cost about 32 bits here, a match about 24.
             EXPECT_GT(as_literals, as_matches + 100.0);
@@ -299,9 +375,9 @@ TEST(PngEstimate, PricesShortMatchesBetweenMatchesAndLiterals) {
         }
         for (const double weight : {0.0, 0.3, 0.5}) {
             double every_match = 0.0, half = 0.0, half_every_match = 0.0;
-            const double priced = png::estimate_bits(
-                data.data(), data.size(), table, {&half},
-                {png::MIN_MATCH + 1, weight, &every_match, &half_every_match});
+            const double priced =
+                png::estimate_bits(data.data(), data.size(), table, {&half},
+                                   {png::MIN_MATCH + 1, weight, &every_match, &half_every_match});
             EXPECT_EQ(every_match, as_matches) << weight;
             EXPECT_EQ(half_every_match, half_as_matches) << weight;
             EXPECT_LT(half, priced) << weight;

@@ -32,10 +32,10 @@ uint32_t adler32_update(uint32_t adler, const uint8_t* p, size_t n) {
                 const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
                 earlier = _mm_add_epi32(earlier, sum);
                 sum = _mm_add_epi32(sum, _mm_sad_epu8(x, zero));
-                weighted = _mm_add_epi32(
-                    weighted, _mm_madd_epi16(_mm_unpacklo_epi8(x, zero), weights_hi));
-                weighted = _mm_add_epi32(
-                    weighted, _mm_madd_epi16(_mm_unpackhi_epi8(x, zero), weights_lo));
+                weighted =
+                    _mm_add_epi32(weighted, _mm_madd_epi16(_mm_unpacklo_epi8(x, zero), weights_hi));
+                weighted =
+                    _mm_add_epi32(weighted, _mm_madd_epi16(_mm_unpackhi_epi8(x, zero), weights_lo));
             }
             auto total = [](__m128i v) {
                 uint32_t lanes[4];
@@ -67,8 +67,6 @@ constexpr int HASH_BITS = 15;
 constexpr uint32_t MAX_MATCH = 258;
 // Matches of this many bytes or more are checked against the recent distances.
 constexpr uint32_t RECENT_FROM = 32;
-// Symbols per block: each block gets its own codes, so they follow the picture's regions.
-constexpr size_t BLOCK_SYMBOLS = 16384;
 constexpr int END_OF_BLOCK = 256;
 
 uint32_t load32(const uint8_t* p) {
@@ -198,7 +196,8 @@ void huffman_lengths(const uint32_t* frequencies, int count, int limit, uint8_t*
         }
         size_t next_leaf = 0, next_inner = n, made = n;
         auto take = [&]() {
-            if (next_leaf < n && (next_inner >= made || nodes[next_leaf].weight <= nodes[next_inner].weight)) {
+            if (next_leaf < n &&
+                (next_inner >= made || nodes[next_leaf].weight <= nodes[next_inner].weight)) {
                 return next_leaf++;
             }
             return next_inner++;
@@ -448,8 +447,8 @@ void write_block(BitWriter& bits, BlockSymbols& block, bool final) {
     uint16_t cl_code[19];
     huffman_lengths(cl_freq, 19, 7, cl_len);
     canonical_codes(cl_len, 19, cl_code);
-    static constexpr uint8_t ORDER[19] = {16, 17, 18, 0, 8, 7, 9, 6, 10, 5,
-                                          11, 4, 12, 3, 13, 2, 14, 1, 15};
+    static constexpr uint8_t ORDER[19] = {16, 17, 18, 0, 8,  7, 9,  6, 10, 5,
+                                          11, 4,  12, 3, 13, 2, 14, 1, 15};
     int cl_count = 19;
     while (cl_count > 4 && cl_len[ORDER[cl_count - 1]] == 0) {
         --cl_count;
@@ -518,11 +517,15 @@ size_t deflate_band_from(const uint8_t* data, size_t start, size_t end, size_t r
         tables.prev.assign(WINDOW, 0);
         tables.offset.base = 0;
     }
-    const int64_t base = tables.offset.begin(end, {&tables.head, &tables.prev}, size_t{1} << HASH_BITS);
-    tables.symbols.resize(BLOCK_SYMBOLS + 2);
+    const int64_t base =
+        tables.offset.begin(end, {&tables.head, &tables.prev}, size_t{1} << HASH_BITS);
+    const size_t block_symbols = effort.block_symbols;
+    tables.symbols.resize(block_symbols + 2);
     uint32_t* head = tables.head.data();
     uint32_t* prev = tables.prev.data();
-    auto stored = [&](size_t pos) { return static_cast<uint32_t>(static_cast<int64_t>(pos) + base); };
+    auto stored = [&](size_t pos) {
+        return static_cast<uint32_t>(static_cast<int64_t>(pos) + base);
+    };
     const CodeTables& codes = code_tables();
     BlockSymbols block{tables.symbols.data()};
     BitWriter bits(out);
@@ -592,6 +595,26 @@ size_t deflate_band_from(const uint8_t* data, size_t start, size_t end, size_t r
                     }
                 }
             }
+            // A small tile repeated comes back some rows further up, through the rows' ends,
+            // where a copy from the left stops; the chain, stopped at `nice`, seldom reaches it.
+            // Rows too long for the window have no row distance (0).
+            for (uint32_t k = 2; row_distance > 0 && k <= effort.rows_back && best < max; ++k) {
+                const size_t d = size_t{k} * row_distance;
+                if (d > pos || d >= WINDOW) {
+                    break;
+                }
+                const uint8_t* there = here - d;
+                if (there[best] == here[best] && load32(there) == first) {
+                    const uint32_t length = common_length(here, there, max);
+                    if (d < distance ? length >= best
+                                     : length > best && (length - best) * 3 >=
+                                                            uint32_t(__builtin_clz(distance) -
+                                                                     __builtin_clzll(d) + 32)) {
+                        best = length;
+                        distance = static_cast<uint32_t>(d);
+                    }
+                }
+            }
         }
         return best >= effort.shortest ? best : 0;
     };
@@ -636,8 +659,7 @@ size_t deflate_band_from(const uint8_t* data, size_t start, size_t end, size_t r
                 // One position further may start a longer match; then this byte goes alone.
                 while (length < effort.lazy && end - (pos + 1) >= reach) {
                     uint32_t next_distance = 0;
-                    const uint32_t next =
-                        find(pos + 1, effort.chain / 2 + 1, true, next_distance);
+                    const uint32_t next = find(pos + 1, effort.chain / 2 + 1, true, next_distance);
                     if (next <= length) {
                         break;
                     }
@@ -645,7 +667,7 @@ size_t deflate_band_from(const uint8_t* data, size_t start, size_t end, size_t r
                     ++pos;
                     length = next;
                     distance = next_distance;
-                    if (block.count >= BLOCK_SYMBOLS) {
+                    if (block.count >= block_symbols) {
                         flush_block(false);
                     }
                 }
@@ -665,7 +687,7 @@ size_t deflate_band_from(const uint8_t* data, size_t start, size_t end, size_t r
                 pos = match_end;
             }
         }
-        if (block.count >= BLOCK_SYMBOLS) {
+        if (block.count >= block_symbols) {
             flush_block(false);
         }
     }
@@ -688,8 +710,8 @@ size_t deflate_band_from(const uint8_t* data, size_t start, size_t end, size_t r
 size_t deflate_band(const uint8_t* data, size_t start, size_t end, size_t row, bool last,
                     Effort effort, MatchTables& tables, Bytes& out, size_t give_up_after,
                     const Pace* rival, Pace* record) {
-    return deflate_band_from(data, start, end, row, last, effort, tables, out, give_up_after,
-                             rival, record);
+    return deflate_band_from(data, start, end, row, last, effort, tables, out, give_up_after, rival,
+                             record);
 }
 
 double estimate_bits(const uint8_t* data, size_t end, EstimateTable& table, Halfway halfway,
@@ -763,10 +785,12 @@ double estimate_bits(const uint8_t* data, size_t end, EstimateTable& table, Half
         parse(end / 2);
         const double half = bits_so_far();
         *halfway.half = half;
+        const double half_as_matches = priced_bits(false);
         if (short_matches.half_as_matches != nullptr) {
-            *short_matches.half_as_matches = priced_bits(false);
+            *short_matches.half_as_matches = half_as_matches;
         }
-        if (half < halfway.low || half > halfway.high) {
+        const double bounded = halfway.as_matches ? half_as_matches : half;
+        if (bounded < halfway.low || bounded > halfway.high) {
             if (short_matches.as_matches != nullptr) {
                 *short_matches.as_matches = priced_bits(false);
             }

@@ -26,15 +26,21 @@ inline constexpr uint32_t INDEX_LIMIT = 32;
 // Every position indexed: a small tile repeated comes back at distances that only the
 // inside of earlier matches holds.
 inline constexpr uint32_t INDEX_ALL = 259;
+// Symbols per block: each block gets its own codes, so they follow the picture's regions.
+inline constexpr uint32_t BLOCK_SYMBOLS = 16384;
 
 // How hard the matcher looks, and the shortest match it takes: in photographs a match of
 // one pixel's four bytes costs about what the literals do, and looking for them costs time.
 struct Effort {
     uint32_t chain;
     uint32_t nice;
-    uint32_t lazy = LAZY_LIMIT; // matches shorter than this are checked one byte further on
+    uint32_t lazy = LAZY_LIMIT;    // matches shorter than this are checked one byte further on
     uint32_t shortest = MIN_MATCH; // 4, 5 or 6
     uint32_t index_limit = INDEX_LIMIT;
+    // A long match is also tried this many rows up, each row's distance in turn (1: the row
+    // above alone).
+    uint32_t rows_back = 1;
+    uint32_t block_symbols = BLOCK_SYMBOLS;
 };
 
 // The Adler-32 checksum (RFC 1950) of n more bytes, sixteen at a time.
@@ -85,11 +91,13 @@ struct EstimateTable {
 };
 
 // Where an estimate may stop half way: with the estimate of the first half of its bytes
-// when that falls outside [low, high]; `half` gets it either way.
+// when that falls outside [low, high]; `half` gets it either way. `as_matches`: the bounds
+// are for the first half's estimate with every match priced as one.
 struct Halfway {
     double* half = nullptr;
     double low = -1.0;
     double high = HUGE_VAL;
+    bool as_matches = false;
 };
 
 // A quick guess at the size in bits that data[0, end) deflates to: a greedy parse that

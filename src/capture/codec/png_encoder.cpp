@@ -30,6 +30,10 @@ constexpr size_t BAND_BYTES = 256 * 1024;
 // a tenth of its size.
 constexpr size_t SMALL_PICTURE_BYTES = 1024 * 1024;
 constexpr uint32_t SMALL_PICTURE_CHAIN = 128;
+constexpr uint32_t SMALL_PICTURE_ROWS_BACK = 32;
+// A small picture's blocks are longer: their codes' share of the file is larger, and a snip
+// of one tile repeated keeps the same statistics throughout.
+constexpr uint32_t SMALL_PICTURE_BLOCK_SYMBOLS = 2 * BLOCK_SYMBOLS;
 constexpr uint32_t PNG_MAX_SIDE = 0x7FFFFFFFu;
 constexpr uint32_t MAX_ROW_PIXELS = (1u << 28) - 1;
 
@@ -84,7 +88,8 @@ const uint8_t* row_at(const Picture& p, size_t y) {
 struct Worker {
     MatchTables tables;
     EstimateTable trial_table;
-    Bytes trial; // a band filtered another way
+    Bytes trial;         // a band filtered another way
+    Bytes best_filtered; // of a small picture, the rows that packed smallest so far
     Bytes trial_compressed;
     Bytes compressed;
     Bytes residues; // the four filters' residues of the row being filtered
@@ -104,9 +109,8 @@ constexpr uint32_t PHOTO_LAZY_LIMIT = 8;
 // literals' codes do most of the work.
 constexpr Effort EFFORT{16, 128};
 constexpr Effort UNFILTERED_EFFORT{4, 128};
-// In grainy rows, matches of five bytes are mostly chance: they cost about what their
-// literals do and crowd out the literals' codes. In smoother photographs they still pay, and
-// in rows of windows over one more so.
+// In photographs matches of five bytes cost about what their literals do and crowd out the
+// literals' codes, the more so the grainier the rows; in rows of windows over one they pay.
 constexpr Effort PHOTO_EFFORT{16, 128, PHOTO_LAZY_LIMIT, MIN_MATCH + 1};
 constexpr Effort GRAINY_EFFORT{16, 128, PHOTO_LAZY_LIMIT, MIN_MATCH + 2};
 // Unfiltered rows are tried for real when their estimate is below this many times the
@@ -115,19 +119,26 @@ constexpr Effort GRAINY_EFFORT{16, 128, PHOTO_LAZY_LIMIT, MIN_MATCH + 2};
 constexpr double NONE_TRIAL_MARGIN = 1.05;
 // Filtered rows estimated above this are photograph-like.
 constexpr double PHOTO_BITS_PER_BYTE = 0.75;
+// Rows whose first half is estimated above this are photograph-like, judged by that half
+// alone, Up's rows too: over the benchmark's photographs, wallpapers and desktops the files
+// grew by 0.07 % and took a tenth less time. At 1.0 a page whose band began with a picture
+// and went on with text lost a tenth of that band.
+constexpr double SURELY_PHOTO_BITS_PER_BYTE = 1.25;
 // Rows estimated above this are mostly photograph, windows over a wallpaper say: the
 // photograph's matcher effort packs them smaller, and sooner, than the one for text.
 constexpr double MOSTLY_PHOTO_BITS_PER_BYTE = 0.40;
-// Rows estimated above this are grainy throughout. Below it a photograph's rows gain as
-// often as they lose from dropping matches of five bytes; above it they all gain.
-constexpr double GRAINY_BITS_PER_BYTE = 4.0;
-// How the estimates that choose between Up and adaptive filters of grainy rows price
-// matches of four bytes. The photograph's matcher takes none, so priced as matches they lead
-// grainy rows to Up where it packs larger; priced wholly as literals they mislead smoother
-// ones. At this share of their literals' cost the choice agrees with compressing both ways
-// on most grainy bands. Smoother rows price them as matches: there pricing them so packs
-// some pictures a little smaller but turns bands to the filter that compresses more slowly.
-constexpr ShortMatches UP_SHORT_MATCHES{MIN_MATCH + 1, 0.3};
+// Rows estimated above this take matches of six bytes or more: adaptively filtered rows
+// from here, Up's, whose residues repeat more often, from higher up. Measured band by band
+// over the photographs, wallpapers and desktops of the benchmark: adaptive rows pack smaller
+// with six from about 1.25 bits a byte on, Up's from about 2 to 2.5.
+constexpr double ADAPTIVE_SIX_FROM_BITS_PER_BYTE = 1.25;
+constexpr double UP_SIX_FROM_BITS_PER_BYTE = 2.0;
+// How the estimates that choose between Up and adaptive filters price matches of four bytes.
+// The photograph's matcher takes none, so priced as matches they lead rows to Up where it
+// packs larger; priced wholly as literals they mislead smoother ones. At half their
+// literals' cost the choice, over the same bands, came within 0.4 % of the best of both ways
+// compressed for real; at 0.3 it was 0.4 % further off, priced as matches 1 %.
+constexpr ShortMatches UP_SHORT_MATCHES{MIN_MATCH + 1, 0.5};
 // Up and adaptive filters whose estimates over the first half of a band differ by more than
 // this share do not change places over the second (at 3 % some bands did).
 constexpr double UP_HALFWAY_MARGIN = 0.05;
@@ -137,6 +148,9 @@ Effort for_picture(const Picture& p, Effort effort) {
     if (p.small) {
         effort.chain = std::max(effort.chain, SMALL_PICTURE_CHAIN);
         effort.index_limit = INDEX_ALL;
+        effort.rows_back = SMALL_PICTURE_ROWS_BACK;
+        effort.lazy = std::max(effort.lazy, LAZY_LIMIT);
+        effort.block_symbols = SMALL_PICTURE_BLOCK_SYMBOLS;
     }
     return effort;
 }
@@ -186,6 +200,48 @@ void frame_band(size_t index, size_t band_count, const uint8_t* deflated, size_t
     }
 }
 
+// A small picture, one band, compressed for real with its rows filtered adaptively, with Up
+// and unfiltered, and the smallest kept: the time is small, and on one small tile repeated the
+// estimates miss what the tile's repeats do (the filter they chose packed up to a third larger
+// than the best). Each way after the first gives up once it falls behind the smallest so far.
+struct Way {
+    RowFilters filters;
+    Effort effort;
+};
+
+void compress_every_way(const Picture& p, Worker& worker, Band& band, size_t bytes,
+                        std::initializer_list<Way> ways) {
+    const size_t line = p.row_bytes + 1;
+    size_t best = GAVE_UP;
+    Pace best_pace;
+    const uint8_t* best_rows = nullptr;
+    grow(worker.best_filtered, bytes);
+    for (const Way& way : ways) {
+        // The adaptive rows are in their place already.
+        const bool adaptive = way.filters == RowFilters::adaptive;
+        if (!adaptive) {
+            filter_rows(p, 0, p.height, way.filters, worker.trial.data(), worker);
+        }
+        const uint8_t* rows = adaptive ? p.filtered : worker.trial.data();
+        Pace pace;
+        const size_t size =
+            deflate_band(rows, 0, bytes, line, true, for_picture(p, way.effort), worker.tables,
+                         worker.trial_compressed, best, best_rows ? &best_pace : nullptr, &pace);
+        if (size < best) {
+            best = size;
+            best_pace = pace;
+            std::swap(worker.compressed, worker.trial_compressed);
+            if (adaptive) {
+                best_rows = p.filtered;
+            } else {
+                std::memcpy(worker.best_filtered.data(), rows, bytes);
+                best_rows = worker.best_filtered.data();
+            }
+        }
+    }
+    frame_band(0, 1, worker.compressed.data(), best, best_rows, bytes, band);
+}
+
 // Filters band `index` into its place in p.filtered, whichever way the matcher is likely
 // to pack smallest, and sets the band's effort. A quick estimate tells photograph-like rows,
 // where Up sometimes beats adaptive filters, from the rest, where unfiltered rows may beat
@@ -200,38 +256,64 @@ void filter_band(const Picture& p, size_t index, size_t band_count, Worker& work
     uint8_t* place = p.filtered + first * line;
     grow(worker.trial, bytes);
     filter_rows(p, first, end, RowFilters::adaptive, place, worker);
-    // The band's kind and effort follow from the plain estimate; grainy rows compare Up and
-    // adaptive filters with short matches priced partly as literals.
+    // The band's kind and effort follow from the plain estimate; photograph-like rows compare
+    // Up and adaptive filters with short matches priced partly as literals.
     double adaptive = 0.0, adaptive_half = 0.0, adaptive_priced_half = 0.0;
     ShortMatches short_matches = UP_SHORT_MATCHES;
     short_matches.as_matches = &adaptive;
     short_matches.half_as_matches = &adaptive_half;
-    const double adaptive_priced = estimate_bits(place, bytes, worker.trial_table,
-                                                 {&adaptive_priced_half}, short_matches);
+    const double half_bytes = double(bytes / 2);
+    const double adaptive_priced =
+        estimate_bits(place, bytes, worker.trial_table,
+                      {&adaptive_priced_half, -1.0, SURELY_PHOTO_BITS_PER_BYTE * half_bytes, true},
+                      short_matches);
+    const bool by_halves = adaptive_half > SURELY_PHOTO_BITS_PER_BYTE * half_bytes;
+    const double judged_bytes = by_halves ? half_bytes : double(bytes);
+    const double judged = by_halves ? adaptive_half : adaptive;
+    const auto above = [&](double bits_per_byte) { return judged > bits_per_byte * judged_bytes; };
     Effort& effort = p.efforts[index];
-    effort = adaptive > GRAINY_BITS_PER_BYTE * double(bytes)         ? GRAINY_EFFORT
-             : adaptive > MOSTLY_PHOTO_BITS_PER_BYTE * double(bytes) ? PHOTO_EFFORT
-                                                                     : EFFORT;
-    if (adaptive > PHOTO_BITS_PER_BYTE * double(bytes)) {
+    effort = above(MOSTLY_PHOTO_BITS_PER_BYTE) ? PHOTO_EFFORT : EFFORT;
+    if (p.small) {
+        const Effort adaptive_effort =
+            above(ADAPTIVE_SIX_FROM_BITS_PER_BYTE) ? GRAINY_EFFORT : effort;
+        const Effort up_effort = above(UP_SIX_FROM_BITS_PER_BYTE) ? GRAINY_EFFORT : PHOTO_EFFORT;
+        // Photograph-like rows try matches of six bytes too, whatever their estimate says.
+        const Effort adaptive_six = above(PHOTO_BITS_PER_BYTE) ? GRAINY_EFFORT : adaptive_effort;
+        if (adaptive_six.shortest != adaptive_effort.shortest) {
+            compress_every_way(p, worker, band, bytes,
+                               {{RowFilters::adaptive, adaptive_effort},
+                                {RowFilters::adaptive, adaptive_six},
+                                {RowFilters::up, up_effort},
+                                {RowFilters::none, UNFILTERED_EFFORT}});
+        } else {
+            compress_every_way(p, worker, band, bytes,
+                               {{RowFilters::adaptive, adaptive_effort},
+                                {RowFilters::up, up_effort},
+                                {RowFilters::none, UNFILTERED_EFFORT}});
+        }
+        return;
+    }
+    if (above(PHOTO_BITS_PER_BYTE)) {
         filter_rows(p, first, end, RowFilters::up, worker.trial.data(), worker);
-        const bool grainy = adaptive > GRAINY_BITS_PER_BYTE * double(bytes);
-        const double against = grainy ? adaptive_priced : adaptive;
-        const double against_half = grainy ? adaptive_priced_half : adaptive_half;
-        // Up's estimate stops half way when it is already clearly ahead or behind.
-        const double low = against_half * (1.0 - UP_HALFWAY_MARGIN);
-        const double high = against_half * (1.0 + UP_HALFWAY_MARGIN);
+        // Otherwise Up's estimate stops half way when it is already clearly ahead or behind.
+        const double low = by_halves ? HUGE_VAL : adaptive_priced_half * (1.0 - UP_HALFWAY_MARGIN);
+        const double high = by_halves ? HUGE_VAL : adaptive_priced_half * (1.0 + UP_HALFWAY_MARGIN);
         double up_half = 0.0;
         const double up = estimate_bits(worker.trial.data(), bytes, worker.trial_table,
-                                        {&up_half, low, high},
-                                        grainy ? UP_SHORT_MATCHES : ShortMatches{});
-        if (up_half < low || (up_half <= high && up < against)) {
+                                        {&up_half, low, high}, UP_SHORT_MATCHES);
+        const bool up_wins = by_halves ? up_half < adaptive_priced_half
+                                       : up_half < low || (up_half <= high && up < adaptive_priced);
+        if (up_wins) {
             std::memcpy(place, worker.trial.data(), bytes); // Up throughout
+        }
+        if (above(up_wins ? UP_SIX_FROM_BITS_PER_BYTE : ADAPTIVE_SIX_FROM_BITS_PER_BYTE)) {
+            effort = GRAINY_EFFORT;
         }
         return;
     }
     // Unfiltered rows are the picture's own, one after the other.
-    const double none = estimate_bits(row_at(p, first), (end - first) * p.row_bytes,
-                                      worker.trial_table);
+    const double none =
+        estimate_bits(row_at(p, first), (end - first) * p.row_bytes, worker.trial_table);
     if (none < adaptive * NONE_TRIAL_MARGIN) {
         const bool last = index + 1 == band_count;
         filter_rows(p, first, end, RowFilters::none, worker.trial.data(), worker);
@@ -240,8 +322,9 @@ void filter_band(const Picture& p, size_t index, size_t band_count, Worker& work
         const Effort trial_effort = for_picture(p, UNFILTERED_EFFORT);
         Pace pace;
         if (none < adaptive) {
-            none_size = deflate_band(worker.trial.data(), 0, bytes, line, last, trial_effort,
-                                     worker.tables, worker.trial_compressed, GAVE_UP, nullptr, &pace);
+            none_size =
+                deflate_band(worker.trial.data(), 0, bytes, line, last, trial_effort, worker.tables,
+                             worker.trial_compressed, GAVE_UP, nullptr, &pace);
             adaptive_size = deflate_band(place, 0, bytes, line, last, trial_effort, worker.tables,
                                          worker.compressed, none_size, &pace);
         } else {
@@ -266,9 +349,7 @@ void filter_band(const Picture& p, size_t index, size_t band_count, Worker& work
 // Marks a band's rows as filtered, for the band after it, when it goes out of scope.
 struct FilteredRowsTold {
     std::atomic<bool>& filtered;
-    ~FilteredRowsTold() {
-        filtered.store(true, std::memory_order_release);
-    }
+    ~FilteredRowsTold() { filtered.store(true, std::memory_order_release); }
 };
 
 void compress_band(const Picture& p, size_t index, size_t band_count, Worker& worker, Band& band) {
@@ -279,10 +360,9 @@ void compress_band(const Picture& p, size_t index, size_t band_count, Worker& wo
     const size_t input_bytes = (end - first) * line;
     // From the window on, so that positions stay small whatever the picture's size.
     const size_t window = std::min<size_t>(start, WINDOW);
-    const size_t written =
-        deflate_band(p.filtered + start - window, window, window + input_bytes, line,
-                     index + 1 == band_count, for_picture(p, p.efforts[index]), worker.tables,
-                     worker.compressed);
+    const size_t written = deflate_band(
+        p.filtered + start - window, window, window + input_bytes, line, index + 1 == band_count,
+        for_picture(p, p.efforts[index]), worker.tables, worker.compressed);
     frame_band(index, band_count, worker.compressed.data(), written, p.filtered + start,
                input_bytes, band);
 }
@@ -334,16 +414,11 @@ EncodedFile encode_file(const PictureView& view, unsigned threads, PngVectors ve
         // Every byte is written by the band filters before it is read.
         const std::unique_ptr<uint8_t[]> filtered(new uint8_t[size_t{height} * (row_bytes + 1)]);
         std::vector<Effort> efforts(band_count, EFFORT);
-        const Picture picture{rgba,
-                              width,
-                              height,
-                              row_bytes,
-                              rows_per_band,
-                              zeros.data(),
-                              filtered.get(),
-                              efforts.data(),
-                              vectors == PngVectors::widest && processor_has_avx2(),
-                              small};
+        const Picture picture{
+            rgba,           width,          height,
+            row_bytes,      rows_per_band,  zeros.data(),
+            filtered.get(), efforts.data(), vectors == PngVectors::widest && processor_has_avx2(),
+            small};
         std::vector<Band> bands(band_count);
         std::vector<Worker> workers(worker_count(band_count, threads));
         // One pass: a band's matcher reaches back into the band before, so a band compressed
