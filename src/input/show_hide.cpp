@@ -229,6 +229,8 @@ Point resume_button_position(const std::vector<MonitorInfo>& monitors, int32_t c
 void prepare_first_show(OverlayState& state) {
     state.ui.language = current_settings().language;
     place_toolbar(state, cursor_position());
+    // The system's first placing of the window is slow too (7 ms under Wine).
+    place_window_topmost(state.hwnd, state.origin_x, state.origin_y, state.width, state.height);
     (void)render_frame(state);
 }
 

@@ -18,9 +18,10 @@ Point toolbar_position(const std::vector<MonitorInfo>& monitors, int32_t origin_
 void store_colour_and_width(const OverlayState& state);
 
 // At start-up, with the overlay hidden: one frame drawn as the first show would draw it, the
-// toolbar where that show would put it for the pointer now. The device makes its shaders,
-// the fonts are read and the toolbar's picture is drawn here rather than under the eyes of
-// the person who pressed the hotkey (a few hundred milliseconds under Wine).
+// toolbar where that show would put it for the pointer now, and the hidden window placed as
+// a show places it. The device makes its shaders, the fonts are read, the toolbar's picture
+// is drawn and the window first placed here rather than under the eyes of the person who
+// pressed the hotkey (a few hundred milliseconds under Wine).
 void prepare_first_show(OverlayState& state);
 
 // Both do nothing without a state. Neither looks at OVERLAY_VISIBLE: the callers decide.
