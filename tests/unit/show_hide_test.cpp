@@ -184,7 +184,7 @@ TEST_F(ShowHide, ShowTakesAFreshCaptureAndStartsAnEmptyDrawing) {
 TEST_F(ShowHide, ShowWithoutStateDoesNothing) {
     show_overlay(nullptr);
     EXPECT_FALSE(OVERLAY_VISIBLE.load());
-    EXPECT_EQ(fake::window_log().calls, (std::vector<std::string>{"place -1280 0 3200 1080"}));
+    EXPECT_TRUE(fake::window_log().calls.empty());
     EXPECT_TRUE(fake::screen().calls.empty());
 }
 
@@ -494,7 +494,7 @@ TEST_F(ShowHide, TheFrameBeforeTheFirstShowDrawsTheToolbarWhereTheShowPutsIt) {
 
     prepare_first_show(s);
     EXPECT_FALSE(OVERLAY_VISIBLE.load());
-    EXPECT_TRUE(fake::window_log().calls.empty());
+    EXPECT_EQ(fake::window_log().calls, (std::vector<std::string>{"place -1280 0 3200 1080"}));
     EXPECT_EQ(fake::calls_of(fake::CallKind::begin_draw).size(), 1u);
     ASSERT_EQ(fake::calls_of(fake::CallKind::begin_offscreen).size(), 1u);
     const BitmapHandle picture = s.render.toolbar_picture.bitmap;
