@@ -140,6 +140,10 @@ void release_bitmap(BitmapHandle bitmap);
 bool begin_offscreen(RenderContext& context, const Rect& area);
 BitmapHandle end_offscreen(RenderContext& context);
 
+// Whether the system smooths text in colour (ClearType), which a frame gives text and a
+// picture with see-through parts cannot.
+bool text_smoothed_in_colour();
+
 // The blurred capture's bitmap, made now from the pixels it is pending on (portable, in
 // capture_bitmaps.cpp). None when it could not be made.
 BitmapHandle blurred_bitmap(RenderContext& context);

@@ -423,6 +423,14 @@ bool copy_into_bitmap(BitmapHandle bitmap, const PixelBuffer& pixels, uint32_t w
     return SUCCEEDED(bitmap->bitmap.handle->CopyFromMemory(nullptr, pixels.data(), width * 4));
 }
 
+bool text_smoothed_in_colour() {
+    BOOL smoothing = FALSE;
+    UINT type = 0;
+    return SystemParametersInfoW(SPI_GETFONTSMOOTHING, 0, &smoothing, 0) && smoothing &&
+           SystemParametersInfoW(SPI_GETFONTSMOOTHINGTYPE, 0, &type, 0) &&
+           type == FE_FONTSMOOTHINGCLEARTYPE;
+}
+
 bool begin_offscreen(RenderContext& context, const Rect& area) {
     if (context.outer_target) {
         return false;

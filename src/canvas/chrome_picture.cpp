@@ -26,6 +26,7 @@ bool begin_chrome_picture(RenderContext& context, ChromePicture& picture, const 
     }
     picture.area = whole;
     picture.drawn_from = std::move(drawn_from);
+    picture.texts_on_frame = text_smoothed_in_colour();
     context.open_picture = &picture;
     return true;
 }
@@ -57,7 +58,7 @@ void draw_chrome_picture(RenderContext& context, const ChromePicture& picture) {
 
 void chrome_text(RenderContext& context, std::string_view text, const Rect& rect, float size,
                  ColourF colour, bool bold, bool centred) {
-    if (context.open_picture) {
+    if (context.open_picture && context.open_picture->texts_on_frame) {
         context.open_picture->texts.push_back(
             ChromeText{std::string(text), rect, size, colour, bold, centred});
         return;

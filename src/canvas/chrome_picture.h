@@ -23,7 +23,7 @@ void end_chrome_picture(RenderContext& context);
 // The picture, then its texts over it.
 void draw_chrome_picture(RenderContext& context, const ChromePicture& picture);
 
-// draw_text, kept for the picture while one is open.
+// draw_text, into the open picture or kept to be drawn over it (ChromeText).
 void chrome_text(RenderContext& context, std::string_view text, const Rect& rect, float size,
                  ColourF colour, bool bold, bool centred);
 

@@ -38,9 +38,9 @@ struct TintedBitmap {
 };
 inline constexpr size_t TINTED_BITMAP_LIMIT = 4;
 
-// A text of a chrome picture, drawn over the picture at each frame: on the target itself it
-// keeps the smoothing the target gives text (a picture with see-through parts cannot have
-// it). The arguments of draw_text.
+// A text of a chrome picture, drawn over the picture at each frame where the system smooths
+// text in colour (ClearType): only the target itself gives that, a picture with see-through
+// parts smooths in grey. The arguments of draw_text.
 struct ChromeText {
     std::string text;
     Rect rect;
@@ -58,6 +58,7 @@ struct ChromePicture {
     BitmapHandle bitmap = nullptr;
     Rect area; // whole pixels of the frame
     std::string drawn_from;
+    bool texts_on_frame = true; // else they are inside the picture
     std::vector<ChromeText> texts;
 };
 

@@ -432,6 +432,10 @@ bool copy_into_bitmap(BitmapHandle bitmap, const PixelBuffer& pixels, uint32_t w
     return false;
 }
 
+bool text_smoothed_in_colour() {
+    return RECORDER.colour_text;
+}
+
 bool begin_offscreen(RenderContext& context, const Rect& area) {
     if (!context.render_target) {
         ++RECORDER.misuses;

@@ -94,6 +94,7 @@ struct CanvasRecorder {
     // drawn straight onto the frame as the tests of its drawing expect.
     bool offscreen = false;
     bool in_offscreen = false;
+    bool colour_text = true; // what text_smoothed_in_colour answers
     Rect offscreen_area;
     std::deque<FakeBitmap> bitmaps; // stable addresses: a bitmap pointer points into here
     int double_releases = 0;

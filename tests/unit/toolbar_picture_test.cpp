@@ -246,3 +246,35 @@ TEST_F(ToolbarPicture, TheOpenMenuIsDrawnOverThePictureAtEveryFrame) {
 
 } // namespace
 } // namespace zeplar
+
+namespace zeplar {
+namespace {
+
+// Where the system smooths text in grey, as a picture does, the labels go into the picture
+// too and a frame is the picture alone.
+TEST_F(ToolbarPicture, WithoutColourSmoothingTheLabelsAreInsideThePicture) {
+    fake::canvas().colour_text = false;
+    UiState ui = toolbar_ui();
+    fake::canvas().offscreen = false;
+    const std::vector<DrawCall> direct = frame_of(ui, context);
+    fake::canvas().offscreen = true;
+    const std::vector<DrawCall> first = frame_of(ui, context);
+    const auto end = std::find_if(first.begin(), first.end(), [](const DrawCall& c) {
+        return c.kind == CallKind::end_offscreen;
+    });
+    ASSERT_NE(end, first.end());
+    // Inside: every call of the frame drawn directly, in its order, texts among them.
+    const std::vector<DrawCall> inside(first.begin() + 1, end);
+    ASSERT_EQ(inside.size(), direct.size());
+    ASSERT_GT(count(direct, CallKind::draw_text), 0u);
+    for (size_t i = 0; i < inside.size(); ++i) {
+        EXPECT_TRUE(same_call(inside[i], direct[i])) << i;
+    }
+    EXPECT_EQ(first.end() - end, 2); // then the picture alone
+    const std::vector<DrawCall> second = frame_of(ui, context);
+    ASSERT_EQ(second.size(), 1u);
+    EXPECT_EQ(second.front().kind, CallKind::draw_bitmap);
+}
+
+} // namespace
+} // namespace zeplar
