@@ -4,6 +4,7 @@
 #include "base/colour.h"
 #include "base/geometry.h"
 #include "base/handles.h"
+#include "capture/blurred_pixels.h"
 
 #include <array>
 #include <cstddef>
@@ -84,8 +85,9 @@ struct RenderContext {
     BitmapHandle blurred_bitmap = nullptr; // its blurred copy
     // The pixels the blurred bitmap is still to be made from, when it is: the first frame
     // that draws it makes it (blurred_bitmap in canvas.h), so a show whose frames never draw
-    // it does not pay for its upload. Set again at every frame, as the pixels' owner may move.
-    const std::vector<uint8_t>* blurred_pending = nullptr;
+    // it does not pay for its upload, nor for the blurred copy itself when that is still to be
+    // made. Set again at every frame, as the pixels' owner may move.
+    const BlurredPixels* blurred_pending = nullptr;
     uint32_t blurred_width = 0;
     uint32_t blurred_height = 0;
     // Copies of a capture multiplied by a highlighter's colour, made as frames need them and

@@ -131,6 +131,9 @@ uint32_t first_full(uint32_t i, uint32_t n, uint32_t full) {
 // it would not stay there anyway, and a cached store first fetches the line it overwrites.
 // A smaller one stays cached for the bitmap made from it next.
 constexpr size_t STREAMED_RESULT = size_t{16} << 20;
+// A show's pass over a fresh copy (alpha bytes and samples) takes one thread per this many
+// bytes of picture: two at 1920 x 1080, where waking more cost more than they saved.
+constexpr size_t KEEP_BLUR_BYTES_PER_THREAD = size_t{3} << 20;
 // Fresh result storage is made ready in steps of this many bytes.
 constexpr size_t SIZING_STEP = size_t{1} << 20;
 
@@ -166,8 +169,10 @@ void finish_stores() {
 }
 
 struct Blur {
-    const uint8_t* source = nullptr;
-    uint8_t* opaque = nullptr; // the source itself, when its alpha is to be set
+    const uint8_t* source = nullptr; // null when the samples are taken already
+    uint8_t* opaque = nullptr;       // the source itself, when its alpha is to be set
+    Lane* samples_out = nullptr;     // where the samples are taken to
+    const Lane* small = nullptr;     // the point samples, sw x sh
     uint8_t* result = nullptr;
     // How many bytes of result exist: all of them at once when its storage already had the
     // picture's size, else they grow as fresh storage is zero-filled ahead of the upscale.
@@ -177,7 +182,6 @@ struct Blur {
     uint32_t sw = 0;
     uint32_t sh = 0;
     uint32_t bands = 1;
-    std::vector<Lane> small;   // the point samples, sw x sh
     std::vector<uint32_t> run; // run[sx]: how many result columns take small column sx
     // sampled[band]: the band's samples are in small and its alpha bytes set.
     std::unique_ptr<std::atomic<bool>[]> sampled;
@@ -203,7 +207,7 @@ void sample_band(Blur& b, uint32_t band) {
             continue;
         }
         const uint8_t* src = b.source + y * line;
-        Lane* out = b.small.data() + size_t{y / SCALE} * b.row_lanes();
+        Lane* out = b.samples_out + size_t{y / SCALE} * b.row_lanes();
         // Small pixels keep the picture's byte order, so a sample is the whole pixel with its
         // fourth byte set.
         for (uint32_t x = 0; x < b.sw; ++x) {
@@ -232,7 +236,7 @@ void blur_band(const Blur& b, uint32_t band) {
         }
     }
 
-    std::vector<Lane> image(b.small.begin() + lo * row_lanes, b.small.begin() + hi * row_lanes);
+    std::vector<Lane> image(b.small + lo * row_lanes, b.small + hi * row_lanes);
     std::vector<Lane> work(image.size());
     std::vector<Lane> pad(row_lanes + 2 * RADIUS * LANES);
     std::vector<Sum> sums(row_lanes);
@@ -273,55 +277,61 @@ void blur_band(const Blur& b, uint32_t band) {
     finish_stores();
 }
 
-void blur(const uint8_t* source, uint8_t* opaque, uint32_t width, uint32_t height,
-          PixelBuffer& result, unsigned parts) {
-    Blur b;
-    b.source = source;
-    b.opaque = opaque;
+// The picture's size and the bands the work is cut into (parts 0: one per thread); the
+// mapping of result columns onto small ones when the copy is to be made.
+void plan(Blur& b, uint32_t width, uint32_t height, unsigned parts, bool making) {
     b.width = width;
     b.height = height;
     b.sw = width / SCALE;
     b.sh = height / SCALE;
     const unsigned wanted = parts == 0 ? worker_count(b.sh, MEMORY_BOUND_THREADS) : parts;
     b.bands = std::clamp<uint32_t>(wanted, 1, std::max<uint32_t>(1, b.sh / LEAST_BAND_ROWS));
-    b.small.resize(b.row_lanes() * b.sh);
-    b.run.resize(b.sw);
-    for (uint32_t sx = 0; sx < b.sw; ++sx) {
-        b.run[sx] = first_full(sx + 1, b.sw, width) - first_full(sx, b.sw, width);
+    if (making) {
+        b.run.resize(b.sw);
+        for (uint32_t sx = 0; sx < b.sw; ++sx) {
+            b.run[sx] = first_full(sx + 1, b.sw, width) - first_full(sx, b.sw, width);
+        }
     }
-    const size_t size = size_t{width} * height * 4;
+    b.sampled = std::make_unique<std::atomic<bool>[]>(b.bands);
+}
+
+// Takes the samples (and sets the alpha) when b has a source, and makes the blurred copy
+// into result from them unless result is null: both in one job when both are asked for.
+void run_blur(Blur& b, PixelBuffer* result) {
+    const size_t size = size_t{b.width} * b.height * 4;
     // Fresh storage is zero-filled by one thread, which costs about as much as the rest of the
     // blur: it is done as a task of its own, front to back in steps, while the others sample,
     // blur the small rows and scale up into the part that exists already. Storage reserved
     // first never moves, and growing the vector touches only bytes nobody else has reached.
-    const uint32_t sizing = result.size() == size ? 0 : 1;
-    if (sizing == 0) {
-        b.result = result.data();
+    const uint32_t sizing = result && result->size() != size ? 1 : 0;
+    if (result && sizing == 0) {
+        b.result = result->data();
         b.result_sized = size;
     }
-
-    b.sampled = std::make_unique<std::atomic<bool>[]>(b.bands);
+    const bool sampling = b.source != nullptr;
     for (uint32_t band = 0; band < b.bands; ++band) {
-        b.sampled[band] = false;
+        b.sampled[band] = !sampling;
     }
+    const uint32_t sample_tasks = sampling ? b.bands : 0;
+    const uint32_t blur_tasks = result ? b.bands : 0;
     const auto task = [&](uint32_t t) {
         if (t < sizing) {
-            PixelBuffer().swap(result); // the old picture goes before the new is made
-            result.reserve(size);
-            b.result = result.data();
+            PixelBuffer().swap(*result); // the old picture goes before the new is made
+            result->reserve(size);
+            b.result = result->data();
             for (size_t end = 0; end < size;) {
                 end = std::min(size, end + SIZING_STEP);
-                result.resize(end);
+                result->resize(end);
                 b.result_sized.store(end, std::memory_order_release);
             }
-        } else if (t < sizing + b.bands) {
+        } else if (t < sizing + sample_tasks) {
             sample_band(b, t - sizing);
             b.sampled[t - sizing].store(true, std::memory_order_release);
         } else {
-            blur_band(b, t - sizing - b.bands);
+            blur_band(b, t - sizing - sample_tasks);
         }
     };
-    const uint32_t tasks = sizing + 2 * b.bands;
+    const uint32_t tasks = sizing + sample_tasks + blur_tasks;
     if (b.bands == 1) {
         for (uint32_t t = 0; t < tasks; ++t) {
             task(t);
@@ -336,11 +346,97 @@ void blur(const uint8_t* source, uint8_t* opaque, uint32_t width, uint32_t heigh
                  [&](size_t t, unsigned) noexcept { task(static_cast<uint32_t>(t)); });
 }
 
+void blur(const uint8_t* source, uint8_t* opaque, uint32_t width, uint32_t height,
+          PixelBuffer& result, unsigned parts) {
+    Blur b;
+    plan(b, width, height, parts, true);
+    std::vector<Lane> small(b.row_lanes() * b.sh);
+    b.source = source;
+    b.opaque = opaque;
+    b.samples_out = small.data();
+    b.small = small.data();
+    run_blur(b, &result);
+}
+
 bool blurrable(const PixelBuffer& pixels, uint32_t width, uint32_t height) {
     return width >= SMALLEST && height >= SMALLEST && pixels.size() == size_t{width} * height * 4;
 }
 
 } // namespace
+
+// BlurredPixels' samples are kept and the copy made from them here, with the blur's own
+// steps.
+struct BlurSamples {
+    static void keep(const uint8_t* source, uint8_t* opaque, uint32_t width, uint32_t height,
+                     BlurredPixels& blurred, unsigned parts) {
+        Blur b;
+        try {
+            plan(b, width, height, parts, false);
+            blurred.samples_.resize(b.row_lanes() * b.sh);
+        } catch (...) {
+            blurred = BlurredPixels(); // nothing, rather than the blur of a picture gone
+            throw;
+        }
+        // Storage of another size would be made again anyway: it goes now.
+        if (blurred.made_.size() != size_t{width} * height * 4) {
+            PixelBuffer().swap(blurred.made_);
+        }
+        b.source = source;
+        b.opaque = opaque;
+        b.samples_out = blurred.samples_.data();
+        run_blur(b, nullptr);
+        blurred.width_ = width;
+        blurred.height_ = height;
+        blurred.pending_ = true;
+    }
+
+    static void make(const BlurredPixels& blurred) {
+        Blur b;
+        plan(b, blurred.width_, blurred.height_, 0, true);
+        b.small = blurred.samples_.data();
+        run_blur(b, &blurred.made_);
+        blurred.pending_ = false;
+    }
+};
+
+BlurredPixels::BlurredPixels(BlurredPixels&& other) noexcept
+    : made_(std::move(other.made_)), samples_(std::move(other.samples_)), width_(other.width_),
+      height_(other.height_), pending_(other.pending_) {
+    other.made_.clear();
+    other.pending_ = false;
+}
+
+BlurredPixels& BlurredPixels::operator=(BlurredPixels&& other) noexcept {
+    if (this != &other) {
+        made_ = std::move(other.made_);
+        samples_ = std::move(other.samples_);
+        width_ = other.width_;
+        height_ = other.height_;
+        pending_ = other.pending_;
+        other.made_.clear();
+        other.pending_ = false;
+    }
+    return *this;
+}
+
+BlurredPixels& BlurredPixels::operator=(const PixelBuffer& pixels) {
+    made_ = pixels;
+    pending_ = false;
+    return *this;
+}
+
+BlurredPixels& BlurredPixels::operator=(PixelBuffer&& pixels) {
+    made_ = std::move(pixels);
+    pending_ = false;
+    return *this;
+}
+
+const PixelBuffer& BlurredPixels::pixels() const {
+    if (pending_) {
+        BlurSamples::make(*this);
+    }
+    return made_;
+}
 
 PixelBuffer blur_capture(const PixelBuffer& pixels, uint32_t width, uint32_t height) {
     PixelBuffer result;
@@ -365,6 +461,31 @@ void make_opaque_and_blur(PixelBuffer& pixels, uint32_t width, uint32_t height,
         return;
     }
     blur(pixels.data(), pixels.data(), width, height, blurred, parts);
+}
+
+unsigned keep_blur_threads(uint32_t width, uint32_t height) {
+    const size_t size = size_t{width} * height * 4;
+    return static_cast<unsigned>(
+        std::clamp<size_t>(size / KEEP_BLUR_BYTES_PER_THREAD, 1, MEMORY_BOUND_THREADS));
+}
+
+void make_opaque_and_keep_blur(PixelBuffer& pixels, uint32_t width, uint32_t height,
+                               BlurredPixels& blurred, unsigned parts) {
+    if (!blurrable(pixels, width, height)) {
+        make_opaque(pixels.data(), pixels.size() / 4);
+        blurred = pixels;
+        return;
+    }
+    BlurSamples::keep(pixels.data(), pixels.data(), width, height, blurred,
+                      parts == 0 ? keep_blur_threads(width, height) : parts);
+}
+
+void keep_blur(const PixelBuffer& pixels, uint32_t width, uint32_t height, BlurredPixels& blurred) {
+    if (!blurrable(pixels, width, height)) {
+        blurred = pixels;
+        return;
+    }
+    BlurSamples::keep(pixels.data(), nullptr, width, height, blurred, 0);
 }
 
 } // namespace zeplar

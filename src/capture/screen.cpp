@@ -84,16 +84,16 @@ void capture_desktop(DesktopCapture& capture) {
 
     PixelBuffer& pixels = capture.screen_pixels;
     fit(pixels, size);
-    // The blur's workers wake while the screen is copied.
-    get_ready_for_parallel_work(MEMORY_BOUND_THREADS);
+    // The workers of the pass below wake while the screen is copied.
+    get_ready_for_parallel_work(keep_blur_threads(capture.width, capture.height));
     if (!copy_screen_into(capture.origin_x, capture.origin_y, capture.width, capture.height,
                           pixels.data())) {
         std::fill(pixels.begin(), pixels.end(), uint8_t{0}); // a failed copy is black
     }
 
-    // The alpha bytes are set in the blur's own pass over the picture, and the blurred copy is
-    // sized by the blur itself.
-    make_opaque_and_blur(pixels, capture.width, capture.height, capture.blurred_pixels);
+    // The alpha bytes are set in the same pass that keeps what the blur is made from; the
+    // blurred copy itself is made when something first reads it.
+    make_opaque_and_keep_blur(pixels, capture.width, capture.height, capture.blurred_pixels);
 }
 
 DesktopCapture capture_desktop() {

@@ -1,14 +1,13 @@
 #pragma once
 // Screen captures and the display list.
+#include "capture/blurred_pixels.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 namespace zeplar {
-
-// width x height x 4 bytes, rows top to bottom, bytes blue, green, red, alpha (255).
-using PixelBuffer = std::vector<uint8_t>;
 
 struct MonitorInfo {
     std::string label; // always Hungarian; menus title a display with display_title
@@ -23,7 +22,7 @@ struct MonitorInfo {
 struct DesktopCapture {
     std::vector<MonitorInfo> monitors;
     PixelBuffer screen_pixels;
-    PixelBuffer blurred_pixels;
+    BlurredPixels blurred_pixels; // made when first read
     int32_t origin_x = 0;
     int32_t origin_y = 0;
     uint32_t width = 0;
@@ -45,8 +44,8 @@ std::string monitor_label(uint64_t index, int32_t width, int32_t height, bool pr
 // pictures are left as they are.
 void read_desktop_layout(DesktopCapture& capture);
 
-// The whole virtual desktop, its displays and the blurred copy. Never fails: a failed copy
-// leaves black pixels.
+// The whole virtual desktop, its displays and the blurred copy (made when first read). Never
+// fails: a failed copy leaves black pixels.
 DesktopCapture capture_desktop();
 // The same into capture, whose buffers are refilled in place while the desktop keeps its size.
 void capture_desktop(DesktopCapture& capture);

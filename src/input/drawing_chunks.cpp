@@ -69,7 +69,7 @@ PixelBuffer region_under(const OverlayState& state, const CanvasRegion& region) 
         }
     } else {
         const PixelBuffer& source = state.ui.canvas_mode == CanvasMode::blurred_screen
-                                        ? state.blurred_pixels
+                                        ? state.blurred_pixels.pixels()
                                         : state.screen_pixels;
         bgra = crop_region(source, state, region);
     }

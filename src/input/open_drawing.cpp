@@ -113,7 +113,7 @@ void open_drawing_file(OverlayState& state, const std::string& path) {
                 to[4 * x + 3] = 255;
             }
         }
-        blur_capture_into(state.screen_pixels, state.width, state.height, state.blurred_pixels);
+        keep_blur(state.screen_pixels, state.width, state.height, state.blurred_pixels);
         refresh_capture_bitmaps(state);
 
         // The canvas's drawing is kept as a clear keeps it; the file's shapes take its place.

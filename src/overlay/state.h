@@ -379,7 +379,7 @@ struct OverlayState {
     // Screen and displays
     std::vector<MonitorInfo> monitors;
     PixelBuffer screen_pixels;
-    PixelBuffer blurred_pixels;
+    BlurredPixels blurred_pixels; // made when first read
     int32_t origin_x = 0;
     int32_t origin_y = 0;
     uint32_t width = 0;

@@ -55,7 +55,7 @@ BitmapHandle tinted_bitmap(RenderContext& context, const OverlayState& state, ui
     }
     release_bitmap(place->bitmap);
     *place = TintedBitmap{};
-    const PixelBuffer& pixels = source == 2 ? state.blurred_pixels : state.screen_pixels;
+    const PixelBuffer& pixels = source == 2 ? state.blurred_pixels.pixels() : state.screen_pixels;
     if (pixels.size() != size_t{state.width} * state.height * 4) {
         return nullptr;
     }

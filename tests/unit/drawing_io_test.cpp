@@ -5,6 +5,7 @@
 #include "input/show_hide.h"
 #include "input/snip_save.h"
 
+#include "capture/blur.h"
 #include "capture/codec/png_encoder.h"
 #include "capture/image_export.h"
 #include "export_fixtures.h"
@@ -225,6 +226,26 @@ TEST_F(DrawingFiles, OpeningLaysThePictureUnderTheShapesOnTheDisplayAndGivesTheS
     EXPECT_EQ(undo(state.history), Undone::shape);
     EXPECT_EQ(undo(state.history), Undone::cleared_drawing);
     EXPECT_EQ(texts_of(state.history.shapes), texts_of({rectangle(1, 1, 9, 9)}));
+}
+
+// The blurred board and the blur tool show the opened picture, not the desktop before it,
+// whether or not the copy of the desktop was read before the file came.
+TEST_F(DrawingFiles, OpeningBlursThePictureOpened) {
+    for (const bool read_before : {false, true}) {
+        keep_blur(state.screen_pixels, W, H, state.blurred_pixels);
+        if (read_before) {
+            ASSERT_TRUE(state.blurred_pixels == blur_capture(state.screen_pixels, W, H));
+        }
+        const FileWithDrawing f;
+        put_file("C:\\Tools\\in.png", f.png());
+        fake::export_log().open_answer = "C:\\Tools\\in.png";
+        const PixelBuffer before = state.screen_pixels;
+        open_drawing(state);
+        ASSERT_TRUE(state.opened);
+        ASSERT_FALSE(state.screen_pixels == before);
+        EXPECT_TRUE(state.blurred_pixels == blur_capture(state.screen_pixels, W, H)) << read_before;
+        state.screen_pixels = before;
+    }
 }
 
 TEST_F(DrawingFiles, APictureLargerThanTheDisplayIsClippedThereAndSavedAgainWhole) {

@@ -2,13 +2,15 @@
 // overlay, with its pieces timed one by one on the same desktop. Prints one JSON object to the
 // file named by its first argument, times in milliseconds, each the median of several shows:
 //   system_copy   the system's copy of the screen alone (BitBlt and GetDIBits)
-//   capture       the whole capture: the copy, the display list, the alpha bytes, the blur
+//   capture       the whole capture: the copy, the display list, the alpha bytes and the
+//                 samples the blur is made from
 //   displays      the system's list of displays alone
-//   own_work      the program's pass over the copied pixels alone (alpha bytes and blur),
-//                 on the same buffers: what the program adds to the copy
+//   own_work      the program's pass over the copied pixels alone (alpha bytes and the blur's
+//                 samples), on the same buffers: what the program adds to the copy
 //   bitmaps       the Direct2D bitmaps as a show refreshes them: the screen's written over in
 //                 place, the blurred one left for the first frame that draws it
-//   blurred_bitmap the blurred bitmap's making, paid by the first frame on the blurred board
+//   blurred_bitmap the blurred copy's and its bitmap's making, paid by the first frame on the
+//                 blurred board
 //   show          show_overlay from start to end, its own first frame included
 //   first_frame   show less capture and bitmaps: placing, showing and focusing the window
 //                 and drawing the first frame on it
@@ -109,7 +111,8 @@ int run(const wchar_t* out_path) {
         displays.push_back(since(t));
 
         t = Clock::now();
-        make_opaque_and_blur(state.screen_pixels, state.width, state.height, state.blurred_pixels);
+        make_opaque_and_keep_blur(state.screen_pixels, state.width, state.height,
+                                  state.blurred_pixels);
         own_work.push_back(since(t));
 
         t = Clock::now();
