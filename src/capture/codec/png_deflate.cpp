@@ -561,19 +561,27 @@ size_t deflate_band_from(const uint8_t* data, size_t start, size_t end, size_t r
         uint32_t best = effort.shortest - 1;
         const uint8_t* here = data + pos;
         const uint32_t first = load32(here);
+        // A longer match needs the four bytes that end at `best` to agree as well: checked
+        // first, they turn most candidates away with one load.
+        uint32_t tail = load32(here + best - 3);
+        const uint32_t nice = effort.nice;
+        const uint8_t* const window = data;
+        const uint32_t* const links = prev;
+        const int64_t offset = base;
         while (candidate >= oldest && chain-- > 0) {
-            const uint8_t* there = data + candidate;
-            if (there[best] == here[best] && load32(there) == first) {
+            const uint8_t* there = window + candidate;
+            if (load32(there + best - 3) == tail && load32(there) == first) {
                 const uint32_t length = common_length(here, there, max);
                 if (length > best) {
                     best = length;
                     distance = static_cast<uint32_t>(pos - static_cast<size_t>(candidate));
-                    if (length >= effort.nice || length == max) {
+                    if (length >= nice || length == max) {
                         break;
                     }
+                    tail = load32(here + best - 3);
                 }
             }
-            candidate = int64_t{prev[candidate & WINDOW_MASK]} - base;
+            candidate = int64_t{links[candidate & WINDOW_MASK]} - offset;
         }
         // A long match found, the recent distances nearer than it: a picture's repeats come
         // back at the same distances, where the chain, which stops at the first match of
