@@ -1,6 +1,7 @@
 #include "capture/codec/png_deflate.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -261,15 +262,18 @@ void canonical_codes(const uint8_t* lengths, int count, uint16_t* codes) {
     }
 }
 
-// Bits to bytes, least significant bit first.
+// Bits to bytes, least significant bit first. Fewer than eight bits wait between puts:
+// each put stores the eight bytes held, whole, and moves on by the whole bytes among them,
+// without a branch on how full the buffer is.
 class BitWriter {
 public:
-    explicit BitWriter(Bytes& out) : out_(out) {}
+    explicit BitWriter(Bytes& out) : out_(out), data_(out.data()) {}
 
     // Room for at least `bytes` more, so put() need not check.
     void reserve(size_t bytes) {
         if (out_.size() < at_ + bytes + 8) {
             out_.resize(std::max(out_.size() * 2, at_ + bytes + 8));
+            data_ = out_.data();
         }
     }
 
@@ -277,32 +281,37 @@ public:
     void put(uint32_t bits, int count) {
         buffer_ |= uint64_t{bits} << filled_;
         filled_ += count;
-        if (filled_ >= 32) {
-            const uint32_t low = static_cast<uint32_t>(buffer_);
-            out_[at_] = static_cast<uint8_t>(low);
-            out_[at_ + 1] = static_cast<uint8_t>(low >> 8);
-            out_[at_ + 2] = static_cast<uint8_t>(low >> 16);
-            out_[at_ + 3] = static_cast<uint8_t>(low >> 24);
-            at_ += 4;
-            buffer_ >>= 32;
-            filled_ -= 32;
-        }
+        store_held();
+        const int whole = filled_ & ~7;
+        at_ += static_cast<size_t>(whole / 8);
+        buffer_ >>= whole;
+        filled_ -= whole;
     }
 
     // Pads to a byte boundary with zero bits and writes out what is held.
     void align() {
-        while (filled_ > 0) {
-            out_[at_++] = static_cast<uint8_t>(buffer_);
-            buffer_ >>= 8;
-            filled_ = std::max(0, filled_ - 8);
+        if (filled_ > 0) {
+            data_[at_++] = static_cast<uint8_t>(buffer_);
         }
         buffer_ = 0;
+        filled_ = 0;
     }
 
     size_t size() const { return at_; }
 
 private:
+    void store_held() {
+        if constexpr (std::endian::native == std::endian::little) {
+            std::memcpy(data_ + at_, &buffer_, 8);
+        } else {
+            for (int i = 0; i < 8; ++i) {
+                data_[at_ + i] = static_cast<uint8_t>(buffer_ >> (8 * i));
+            }
+        }
+    }
+
     Bytes& out_;
+    uint8_t* data_;
     size_t at_ = 0;
     uint64_t buffer_ = 0;
     int filled_ = 0;
