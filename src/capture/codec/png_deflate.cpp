@@ -554,8 +554,10 @@ size_t deflate_band_from(const uint8_t* data, size_t start, size_t end, size_t r
     uint32_t recent[2] = {0, 0};
     const uint32_t row_distance = row < WINDOW ? static_cast<uint32_t>(row) : 0;
     // The longest earlier match at pos, 0 when shorter than effort.shortest; pos gets indexed.
-    // A second look, one byte further on, skips the recent distances.
-    auto find = [&](size_t pos, uint32_t chain, bool second_look, uint32_t& distance) -> uint32_t {
+    // A second look, one byte further on, skips the recent distances. Inlined at both calls:
+    // called apart, it reads the band's tables and bounds back from memory at every call.
+    auto find = [&](size_t pos, uint32_t chain, bool second_look, uint32_t& distance)
+        __attribute__((always_inline)) {
         const uint32_t h = hash_at(data + pos, hashed);
         int64_t candidate = int64_t{head[h]} - base;
         if (pos >= next_index) {
