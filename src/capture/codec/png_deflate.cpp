@@ -1,6 +1,7 @@
 #include "capture/codec/png_deflate.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -261,15 +262,18 @@ void canonical_codes(const uint8_t* lengths, int count, uint16_t* codes) {
     }
 }
 
-// Bits to bytes, least significant bit first.
+// Bits to bytes, least significant bit first. Fewer than eight bits wait between puts:
+// each put stores the eight bytes held, whole, and moves on by the whole bytes among them,
+// without a branch on how full the buffer is.
 class BitWriter {
 public:
-    explicit BitWriter(Bytes& out) : out_(out) {}
+    explicit BitWriter(Bytes& out) : out_(out), data_(out.data()) {}
 
     // Room for at least `bytes` more, so put() need not check.
     void reserve(size_t bytes) {
         if (out_.size() < at_ + bytes + 8) {
             out_.resize(std::max(out_.size() * 2, at_ + bytes + 8));
+            data_ = out_.data();
         }
     }
 
@@ -277,32 +281,37 @@ public:
     void put(uint32_t bits, int count) {
         buffer_ |= uint64_t{bits} << filled_;
         filled_ += count;
-        if (filled_ >= 32) {
-            const uint32_t low = static_cast<uint32_t>(buffer_);
-            out_[at_] = static_cast<uint8_t>(low);
-            out_[at_ + 1] = static_cast<uint8_t>(low >> 8);
-            out_[at_ + 2] = static_cast<uint8_t>(low >> 16);
-            out_[at_ + 3] = static_cast<uint8_t>(low >> 24);
-            at_ += 4;
-            buffer_ >>= 32;
-            filled_ -= 32;
-        }
+        store_held();
+        const int whole = filled_ & ~7;
+        at_ += static_cast<size_t>(whole / 8);
+        buffer_ >>= whole;
+        filled_ -= whole;
     }
 
     // Pads to a byte boundary with zero bits and writes out what is held.
     void align() {
-        while (filled_ > 0) {
-            out_[at_++] = static_cast<uint8_t>(buffer_);
-            buffer_ >>= 8;
-            filled_ = std::max(0, filled_ - 8);
+        if (filled_ > 0) {
+            data_[at_++] = static_cast<uint8_t>(buffer_);
         }
         buffer_ = 0;
+        filled_ = 0;
     }
 
     size_t size() const { return at_; }
 
 private:
+    void store_held() {
+        if constexpr (std::endian::native == std::endian::little) {
+            std::memcpy(data_ + at_, &buffer_, 8);
+        } else {
+            for (int i = 0; i < 8; ++i) {
+                data_[at_ + i] = static_cast<uint8_t>(buffer_ >> (8 * i));
+            }
+        }
+    }
+
     Bytes& out_;
+    uint8_t* data_;
     size_t at_ = 0;
     uint64_t buffer_ = 0;
     int filled_ = 0;
@@ -545,8 +554,10 @@ size_t deflate_band_from(const uint8_t* data, size_t start, size_t end, size_t r
     uint32_t recent[2] = {0, 0};
     const uint32_t row_distance = row < WINDOW ? static_cast<uint32_t>(row) : 0;
     // The longest earlier match at pos, 0 when shorter than effort.shortest; pos gets indexed.
-    // A second look, one byte further on, skips the recent distances.
-    auto find = [&](size_t pos, uint32_t chain, bool second_look, uint32_t& distance) -> uint32_t {
+    // A second look, one byte further on, skips the recent distances. Inlined at both calls:
+    // called apart, it reads the band's tables and bounds back from memory at every call.
+    auto find = [&](size_t pos, uint32_t chain, bool second_look, uint32_t& distance)
+        __attribute__((always_inline)) {
         const uint32_t h = hash_at(data + pos, hashed);
         int64_t candidate = int64_t{head[h]} - base;
         if (pos >= next_index) {
@@ -561,19 +572,27 @@ size_t deflate_band_from(const uint8_t* data, size_t start, size_t end, size_t r
         uint32_t best = effort.shortest - 1;
         const uint8_t* here = data + pos;
         const uint32_t first = load32(here);
+        // A longer match needs the four bytes that end at `best` to agree as well: checked
+        // first, they turn most candidates away with one load.
+        uint32_t tail = load32(here + best - 3);
+        const uint32_t nice = effort.nice;
+        const uint8_t* const window = data;
+        const uint32_t* const links = prev;
+        const int64_t offset = base;
         while (candidate >= oldest && chain-- > 0) {
-            const uint8_t* there = data + candidate;
-            if (there[best] == here[best] && load32(there) == first) {
+            const uint8_t* there = window + candidate;
+            if (load32(there + best - 3) == tail && load32(there) == first) {
                 const uint32_t length = common_length(here, there, max);
                 if (length > best) {
                     best = length;
                     distance = static_cast<uint32_t>(pos - static_cast<size_t>(candidate));
-                    if (length >= effort.nice || length == max) {
+                    if (length >= nice || length == max) {
                         break;
                     }
+                    tail = load32(here + best - 3);
                 }
             }
-            candidate = int64_t{prev[candidate & WINDOW_MASK]} - base;
+            candidate = int64_t{links[candidate & WINDOW_MASK]} - offset;
         }
         // A long match found, the recent distances nearer than it: a picture's repeats come
         // back at the same distances, where the chain, which stops at the first match of
