@@ -44,11 +44,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string written = format_settings(first);
     check(!valid || is_valid_utf8(written));
 
-    // Every field but the width comes back exactly, whatever the default of autostart; the
-    // width is rounded to one decimal once, after which the text no longer changes.
+    // Every field but the widths comes back exactly, whatever the default of autostart; the
+    // pen's and the highlighter's widths are rounded to one decimal once, after which the
+    // text no longer changes.
     const SettingsRecord again = parse_settings(written, !first.autostart);
     SettingsRecord same_width = again;
     same_width.last_thickness = first.last_thickness;
+    same_width.highlighter_thickness = first.highlighter_thickness;
     check(same_width == first);
     check(format_settings(again) == written);
 
