@@ -90,8 +90,42 @@ def pill_box(image):
     return (dark[0] + 8, HEIGHT - 107, dark[-1] - 8, HEIGHT - 73)
 
 
-class Overlay:
+class ScreenWaits:
+    """Waits on screenshots, for a driver with shot(), its pill_box and the name LAST_WAIT
+    under which the last screenshot of a wait that failed is kept."""
+
+    def wait_for(self, what, condition, timeout=10):
+        """Screenshots until the condition holds for one; returns that screenshot."""
+        found = {}
+
+        def check():
+            found["image"] = self.shot()
+            return condition(found["image"])
+        try:
+            wait_until(check, timeout, 0.2, what)
+        except AssertionError:
+            # what was on the screen instead, for the reader of the failure
+            harness.ARTEFACTS.mkdir(parents=True, exist_ok=True)
+            found["image"].save(harness.ARTEFACTS / self.LAST_WAIT)
+            raise
+        return found["image"]
+
+    def wait_message(self, text, timeout=10):
+        """Until the status message's pill shows the text; returns that screenshot."""
+        def inside_pill(shot):
+            box = self.pill_box(shot)
+            return shot.crop(box) if box else None
+        _, shot = harness.wait_for_screen_text(
+            self.desktop, inside_pill, lambda part: ocr(part, (0, 0, part.width, part.height)),
+            lambda seen: text in seen, timeout, f"the status message {text!r}")
+        return shot
+
+
+class Overlay(ScreenWaits):
     """The program shown over the test picture, with the overlay holding the keyboard."""
+
+    LAST_WAIT = "drawing-last-wait.png"
+    pill_box = staticmethod(pill_box)
 
     def __init__(self, desktop, zeplar):
         self.desktop, self.zeplar = desktop, zeplar
@@ -135,32 +169,6 @@ class Overlay:
                 time.sleep(0.01)
             time.sleep(0.3)  # a pause at each corner, so that no merging of moves cuts it
         d.xdotool("mouseup", 1)
-
-    def wait_for(self, what, condition, timeout=10):
-        """Screenshots until the condition holds for one; returns that screenshot."""
-        found = {}
-
-        def check():
-            found["image"] = self.shot()
-            return condition(found["image"])
-        try:
-            wait_until(check, timeout, 0.2, what)
-        except AssertionError:
-            # what was on the screen instead, for the reader of the failure
-            harness.ARTEFACTS.mkdir(parents=True, exist_ok=True)
-            found["image"].save(harness.ARTEFACTS / "drawing-last-wait.png")
-            raise
-        return found["image"]
-
-    def wait_message(self, text, timeout=10):
-        """Until the status message's pill shows the text; returns that screenshot."""
-        def inside_pill(shot):
-            box = pill_box(shot)
-            return shot.crop(box) if box else None
-        _, shot = harness.wait_for_screen_text(
-            self.desktop, inside_pill, lambda part: ocr(part, (0, 0, part.width, part.height)),
-            lambda seen: text in seen, timeout, f"the status message {text!r}")
-        return shot
 
 
 @pytest.fixture

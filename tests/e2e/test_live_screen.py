@@ -15,7 +15,7 @@ import pytest
 
 import harness
 from harness import wait_until
-from test_drawing import RED, close_to, near_colour, ocr
+from test_drawing import RED, ScreenWaits, close_to, near_colour
 from test_tray_and_hotkeys import DEFAULT_SETTINGS_TEXT, overlay_visible, tray_window
 
 WIDTH, HEIGHT = 1600, 900
@@ -84,8 +84,11 @@ def pill_box(image):
     return (dark[0] + 8, HEIGHT - 107, dark[-1] - 8, HEIGHT - 73)
 
 
-class LiveScreen:
+class LiveScreen(ScreenWaits):
     """The backdrop program and Zeplar, with the live screen shown over the backdrop."""
+
+    LAST_WAIT = "live-last-wait.png"
+    pill_box = staticmethod(pill_box)
 
     def __init__(self, desktop, zeplar):
         self.desktop, self.zeplar = desktop, zeplar
@@ -122,30 +125,6 @@ class LiveScreen:
 
     def shot(self, name=None):
         return self.desktop.screenshot(name)
-
-    def wait_for(self, what, condition, timeout=10):
-        found = {}
-
-        def check():
-            found["image"] = self.shot()
-            return condition(found["image"])
-        try:
-            wait_until(check, timeout, 0.2, what)
-        except AssertionError:
-            harness.ARTEFACTS.mkdir(parents=True, exist_ok=True)
-            found["image"].save(harness.ARTEFACTS / "live-last-wait.png")
-            raise
-        return found["image"]
-
-    def wait_message(self, text, timeout=10):
-        """Until the status message's pill shows the text; returns that screenshot."""
-        def inside_pill(shot):
-            box = pill_box(shot)
-            return shot.crop(box) if box else None
-        _, shot = harness.wait_for_screen_text(
-            self.desktop, inside_pill, lambda part: ocr(part, (0, 0, part.width, part.height)),
-            lambda seen: text in seen, timeout, f"the status message {text!r}")
-        return shot
 
     def rectangle(self, rect):
         (x0, y0), (x1, y1) = rect
